@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+. ./scripts_common.sh
+velmora_install
+velmora_build build -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+exec ./build/Velmora3 "$@"

@@ -1,0 +1,26 @@
+# Shared by run.sh and test.sh: installs what the build needs, then builds.
+# Debian 12; run as root, or as a user with sudo.
+
+VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev \
+qt6-qpa-plugins libgif-dev libgtest-dev libbenchmark-dev fonts-noto-cjk \
+gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
+
+velmora_install() {
+    local missing=""
+    for p in $VELMORA_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "Installing:$missing"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+# velmora_build DIR [cmake options...]; VELMORA_TARGET limits what is built.
+velmora_build() {
+    local dir="$1"; shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$dir" -j"$(nproc)" ${VELMORA_TARGET:+--target $VELMORA_TARGET}
+}

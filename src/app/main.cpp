@@ -1,0 +1,17 @@
+#include <QApplication>
+#include <QFont>
+
+#include "shell/start_menu.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velmora3"));
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
+    QApplication::setFont(font);
+
+    shell::registerScreens();
+    shell::StartMenu menu;
+    menu.show();
+    return app.exec();
+}

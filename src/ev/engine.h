@@ -1,0 +1,40 @@
+// The exact hold engine: for a dealt hand, how each of the 32 holds ends
+// over every possible draw. This is the only place draws are counted.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cards/card.h"
+
+namespace vp {
+
+// Outcome slots of one hold: 0 royal flush, 1 straight flush, 2 four of a
+// kind, 3 full house, 4 flush, 5 straight, 6 three of a kind, 7 two pair,
+// 8 jacks or better, 9 not paying, 10 total draws C(47, k).
+struct OutcomeCounts {
+    std::array<std::uint32_t, 11> slot{};
+    static constexpr int kNot = 9;
+    static constexpr int kTotal = 10;
+};
+
+// The pay table by pay slot: 0 royal, 1 straight flush, 2 four of a kind,
+// 3 full house, 5 flush, 6 straight, 7 three of a kind, 9 two pair,
+// 10 jacks or better; slots 4 and 8 are never set.
+using PayTable = std::array<double, 11>;
+
+// Outcome slot 0..8 -> pay slot.
+constexpr std::array<int, 9> kOutcomePaySlot = {0, 1, 2, 3, 5, 6, 7, 9, 10};
+
+// HoldMask: card 1 (hand[0]) is 16 down to card 5 (hand[4]) is 1.
+constexpr bool isHeld(int holdMask, int position /*0..4*/) {
+    return (holdMask >> (4 - position)) & 1;
+}
+
+// Counts for all 32 holds, indexed by HoldMask. The hand must be valid.
+std::array<OutcomeCounts, 32> countHoldOutcomes(const Hand& hand);
+
+double expectedValue(const OutcomeCounts& counts, const PayTable& pays);
+double completionRate(const OutcomeCounts& counts);
+
+}  // namespace vp

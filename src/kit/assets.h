@@ -1,0 +1,40 @@
+// The asset folder `toranpu` beside the program: card pictures, markers and
+// sounds, found without regard to letter case; pictures load once.
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QString>
+
+namespace kit {
+
+class Assets {
+public:
+    static Assets& instance();
+
+    void setFolder(const QString& folder);
+    QString folder() const;
+
+    // Full path of a file of the folder matched without regard to case, or
+    // an empty string when there is none.
+    QString findFile(const QString& fileName) const;
+    // The picture, cached; an empty pixmap when the file is missing.
+    QPixmap picture(const QString& fileName);
+
+private:
+    Assets() = default;
+    void scan() const;
+
+    QString folder_;
+    mutable bool scanned_ = false;
+    mutable QHash<QString, QString> byLowerName_;
+    QHash<QString, QPixmap> pictures_;
+};
+
+// Card picture file name: suit letter, rank number, ".GIF" (C1.GIF .. S13.GIF).
+QString cardPictureName(int cardNumber);
+inline const char* kCardBack = "Face.GIF";
+inline const char* kHoldMarker = "HoldB.GIF";
+inline const char* kAdviceMarker = "dosei.GIF";
+
+}  // namespace kit

@@ -1,0 +1,51 @@
+// Message boxes and Yes/No questions. Screens ask through prompter(); tests
+// install a ScriptedPrompter so no modal dialog ever opens.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+namespace kit {
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A message with the text alone and an OK button.
+    virtual void message(QWidget* parent, const QString& text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+};
+
+Prompter& prompter();
+// Replaces the program's prompter; returns the previous one.
+std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
+
+// Records every text; answers questions from a script (default No).
+class ScriptedPrompter : public Prompter {
+public:
+    void message(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text) override;
+
+    QStringList messages;
+    QStringList questions;
+    std::deque<bool> answers;
+    bool defaultAnswer = false;
+};
+
+// Installs a ScriptedPrompter for the scope of a test.
+class ScopedScriptedPrompter {
+public:
+    ScopedScriptedPrompter();
+    ~ScopedScriptedPrompter();
+    ScriptedPrompter* operator->() { return current_; }
+    ScriptedPrompter& get() { return *current_; }
+
+private:
+    ScriptedPrompter* current_;
+    std::unique_ptr<Prompter> previous_;
+};
+
+}  // namespace kit

@@ -1,0 +1,53 @@
+// Every screen is reached by its name. show() loads a screen when needed and
+// brings it forward; unload() closes a loaded screen with its handlers.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "kit/screen.h"
+
+namespace kit {
+
+class Registry {
+public:
+    using Factory = std::function<Screen*()>;
+
+    static Registry& instance();
+
+    void registerScreen(const QString& name, Factory factory);
+    bool isRegistered(const QString& name) const;
+
+    // Loads the screen if it is not loaded (running its load handling), then
+    // shows it modeless and brings it forward. Returns the screen.
+    Screen* show(const QString& name);
+    // Loads without showing (for tests and openers that need the instance).
+    Screen* load(const QString& name);
+    // Closes a loaded screen: query-unload, unload, hide, delete later.
+    // Does nothing for a screen that is not loaded.
+    void unload(const QString& name);
+    void unloadAll(const QStringList& names);
+
+    bool isLoaded(const QString& name) const;
+    Screen* find(const QString& name) const;
+    template <class T>
+    T* findAs(const QString& name) const { return qobject_cast<T*>(find(name)); }
+
+    // Program end: every open screen closes without its unload handling.
+    void closeAllForExit();
+
+    // Called by a screen that was closed by its own window's close box.
+    void closedByUser(Screen* screen);
+
+private:
+    Registry() = default;
+    void forget(Screen* screen);
+
+    QHash<QString, Factory> factories_;
+    QHash<QString, QPointer<Screen>> loaded_;
+};
+
+}  // namespace kit

@@ -1,0 +1,65 @@
+// A screen of the program: a top-level window reached by name through the
+// registry. Screens own their state while loaded and are deleted on unload.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace kit {
+
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(const QString& name, const QString& title, QWidget* parent = nullptr);
+    ~Screen() override;
+
+    const QString& screenName() const { return name_; }
+
+    // Load handling: runs once, when the registry first shows the screen.
+    virtual void onLoad() {}
+    // Query-unload and unload handling: run, in this order, when the screen
+    // is unloaded by the menu or closed by the user.
+    virtual void onQueryUnload() {}
+    virtual void onUnload() {}
+
+    // True once the screen has been unloaded (or the program is ending).
+    bool isClosing() const { return closing_; }
+
+    // For long runs: lets pending events through, then tells whether the
+    // run may go on (the screen is still open and visible). Always call
+    // from inside a RunGuard's scope.
+    bool pumpAndContinue();
+
+    // A long run holds one of these on its stack; the screen is never
+    // deleted while a guard is alive, and a second run cannot start.
+    class RunGuard {
+    public:
+        explicit RunGuard(Screen* screen);
+        ~RunGuard();
+        RunGuard(const RunGuard&) = delete;
+        RunGuard& operator=(const RunGuard&) = delete;
+        // False when a run was already going on: the new one must not start.
+        bool acquired() const { return acquired_; }
+
+    private:
+        QPointer<Screen> screen_;
+        bool acquired_ = false;
+    };
+    bool isRunning() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class Registry;
+    void markClosing();
+    void releaseWhenIdle();
+
+    QString name_;
+    bool closing_ = false;
+    bool running_ = false;
+    bool deleteRequested_ = false;
+};
+
+}  // namespace kit

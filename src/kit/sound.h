@@ -1,0 +1,43 @@
+// Sound: one channel for the whole program (a new sound cuts the one
+// playing), WAV files from the asset folder, and the system beep.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kit {
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Plays a WAV of the asset folder by file name ("Bigcoin.wav"); a
+    // missing file gives the system beep.
+    virtual void play(const QString& fileName) = 0;
+    virtual void beep() = 0;
+};
+
+SoundPlayer& sound();
+std::unique_ptr<SoundPlayer> setSound(std::unique_ptr<SoundPlayer> s);
+
+// Plays nothing; records what would have sounded ("beep" for the beep).
+class SilentSound : public SoundPlayer {
+public:
+    void play(const QString& fileName) override { played << fileName; }
+    void beep() override { played << QStringLiteral("beep"); }
+    QStringList played;
+};
+
+class ScopedSilentSound {
+public:
+    ScopedSilentSound();
+    ~ScopedSilentSound();
+    SilentSound* operator->() { return current_; }
+    SilentSound& get() { return *current_; }
+
+private:
+    SilentSound* current_;
+    std::unique_ptr<SoundPlayer> previous_;
+};
+
+}  // namespace kit

@@ -1,0 +1,143 @@
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "kit/registry.h"
+#include "shell/start_menu.h"
+
+namespace {
+
+const QStringList kMenuScreens = {
+    "基本step03", "Jitusen", "JitusenMulti", "Kyousou", "Kyousouauto", "Kyousoukitaiti",
+    "Kihonstep04", "Kihonstep044", "Kihonstep055kairyo", "KHyou", "KHyoukani", "KHyoutime",
+    "insatu", "insatuGendo", "insatuKihon", "insatuKitaiti", "insatuSenryaku", "insatuSoui"};
+
+class MenuTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { shell::registerScreens(); }
+    void SetUp() override { menu = std::make_unique<shell::StartMenu>(); }
+    void TearDown() override {
+        kit::Registry::instance().unloadAll(kMenuScreens);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        menu.reset();
+    }
+    void openAll() {
+        for (const QString& s : kMenuScreens) kit::Registry::instance().show(s);
+    }
+    QStringList loaded() const {
+        QStringList out;
+        for (const QString& s : kMenuScreens)
+            if (kit::Registry::instance().isLoaded(s)) out << s;
+        return out;
+    }
+    void press(int number) {
+        auto* b = menu->findChild<QPushButton*>(QStringLiteral("Command%1").arg(number));
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    std::unique_ptr<shell::StartMenu> menu;
+};
+
+TEST_F(MenuTest, WindowAndSeventeenCaptions) {
+    EXPECT_EQ(menu->windowTitle(), "Velmora 9/6");
+    const QMap<int, QString> captions = {
+        {1, "トータルトレーニング"}, {2, "期待値・成約率表"}, {3, "スピード・トレーニング"},
+        {4, "対戦トレーニング"}, {5, "限度額設定ｼｭﾐﾚｰｼｮﾝ"}, {6, "戦略シュミレーション"},
+        {7, "期待値でトレーニング"}, {8, "期待値ｼｭﾐﾚｰｼｮﾝおまけ"}, {9, "簡易版期待値"},
+        {10, "実践トレーニング"}, {11, "結果・印刷"}, {12, "結果・印刷"}, {13, "結果・印刷"},
+        {14, "期待値\u3000\u3000結果・印刷"}, {15, "戦略値\u3000\u3000結果・印刷"},
+        {16, "相違カード結果・印刷"}, {17, "マルチプレーおまけ"}};
+    for (auto it = captions.begin(); it != captions.end(); ++it) {
+        auto* b = menu->findChild<QPushButton*>(QStringLiteral("Command%1").arg(it.key()));
+        ASSERT_NE(b, nullptr) << it.key();
+        EXPECT_EQ(b->text(), it.value()) << it.key();
+    }
+    // Print buttons stand level with the screens they print.
+    EXPECT_EQ(menu->button(13)->geometry().top(), 55);
+    EXPECT_EQ(menu->button(6)->geometry().left(), 9);
+}
+
+// Every button, with every screen open beforehand: what stays open.
+TEST_F(MenuTest, EachButtonShowsItsScreenAndUnloadsItsList) {
+    for (const auto& spec : shell::StartMenu::buttons()) {
+        openAll();
+        press(spec.number);
+        const QString shown = QString::fromUtf8(spec.shows);
+        QStringList expected;
+        for (const QString& s : kMenuScreens)
+            if (!spec.unloads.contains(s)) expected << s;
+        EXPECT_EQ(loaded(), expected) << "Command" << spec.number;
+        ASSERT_TRUE(kit::Registry::instance().isLoaded(shown));
+        EXPECT_TRUE(kit::Registry::instance().find(shown)->isVisible());
+    }
+}
+
+TEST_F(MenuTest, EdgeCasesOfTheUnloadLists) {
+    auto& r = kit::Registry::instance();
+    r.show("Kyousouauto");
+    press(4);  // 対戦トレーニング
+    EXPECT_TRUE(r.isLoaded("Kyousou"));
+    EXPECT_FALSE(r.isLoaded("Kyousouauto"));
+
+    r.show("Kihonstep04");
+    r.show("Kihonstep044");
+    press(1);  // トータルトレーニング leaves both simulations open
+    EXPECT_TRUE(r.isLoaded("Kihonstep04"));
+    EXPECT_TRUE(r.isLoaded("Kihonstep044"));
+    press(6);  // 戦略シュミレーション closes the limit simulation
+    EXPECT_FALSE(r.isLoaded("Kihonstep044"));
+    press(5);  // 限度額設定 closes the strategy simulation
+    EXPECT_FALSE(r.isLoaded("Kihonstep04"));
+    EXPECT_TRUE(r.isLoaded("Kihonstep044"));
+}
+
+TEST_F(MenuTest, PrintAndPracticeButtonsCloseNothing) {
+    for (int number : {10, 11, 12, 13, 14, 15, 16, 17}) {
+        openAll();
+        press(number);
+        EXPECT_EQ(loaded(), kMenuScreens) << "Command" << number;
+    }
+}
+
+TEST_F(MenuTest, PressingTheButtonOfAnOpenScreenKeepsItsStateAndStillUnloads) {
+    auto& r = kit::Registry::instance();
+    press(4);
+    kit::Screen* match = r.find("Kyousou");
+    match->setProperty("hands", 7);
+    r.show("KHyou");
+    press(4);
+    EXPECT_EQ(r.find("Kyousou"), match);
+    EXPECT_EQ(match->property("hands").toInt(), 7);
+    EXPECT_FALSE(r.isLoaded("KHyou"));
+}
+
+TEST_F(MenuTest, UnloadedScreensTickTheirMuteBox) {
+    auto& r = kit::Registry::instance();
+    r.show("Kyousoukitaiti");
+    auto* mute = r.find("Kyousoukitaiti")->findChild<QCheckBox*>("Check4");
+    ASSERT_NE(mute, nullptr);
+    EXPECT_FALSE(mute->isChecked());
+    QSignalSpy ticked(mute, &QCheckBox::toggled);
+    press(2);
+    ASSERT_GE(ticked.count(), 1);
+    EXPECT_TRUE(ticked.first().first().toBool());
+}
+
+TEST_F(MenuTest, TheMenusOwnFocusListLeavesTheTotalTrainingOpen) {
+    openAll();
+    menu->UnloadScreensOnFocus();
+    for (const char* gone : {"Kihonstep044", "KHyou", "Kyousouauto", "Kyousou", "Kyousoukitaiti", "Kihonstep04"})
+        EXPECT_FALSE(kit::Registry::instance().isLoaded(gone)) << gone;
+    EXPECT_TRUE(kit::Registry::instance().isLoaded("基本step03"));
+}
+
+TEST_F(MenuTest, ClosingTheMenuClosesEveryScreen) {
+    openAll();
+    menu->show();
+    menu->close();
+    EXPECT_TRUE(loaded().isEmpty());
+}
+
+}  // namespace
