@@ -19,6 +19,19 @@ velmora_install() {
 }
 
 # velmora_build DIR [cmake options...]; VELMORA_TARGET limits what is built.
+# A comma-decimal locale, so the tests can show numbers never follow the locale.
+velmora_test_locale() {
+    locale -a 2>/dev/null | grep -qi '^de_DE.utf8$' && return 0
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    dpkg-query -W -f='${Status}' locales 2>/dev/null | grep -q "install ok installed" || {
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends locales
+    }
+    $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    $sudo locale-gen >/dev/null
+}
+
 velmora_build() {
     local dir="$1"; shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

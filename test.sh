@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 velmora_install
+velmora_test_locale
 velmora_build build
 export QT_QPA_PLATFORM=offscreen
 # The screen registry's teardown under AddressSanitizer.

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "cards/money.h"
+#include "cards/numfmt.h"
+
+namespace vp {
+namespace {
+
+struct FormatCase {
+    double value;
+    const char* pattern;
+    const char* text;
+};
+
+TEST(FormatNumber, PatternsOfTheScreens) {
+    const FormatCase cases[] = {
+        {0.4213, "###0.0000", "0.4213"},
+        {4000, "###0.0000", "4000.0000"},
+        {0.42125, "###0.0000", "0.4213"},      // half away from zero
+        {-0.42125, "###0.0000", "-0.4213"},
+        {0.45512, "##0.##0%", "45.512%"},
+        {1, "##0.##0%", "100.000%"},
+        {0, "##0.##0%", "0.000%"},
+        {0.0000049, "##0.##0%", "0.000%"},
+        {0.0000051, "##0.##0%", "0.001%"},
+        {0.00392464, "##0.####0%", "0.39246%"},
+        {0.3, "##0.###0%", "30.0000%"},
+        {1234.5, "##,##0", "1,235"},
+        {0.45, "##,##0", "0"},
+        {-1234567.5, "##,##0", "-1,234,568"},
+        {999.5, "##,##0", "1,000"},
+        {0.3775, "$#####0.###0", "$0.3775"},
+        {-2.5, "$#####0.###0", "-$2.5000"},
+        {12.345, "####0.00", "12.35"},
+        {2.675, "####0.00", "2.68"},           // the decimal 2.675, not its binary neighbour
+        {83.44, "###0.0秒", "83.4秒"},  // a unit joined to the pattern
+        {0.0, "##0.0", "0.0"},
+        {0.9, "###0.#0%", "90.00%"},
+        {1.0 / 3.0, "###0.#0%", "33.33%"},
+        {0.125, "0%", "13%"},
+        {-0.0001, "###0.00", "0.00"},          // no minus sign on a zero result
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(formatNumber(c.value, c.pattern), c.text) << c.value;
+    }
+}
+
+TEST(FormatNumber, OptionalPlacesAfterTheLastZeroAreDroppedWhenZero) {
+    EXPECT_EQ(formatNumber(1.5, "0.0##"), "1.5");
+    EXPECT_EQ(formatNumber(1.25, "0.0##"), "1.25");
+    EXPECT_EQ(formatNumber(1.2346, "0.0##"), "1.235");
+    EXPECT_EQ(formatNumber(7, "#.##"), "7");
+}
+
+TEST(FormatNumber, ExactValuesAndCounts) {
+    EXPECT_EQ(formatScaled(16215, 0, "##,##0"), "16,215");
+    EXPECT_EQ(formatScaled(35, 3, "###0.00"), "0.04");   // 0.035 exact rounds up
+    EXPECT_EQ(formatScaled(-35, 3, "###0.00"), "-0.04");
+    EXPECT_EQ(formatScaled(INT64_MIN, 0, "0"), "-9223372036854775808");
+    EXPECT_EQ(scaledText(1250, 3), "1.25");
+    EXPECT_EQ(scaledText(-35, 3), "-0.035");
+    EXPECT_EQ(scaledText(4000000, 3), "4000");
+}
+
+TEST(NumberText, ShortestTextWithoutNoise) {
+    EXPECT_EQ(numberText(0.45), "0.45");
+    EXPECT_EQ(numberText(5), "5");
+    EXPECT_EQ(numberText(-1.25), "-1.25");
+    EXPECT_EQ(numberText(0.0), "0");
+    EXPECT_EQ(numberText(-0.0), "0");
+    EXPECT_EQ(numberText(3 * 0.05), "0.15");
+    EXPECT_EQ(numberText(3 * 0.2), "0.6");
+    EXPECT_EQ(numberText(0.1 + 0.2), "0.3");
+    EXPECT_EQ(numberText(1533939), "1533939");
+    EXPECT_EQ(numberText(1e-5), "0.00001");
+    EXPECT_EQ(numberText(12345678901234.0), "12345678901234");
+    // Single-precision values as seven significant digits.
+    EXPECT_EQ(numberText(static_cast<double>(0.05f) * 250, 7), "12.5");
+    EXPECT_EQ(numberText(static_cast<double>(0.1f), 7), "0.1");
+    EXPECT_EQ(numberText(static_cast<double>(0.05f) * 100), "5.00000007450581");  // why money is not a float
+    EXPECT_EQ(numberText(101.53654, 7), "101.5365");
+}
+
+TEST(NumberText, PointIsAlwaysAPeriod) {
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = old ? old : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+    EXPECT_EQ(numberText(1.25), "1.25");
+    EXPECT_EQ(formatNumber(1234.5, "##,##0.00"), "1,234.50");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-0.5, 0}, {-1.5, -2}, {3.5, 4},
+        {62.5, 62}, {187.5, 188}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7},
+    };
+    for (const auto& [v, r] : cases) EXPECT_EQ(roundHalfEven(v), r) << v;
+}
+
+TEST(Money, ExactArithmeticAndText) {
+    const Money nickel = Money::fromMills(50);
+    EXPECT_EQ((nickel * 7).text(), "0.35");
+    EXPECT_EQ(Money::fromMills(35).text(), "0.035");  // 0.05 x 0.7
+    EXPECT_EQ((nickel * 3).text(), "0.15");
+    EXPECT_EQ((Money::units(1) - nickel * 25).text(), "-0.25");
+    Money sum;
+    for (int i = 0; i < 1000000; ++i) sum += Money::fromMills(100);  // 0.1 a million times
+    EXPECT_EQ(sum, Money::units(100000));
+    EXPECT_EQ(sum.text(), "100000");
+    EXPECT_LT(nickel, Money::fromMills(100));
+    EXPECT_DOUBLE_EQ(Money::fromMills(1250).toDouble(), 1.25);
+    EXPECT_EQ(Money::units(4000).format("$####0.00"), "$4000.00");
+    EXPECT_EQ(Money::fromMills(1234500).format("##,##0"), "1,235");
+}
+
+TEST(Money, RoundedUnitsHalfToEven) {
+    EXPECT_EQ(Money::fromMills(62500).roundedUnits(), 62);
+    EXPECT_EQ(Money::fromMills(187500).roundedUnits(), 188);
+    EXPECT_EQ(Money::fromMills(-2500).roundedUnits(), -2);
+    EXPECT_EQ(Money::fromMills(-1500).roundedUnits(), -2);
+    EXPECT_EQ(Money::fromMills(-1499).roundedUnits(), -1);
+    EXPECT_EQ(Money::fromMills(450).roundedUnits(), 0);
+}
+
+TEST(Money, FromDoubleAndParse) {
+    EXPECT_EQ(Money::fromDouble(0.1), Money::fromMills(100));
+    EXPECT_EQ(Money::fromDouble(0.05 * 0.7), Money::fromMills(35));
+    EXPECT_EQ(Money::fromDouble(-12.5), Money::fromMills(-12500));
+    EXPECT_EQ(Money::fromDouble(0.0005), Money::fromMills(0));   // half to even
+    EXPECT_EQ(Money::fromDouble(0.0015), Money::fromMills(2));
+    EXPECT_EQ(Money::parse("0.05"), Money::fromMills(50));
+    EXPECT_EQ(Money::parse(" -1.25 "), Money::fromMills(-1250));
+    EXPECT_EQ(Money::parse("2,800"), Money::units(2800));
+    EXPECT_EQ(Money::parse("12"), Money::units(12));
+    EXPECT_EQ(Money::parse(".5"), Money::fromMills(500));
+    EXPECT_EQ(Money::parse("0.00050001"), Money::fromMills(1));
+    EXPECT_FALSE(Money::parse(""));
+    EXPECT_FALSE(Money::parse("abc"));
+    EXPECT_FALSE(Money::parse("1.2.3"));
+}
+
+}  // namespace
+}  // namespace vp
