@@ -12,25 +12,13 @@ private:
     QElapsedTimer timer_;
 };
 
-std::unique_ptr<Clock>& current() {
-    static std::unique_ptr<Clock> c = std::make_unique<SystemClock>();
-    return c;
+Replaceable<Clock>& slot() {
+    static Replaceable<Clock> s([] { return std::make_unique<SystemClock>(); });
+    return s;
 }
 }  // namespace
 
-Clock& clock() { return *current(); }
-
-std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> c) {
-    std::swap(current(), c);
-    return c;
-}
-
-ScopedFakeClock::ScopedFakeClock() {
-    auto c = std::make_unique<FakeClock>();
-    current_ = c.get();
-    previous_ = setClock(std::move(c));
-}
-
-ScopedFakeClock::~ScopedFakeClock() { setClock(std::move(previous_)); }
+Clock& clock() { return slot().get(); }
+std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> c) { return slot().replace(std::move(c)); }
 
 }  // namespace kit

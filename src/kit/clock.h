@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "kit/replaceable.h"
+
 namespace kit {
 
 class Clock {
@@ -27,16 +29,6 @@ public:
     QDateTime wall{QDate(2026, 1, 2), QTime(3, 4, 5)};
 };
 
-class ScopedFakeClock {
-public:
-    ScopedFakeClock();
-    ~ScopedFakeClock();
-    FakeClock* operator->() { return current_; }
-    FakeClock& get() { return *current_; }
-
-private:
-    FakeClock* current_;
-    std::unique_ptr<Clock> previous_;
-};
+using ScopedFakeClock = ScopedStandIn<Clock, FakeClock, setClock>;
 
 }  // namespace kit

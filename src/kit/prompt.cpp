@@ -17,19 +17,15 @@ public:
     }
 };
 
-std::unique_ptr<Prompter>& current() {
-    static std::unique_ptr<Prompter> p = std::make_unique<BoxPrompter>();
-    return p;
+Replaceable<Prompter>& slot() {
+    static Replaceable<Prompter> s([] { return std::make_unique<BoxPrompter>(); });
+    return s;
 }
 
 }  // namespace
 
-Prompter& prompter() { return *current(); }
-
-std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p) {
-    std::swap(current(), p);
-    return p;
-}
+Prompter& prompter() { return slot().get(); }
+std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p) { return slot().replace(std::move(p)); }
 
 void ScriptedPrompter::message(QWidget*, const QString& text) { messages << text; }
 
@@ -40,13 +36,5 @@ bool ScriptedPrompter::askYesNo(QWidget*, const QString& text) {
     answers.pop_front();
     return a;
 }
-
-ScopedScriptedPrompter::ScopedScriptedPrompter() {
-    auto p = std::make_unique<ScriptedPrompter>();
-    current_ = p.get();
-    previous_ = setPrompter(std::move(p));
-}
-
-ScopedScriptedPrompter::~ScopedScriptedPrompter() { setPrompter(std::move(previous_)); }
 
 }  // namespace kit

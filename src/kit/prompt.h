@@ -8,6 +8,8 @@
 #include <deque>
 #include <memory>
 
+#include "kit/replaceable.h"
+
 namespace kit {
 
 class Prompter {
@@ -36,16 +38,6 @@ public:
 };
 
 // Installs a ScriptedPrompter for the scope of a test.
-class ScopedScriptedPrompter {
-public:
-    ScopedScriptedPrompter();
-    ~ScopedScriptedPrompter();
-    ScriptedPrompter* operator->() { return current_; }
-    ScriptedPrompter& get() { return *current_; }
-
-private:
-    ScriptedPrompter* current_;
-    std::unique_ptr<Prompter> previous_;
-};
+using ScopedScriptedPrompter = ScopedStandIn<Prompter, ScriptedPrompter, setPrompter>;
 
 }  // namespace kit

@@ -36,33 +36,18 @@ private:
     QSoundEffect* current_ = nullptr;
 };
 
-std::unique_ptr<SoundPlayer>& current() {
-    static std::unique_ptr<SoundPlayer> s;
-    if (!s) {
+Replaceable<SoundPlayer>& slot() {
+    static Replaceable<SoundPlayer> s([]() -> std::unique_ptr<SoundPlayer> {
         // Headless runs have no audio to play to.
-        if (QApplication::platformName() == QLatin1String("offscreen"))
-            s = std::make_unique<SilentSound>();
-        else
-            s = std::make_unique<QtSound>();
-    }
+        if (QApplication::platformName() == QLatin1String("offscreen")) return std::make_unique<SilentSound>();
+        return std::make_unique<QtSound>();
+    });
     return s;
 }
 
 }  // namespace
 
-SoundPlayer& sound() { return *current(); }
-
-std::unique_ptr<SoundPlayer> setSound(std::unique_ptr<SoundPlayer> s) {
-    std::swap(current(), s);
-    return s;
-}
-
-ScopedSilentSound::ScopedSilentSound() {
-    auto s = std::make_unique<SilentSound>();
-    current_ = s.get();
-    previous_ = setSound(std::move(s));
-}
-
-ScopedSilentSound::~ScopedSilentSound() { setSound(std::move(previous_)); }
+SoundPlayer& sound() { return slot().get(); }
+std::unique_ptr<SoundPlayer> setSound(std::unique_ptr<SoundPlayer> s) { return slot().replace(std::move(s)); }
 
 }  // namespace kit

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "kit/replaceable.h"
+
 namespace kit {
 
 class SoundPlayer {
@@ -28,16 +30,6 @@ public:
     QStringList played;
 };
 
-class ScopedSilentSound {
-public:
-    ScopedSilentSound();
-    ~ScopedSilentSound();
-    SilentSound* operator->() { return current_; }
-    SilentSound& get() { return *current_; }
-
-private:
-    SilentSound* current_;
-    std::unique_ptr<SoundPlayer> previous_;
-};
+using ScopedSilentSound = ScopedStandIn<SoundPlayer, SilentSound, setSound>;
 
 }  // namespace kit
