@@ -1,6 +1,11 @@
 #include <QString>
 
 #include "kit/registry.h"
+#include "screens/jitusen.h"
+#include "screens/kah.h"
+#include "screens/khyou.h"
+#include "screens/khyoukani.h"
+#include "screens/khyoutime.h"
 #include "shell/placeholder_screen.h"
 #include "shell/start_menu.h"
 
@@ -18,7 +23,6 @@ struct Entry {
 // below instead.
 const Entry kPlaceholders[] = {
     {"基本step03", "トータルトレーニング", true, false},
-    {"Jitusen", "実戦トレーニング", true, false},
     {"JitusenMulti", "実戦マルチトレーニング", true, false},
     {"Kyousou", "対戦トレーニング", true, true},
     {"Kyousouauto", "スピードトレーニング", true, true},
@@ -26,11 +30,6 @@ const Entry kPlaceholders[] = {
     {"Kihonstep04", "戦略シュミレーション", true, true},
     {"Kihonstep044", "上限・下限設定シュミレーション", true, true},
     {"Kihonstep055kairyo", "VP期待値シュミレーション", false, false},
-    {"KHyou", "期待値計算", false, false},
-    {"KHyoukani", "簡易版期待値", false, false},
-    {"KHyoutime", "期待値計算", false, false},
-    {"KaH", "期待値計算", false, false},
-    {"KaH2", "期待値計算", false, false},
     {"insatu", "印刷", false, false},
     {"insatuGendo", "印刷", false, false},
     {"insatuKihon", "印刷", false, false},
@@ -48,6 +47,12 @@ void registerScreens() {
         const bool muteBox = e.muteBox, muteTicked = e.muteTicked;
         registry.registerScreen(name, [=] { return new PlaceholderScreen(name, title, muteBox, muteTicked); });
     }
+    registry.registerScreen(QStringLiteral("Jitusen"), [] { return new screens::Jitusen; });
+    registry.registerScreen(QStringLiteral("KHyou"), [] { return new screens::KHyou; });
+    registry.registerScreen(QStringLiteral("KHyoukani"), [] { return new screens::KHyoukani; });
+    registry.registerScreen(QStringLiteral("KHyoutime"), [] { return new screens::KHyoutime; });
+    registry.registerScreen(QStringLiteral("KaH"), [] { return new screens::KaH; });
+    registry.registerScreen(QStringLiteral("KaH2"), [] { return new screens::KaH2; });
 }
 
 }  // namespace shell

@@ -1,0 +1,53 @@
+// The pay boxes of the expected-value table screens: ten pays in coins (the
+// nine categories per coin and the royal flush per coin at the maximum bet),
+// the five-coin and tax options, and the pay table and captions built from
+// them. Plain C++; the screens feed it the box texts.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ev/engine.h"
+
+namespace screens {
+
+// Box 0..8: pay per coin of category k (royal flush .. jacks or better);
+// box 9: the royal flush per coin at the maximum bet.
+constexpr int kPayBoxCount = 10;
+constexpr int kRoyalMaxBetBox = 9;
+inline constexpr std::array<std::string_view, kPayBoxCount> kDefaultPayTexts = {
+    "250", "50", "25", "9", "6", "4", "3", "2", "1", "800"};
+// Heading of each category box.
+inline constexpr std::array<std::string_view, 9> kPayHeadings = {
+    "ＲＦ", "ＳＦ", "４Ｋ", "ＦＨ", "ＦＬ", "ＳＲ", "３Ｋ", "２Ｐ", "ＪＢ"};
+
+// Reads a pay as typed: an optionally signed decimal ("9", "-2", "2.5",
+// ".5", "1e3"), blanks around it allowed. Anything else, or a number too
+// large for the screens to work with, gives nothing.
+std::optional<double> readPay(std::string_view text);
+
+class PayEntry {
+public:
+    PayEntry();
+
+    // A box changed: a text that reads as a pay replaces the box's value;
+    // any other text leaves the last pay of that box in force.
+    void setText(int box, std::string_view text);
+    double value(int box) const { return values_[static_cast<std::size_t>(box)]; }
+
+    bool fiveCoins = true;  // "5倍計算"
+    bool taxed = false;     // "３０％税金を計算に反映" (only with five coins)
+
+    // The pay table by pay slot; slots 4 and 8 stay 0.
+    vp::PayTable payTable() const;
+    // The pay in force of category k (0..8) and its caption.
+    double categoryPay(int k) const;
+    std::string caption(int k) const;
+
+private:
+    std::array<double, kPayBoxCount> values_{};
+};
+
+}  // namespace screens

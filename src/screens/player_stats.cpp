@@ -1,0 +1,23 @@
+#include "screens/player_stats.h"
+
+namespace screens {
+
+void PlayerStats::charge(vp::Money stake) {
+    staked += stake;
+    wallet = won - staked;
+}
+
+void PlayerStats::settle(vp::Money payout) {
+    handWin = payout;
+    won += payout;
+    if (payout > vp::Money{}) {
+        ++wins;
+    } else {
+        ++losses;
+    }
+    wallet = won - staked;
+    if (wallet >= highest) highest = wallet;
+    if (wallet <= lowest) lowest = wallet;
+}
+
+}  // namespace screens
