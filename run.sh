@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 velmora_install
-velmora_build build -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+VELMORA_TARGET=Velmora3 velmora_build build
 exec ./build/Velmora3 "$@"

@@ -5,7 +5,7 @@ cd "$(dirname "$0")"
 . ./scripts_common.sh
 velmora_install
 velmora_test_locale
-velmora_build build
+velmora_build build -DBUILD_TESTING=ON -DVELMORA_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 # The screen registry's teardown under AddressSanitizer.
 VELMORA_TARGET=test_kit velmora_build build-asan -DVELMORA_ASAN=ON -DVELMORA_BENCH=OFF

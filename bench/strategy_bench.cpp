@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "cards/deck.h"
 #include "cards/decode.h"
 #include "strategy/chart.h"
 
@@ -44,13 +45,9 @@ BENCHMARK(BM_StrategyChartOneHand);
 void BM_StrategyChartWholeDeck(benchmark::State& state) {
     for (auto _ : state) {
         std::int64_t rows[vp::kStrategyRowCount] = {};
-        vp::Hand h{};
-        for (h[0] = 1; h[0] <= 48; ++h[0])
-            for (h[1] = h[0] + 1; h[1] <= 49; ++h[1])
-                for (h[2] = h[1] + 1; h[2] <= 50; ++h[2])
-                    for (h[3] = h[2] + 1; h[3] <= 51; ++h[3])
-                        for (h[4] = h[3] + 1; h[4] <= 52; ++h[4])
-                            ++rows[vp::rowOf(vp::matchStrategyChart(h, vp::sortHandRanks(h)).category)];
+        vp::forEachDeal([&](const vp::Hand& h) {
+            ++rows[vp::rowOf(vp::matchStrategyChart(h, vp::sortHandRanks(h)).category)];
+        });
         benchmark::DoNotOptimize(rows);
     }
     state.SetItemsProcessed(state.iterations() * 2598960);

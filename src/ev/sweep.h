@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
+#include "cards/deck.h"
 #include "ev/engine.h"
 
 namespace vp {
 
-constexpr std::uint32_t kDealCount = 2598960;
 
 // The expected value of the best hold of every deal, averaged over all deals,
 // in the unit of the pays (per coin pays give the return per coin bet).

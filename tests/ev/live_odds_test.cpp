@@ -1,3 +1,4 @@
+#include "cards/deck.h"
 #include "ev/live_odds.h"
 
 #include <gtest/gtest.h>
@@ -74,15 +75,10 @@ TEST(LiveOdds, FullDeckTable) {
 // The deck's table against classifying every five-card hand of the deck.
 TEST(LiveOdds, FullDeckCountsMatchTheDeck) {
     OutcomeCounts dealt;
-    Hand h{};
-    for (h[0] = 1; h[0] <= 48; ++h[0])
-        for (h[1] = h[0] + 1; h[1] <= 49; ++h[1])
-            for (h[2] = h[1] + 1; h[2] <= 50; ++h[2])
-                for (h[3] = h[2] + 1; h[3] <= 51; ++h[3])
-                    for (h[4] = h[3] + 1; h[4] <= 52; ++h[4]) {
-                        ++dealt.slot[static_cast<std::size_t>(classify(h))];
-                        ++dealt.slot[OutcomeCounts::kTotal];
-                    }
+    forEachDeal([&](const Hand& h) {
+        ++dealt.slot[static_cast<std::size_t>(classify(h))];
+        ++dealt.slot[OutcomeCounts::kTotal];
+    });
     EXPECT_EQ(dealt.slot, kFullDeckCounts.slot);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cards/deck.h"
 #include "cards/decode.h"
 #include "strategy/chart.h"
 
@@ -22,22 +23,12 @@ std::uint64_t heldCards(const Hand& hand, int holdMask) {
     return cards;
 }
 
-template <typename Visit>
-void forEachHand(Visit visit) {
-    Hand h{};
-    for (h[0] = 1; h[0] <= 48; ++h[0])
-        for (h[1] = h[0] + 1; h[1] <= 49; ++h[1])
-            for (h[2] = h[1] + 1; h[2] <= 50; ++h[2])
-                for (h[3] = h[2] + 1; h[3] <= 51; ++h[3])
-                    for (h[4] = h[3] + 1; h[4] <= 52; ++h[4]) visit(h);
-}
-
 TEST(StrategyChartDeck, EveryHandEndsOnOneRowWithAFixedHoldSize) {
     StrategyCategoryCounts counts{};
     std::array<int, kStrategyRowCount> holdSize;
     holdSize.fill(-1);
     std::int64_t badRow = 0, unevenHold = 0, releases = 0, badRelease = 0;
-    forEachHand([&](const Hand& hand) {
+    forEachDeal([&](const Hand& hand) {
         const StrategyChartMatch m = matchStrategyChart(hand, sortHandRanks(hand));
         const int row = rowOf(m.category);
         if (row < 0 || row >= kStrategyRowCount) {
@@ -90,7 +81,7 @@ TEST(StrategyChartDeck, DealtOrderDoesNotChangeRowOrHeldCards) {
     StrategyCategoryCounts ascending{};
     std::vector<StrategyCategoryCounts> permuted(orders.size(), StrategyCategoryCounts{});
     std::int64_t differentRow = 0, differentCards = 0;
-    forEachHand([&](const Hand& hand) {
+    forEachDeal([&](const Hand& hand) {
         const StrategyChartMatch base = matchStrategyChart(hand, sortHandRanks(hand));
         ++ascending[rowOf(base.category)];
         for (std::size_t o = 0; o < orders.size(); ++o) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "cards/deck.h"
 #include "cards/decode.h"
 #include "ev/engine.h"
 #include "strategy/chart.h"
@@ -27,25 +28,20 @@ TEST(StrategyChartReturn, SlightlyBelowBestPlayOverTheWholeDeck) {
 
     double chartSum = 0, bestSum = 0;
     std::int64_t hands = 0, chartAboveBest = 0;
-    Hand h{};
-    for (h[0] = 1; h[0] <= 48; ++h[0])
-        for (h[1] = h[0] + 1; h[1] <= 49; ++h[1])
-            for (h[2] = h[1] + 1; h[2] <= 50; ++h[2])
-                for (h[3] = h[2] + 1; h[3] <= 51; ++h[3])
-                    for (h[4] = h[3] + 1; h[4] <= 52; ++h[4]) {
-                        const auto holds = countHoldOutcomes(h);
-                        double best = 0;
-                        for (const auto& counts : holds) {
-                            const double ev = expectedValue(counts, pays);
-                            if (ev > best) best = ev;
-                        }
-                        const int chartHold = matchStrategyChart(h, sortHandRanks(h)).holdMask;
-                        const double chart = expectedValue(holds[chartHold], pays);
-                        if (chart > best) ++chartAboveBest;
-                        chartSum += chart;
-                        bestSum += best;
-                        ++hands;
-                    }
+    forEachDeal([&](const Hand& h) {
+        const auto holds = countHoldOutcomes(h);
+        double best = 0;
+        for (const auto& counts : holds) {
+            const double ev = expectedValue(counts, pays);
+            if (ev > best) best = ev;
+        }
+        const int chartHold = matchStrategyChart(h, sortHandRanks(h)).holdMask;
+        const double chart = expectedValue(holds[chartHold], pays);
+        if (chart > best) ++chartAboveBest;
+        chartSum += chart;
+        bestSum += best;
+        ++hands;
+    });
     ASSERT_EQ(hands, 2598960);
     const double bestReturn = bestSum / static_cast<double>(hands);
     const double chartReturn = chartSum / static_cast<double>(hands);
