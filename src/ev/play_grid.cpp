@@ -50,8 +50,9 @@ double powerOfTen(int n) {
 
 }  // namespace
 
-double completionSortKey(double column1Value, double completionRate) {
-    return column1Value / 100.0 + completionRate * 100.0;
+float completionSortKey(double column1Value, double completionRate) {
+    const float valuePart = static_cast<float>(column1Value / 100.0);
+    return static_cast<float>(static_cast<double>(valuePart) + completionRate * 100.0);
 }
 
 PlayEvGrid::PlayEvGrid(PlayGridScale scale, AceChar ace)
@@ -75,10 +76,11 @@ std::array<std::string, kPlayGridCols> PlayEvGrid::holdRowTexts(const Hand& deal
     for (std::size_t k = 0; k < 9; ++k) row[kPlayColFirstOutcome + k] = std::to_string(counts.slot[k]);
 
     // The key takes the value as column 1 shows it, and the rate from the
-    // counts; it is kept in single precision (seven significant digits).
+    // counts; it is a single-precision number, written with its seven
+    // significant digits.
     const double shown = static_cast<double>(readScaled(row[kPlayColValue], valueDecimals())) /
                          powerOfTen(valueDecimals());
-    row[kPlayColCompletionKey] = numberText(completionSortKey(shown, rate), 7);
+    row[kPlayColCompletionKey] = numberText(static_cast<double>(completionSortKey(shown, rate)), 7);
     return row;
 }
 

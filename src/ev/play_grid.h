@@ -36,8 +36,8 @@
 //   14 CompletionSortKey: (column 1 read as a number) / 100 + completion rate
 //      in percent; on the Play scale that is the value in money plus the rate
 //      in percent, on the Match scale the value / 100 plus the rate in percent.
-//      Kept in single precision: seven significant digits ("101.5365",
-//      "100.0154").
+//      Kept in single precision (see completionSortKey) and written with
+//      seven significant digits ("101.5365", "100.0154").
 // Counts come from the exact engine; values are doubles over pays in money
 // for the stake (payTableFor, never rounded to whole units). Both sorts are
 // stable and compare every key column as a number ("9.50" below "10.00",
@@ -81,8 +81,10 @@ inline constexpr const char* kMatchValuePattern = "###0.0000";
 inline constexpr const char* kPlayRatePattern = "##0.##0%";
 
 // CompletionSortKey from the number in column 1 and the completion rate
-// (0..1): column1 / 100 + rate x 100.
-double completionSortKey(double column1Value, double completionRate);
+// (0..1): column1 / 100 + rate x 100, kept in single precision as the grid
+// keeps it: the quotient is made single first, then the sum (so the key of
+// column 1 "0.4194" and rate 5357/16215 reads 33.0415, not 33.04151).
+float completionSortKey(double column1Value, double completionRate);
 
 // The two computer players' holds, read after the grid's two sorts.
 struct PlayGridChoices {

@@ -11,8 +11,8 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
         box.exec();
     }
-    bool askYesNo(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    bool askYesNo(QWidget* parent, const QString& text, const QString& title) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;
     }
 };
@@ -29,8 +29,9 @@ std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p) { return slot
 
 void ScriptedPrompter::message(QWidget*, const QString& text) { messages << text; }
 
-bool ScriptedPrompter::askYesNo(QWidget*, const QString& text) {
+bool ScriptedPrompter::askYesNo(QWidget*, const QString& text, const QString& title) {
     questions << text;
+    questionTitles << title;
     if (answers.empty()) return defaultAnswer;
     const bool a = answers.front();
     answers.pop_front();

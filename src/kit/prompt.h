@@ -17,8 +17,8 @@ public:
     virtual ~Prompter() = default;
     // A message with the text alone and an OK button.
     virtual void message(QWidget* parent, const QString& text) = 0;
-    // A Yes/No question; true for Yes.
-    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    // A Yes/No question under the given window title; true for Yes.
+    virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = QString()) = 0;
 };
 
 Prompter& prompter();
@@ -29,10 +29,11 @@ std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p);
 class ScriptedPrompter : public Prompter {
 public:
     void message(QWidget* parent, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text, const QString& title = QString()) override;
 
     QStringList messages;
     QStringList questions;
+    QStringList questionTitles;
     std::deque<bool> answers;
     bool defaultAnswer = false;
 };

@@ -92,7 +92,7 @@ bool DetailLog::append(const DetailRecord& record) {
 }
 
 void DetailLog::recreate() {
-    if (!kit::prompter().askYesNo(owner_, recreateQuestion())) return;
+    if (!kit::prompter().askYesNo(owner_, recreateQuestion(), QStringLiteral("ファイル作り直し"))) return;
     const QString p = path();
     if (p.isEmpty() || !kit::replaceFile(p, detailLogHeader() + "\r\n")) {
         fail();

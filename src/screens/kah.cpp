@@ -29,7 +29,7 @@ EvPeekScreen::EvPeekScreen(const Window& w)
     };
     for (int p = 1; p <= 5; ++p) {
         auto* pic = new EvCardPicture(this);
-        pic->setObjectName(memberName("Image1", p));
+        pic->setObjectName(kit::arrayName(QStringLiteral("Image1"), p));
         kit::placeTwips(pic, kCardLefts[static_cast<std::size_t>(p - 1)], 120, 975, 1335);
         pictures_[static_cast<std::size_t>(p - 1)] = pic;
     }

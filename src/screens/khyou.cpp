@@ -64,12 +64,12 @@ KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("æœŸå
         const int left = kSampleLeft + kSamplePitchX * (i % 3);
         const int top = kSampleTop + kSamplePitchY * (i / 3);
         auto* b = new QPushButton(QString::fromLatin1(kSampleCaptions[i]), this);
-        b->setObjectName(memberName("Command5", i));
+        b->setObjectName(kit::arrayName(QStringLiteral("Command5"), i));
         kit::placeTwips(b, left, top, kSampleWidth, kSampleHeight);
         connect(b, &QPushButton::clicked, this, [this, i] { LoadSampleHand(i); });
         samples_[static_cast<std::size_t>(i)] = b;
         auto* pay = new QLabel(this);
-        pay->setObjectName(memberName("Label1", i));
+        pay->setObjectName(kit::arrayName(QStringLiteral("Label1"), i));
         pay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         kit::placeTwips(pay, left, top + kSampleHeight, kSampleWidth, kPayLabelHeight);
         payLabels_[static_cast<std::size_t>(i)] = pay;
@@ -77,7 +77,7 @@ KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("æœŸå
 
     for (int p = 1; p <= 5; ++p) {
         auto* a = new QCheckBox(this);
-        a->setObjectName(memberName("Check3", p));
+        a->setObjectName(kit::arrayName(QStringLiteral("Check3"), p));
         kit::placeTwips(a, 120 + 1110 * (p - 1) + 360, 2745, 255, 240);
         anchors_[static_cast<std::size_t>(p - 1)] = a;
     }

@@ -78,16 +78,23 @@ QFont fittingFont(const QFont& base, const std::array<int, vp::kHoldTableCols>& 
     return font;
 }
 
+// Keeps the double click from an option: the second click of a pair does
+// not click the option again, so its warning shows once.
+class SingleClickFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 int suitIndexOfLetter(char letter) {
     for (int s = 0; s < 4; ++s)
         if (kSuitLetters[s] == letter) return s;
     return 0;
 }
 }  // namespace
-
-QString memberName(const char* array, int index) {
-    return QStringLiteral("%1_%2").arg(QLatin1String(array)).arg(index);
-}
 
 QString pictureFileOf(char suitLetter, int rank) {
     return QStringLiteral("%1%2.GIF").arg(QChar(suitLetter)).arg(rank);
@@ -174,16 +181,11 @@ void HoldGrid::refresh() { view_->refresh(); }
 
 // ---------------------------------------------------------------------------
 
-EvCardPicture::EvCardPicture(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
+EvCardPicture::EvCardPicture(QWidget* parent) : kit::ClickPicture(parent) { setScaledContents(true); }
 
 void EvCardPicture::showFile(const QString& fileName) {
     file_ = fileName;
     setPixmap(kit::Assets::instance().picture(fileName));
-}
-
-void EvCardPicture::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked();
-    QLabel::mousePressEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -193,14 +195,17 @@ PickerTableScreen::PickerTableScreen(const QString& name, const QString& title) 
 void PickerTableScreen::buildCommon(const Layout& l) {
     const auto place = [](QWidget* w, const QRect& r) { kit::placeTwips(w, r.left(), r.top(), r.width(), r.height()); };
 
+    auto* singleClick = new SingleClickFilter(this);
+
     suitFrame_ = new QGroupBox(QStringLiteral("スート"), this);
     suitFrame_->setObjectName(QStringLiteral("Frame1"));
     place(suitFrame_, l.suitFrame);
     const int suitPitch = (l.suitFrame.width() - 210) / 4;
     for (int i = 1; i <= 4; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(kSuitCaptions[i - 1]), suitFrame_);
-        o->setObjectName(memberName("Option1", i));
+        o->setObjectName(kit::arrayName(QStringLiteral("Option1"), i));
         kit::placeTwips(o, 105 + suitPitch * (i - 1), 210, suitPitch - 30, 255);
+        o->installEventFilter(singleClick);
         connect(o, &QRadioButton::clicked, this, [this, i] { SelectSuit(i); });
         suitOptions_[static_cast<std::size_t>(i - 1)] = o;
     }
@@ -212,8 +217,9 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     const int rankPitch = (l.rankFrame.width() - 150) / 13;
     for (int i = 1; i <= 13; ++i) {
         auto* o = new QRadioButton(QString(QChar(vp::rankCharOf(i, vp::AceChar::A))), rankFrame_);
-        o->setObjectName(memberName("Option2", i));
+        o->setObjectName(kit::arrayName(QStringLiteral("Option2"), i));
         kit::placeTwips(o, 105 + rankPitch * (i - 1), 255, rankPitch - 15, 270);
+        o->installEventFilter(singleClick);
         connect(o, &QRadioButton::clicked, this, [this, i] { SelectRank(i); });
         rankOptions_[static_cast<std::size_t>(i - 1)] = o;
     }
@@ -221,7 +227,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
 
     for (int p = 1; p <= 5; ++p) {
         auto* pic = new EvCardPicture(this);
-        pic->setObjectName(memberName("Image1", p));
+        pic->setObjectName(kit::arrayName(QStringLiteral("Image1"), p));
         kit::placeTwips(pic, l.cardLefts[static_cast<std::size_t>(p - 1)], l.cardTop, l.cardWidth, l.cardHeight);
         connect(pic, &EvCardPicture::clicked, this, [this, p] { cardClicked(p); });
         pictures_[static_cast<std::size_t>(p - 1)] = pic;
@@ -258,7 +264,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         auto* h = new QLabel(QString::fromUtf8(kPayHeadings[static_cast<std::size_t>(k)].data(),
                                                static_cast<int>(kPayHeadings[static_cast<std::size_t>(k)].size())),
                              this);
-        h->setObjectName(memberName("Label3", k));
+        h->setObjectName(kit::arrayName(QStringLiteral("Label3"), k));
         h->setFrameShape(QFrame::Box);
         h->setAlignment(Qt::AlignCenter);
         kit::placeTwips(h, l.payLeft + l.payWidth * k, l.payHeadingTop, l.payWidth, l.payHeadingHeight);
@@ -266,7 +272,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     }
     for (int j = 0; j < kPayBoxCount; ++j) {
         auto* box = new QLineEdit(this);
-        box->setObjectName(memberName("Text2", j));
+        box->setObjectName(kit::arrayName(QStringLiteral("Text2"), j));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->setText(QString::fromLatin1(kDefaultPayTexts[static_cast<std::size_t>(j)].data(),
                                          static_cast<int>(kDefaultPayTexts[static_cast<std::size_t>(j)].size())));

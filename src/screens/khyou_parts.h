@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cards/card.h"
+#include "kit/click_picture.h"
 #include "ev/hold_table.h"
 #include "ev/text_grid.h"
 #include "kit/screen.h"
@@ -65,19 +66,13 @@ private:
 
 // A card picture: the picture stretched over the control; a click on it is
 // reported.
-class EvCardPicture : public QLabel {
+class EvCardPicture : public kit::ClickPicture {
     Q_OBJECT
 public:
     explicit EvCardPicture(QWidget* parent);
     // Shows the file of the asset folder ("C1.GIF", "Face.GIF").
     void showFile(const QString& fileName);
     const QString& fileName() const { return file_; }
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QString file_;
@@ -186,8 +181,5 @@ protected:
 private:
     void warnIfSelectionInHand();
 };
-
-// Control-array member name: "Image1_3" for Image1(3).
-QString memberName(const char* array, int index);
 
 }  // namespace screens

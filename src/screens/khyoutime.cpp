@@ -32,7 +32,7 @@ KHyoutime::KHyoutime()
     makeFixedWindow(this, 10545, 7860);
     for (int p = 1; p <= 5; ++p) {
         auto* pic = new EvCardPicture(this);
-        pic->setObjectName(memberName("Image1", p));
+        pic->setObjectName(kit::arrayName(QStringLiteral("Image1"), p));
         kit::placeTwips(pic, kCardLefts[static_cast<std::size_t>(p - 1)], 120, 1935, 2775);
         pictures_[static_cast<std::size_t>(p - 1)] = pic;
     }

@@ -9,7 +9,6 @@
 
 namespace screens {
 
-QString arrayName(const QString& name, int index) { return name + QLatin1Char('_') + QString::number(index); }
 
 QString moneyText(vp::Money money) { return QString::fromStdString(money.text()); }
 
@@ -81,18 +80,6 @@ QCheckBox* makeMuteBox(QWidget* parent) {
 }
 
 // ---------------------------------------------------------------- cards
-
-void ClickPicture::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ClickPicture::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click) emit clicked();
-}
 
 CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& markerName, const QString& captionName,
                  CardRowGeometry g)

@@ -17,13 +17,13 @@
 #include "cards/card.h"
 #include "cards/score.h"
 #include "cards/stake.h"
+#include "kit/click_picture.h"
 #include "kit/random.h"
 #include "screens/player_stats.h"
 
 namespace screens {
 
-// objectName of element `index` of the control array `name`.
-QString arrayName(const QString& name, int index);
+using kit::arrayName;
 
 // ---------------------------------------------------------------- deal
 
@@ -72,21 +72,7 @@ QCheckBox* makeMuteBox(QWidget* parent);
 
 // ---------------------------------------------------------------- cards
 
-// A picture that reports a click (a press and release on it).
-class ClickPicture : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool pressed_ = false;
-};
+using kit::ClickPicture;
 
 // Sizes in twips. The HOLD marker keeps the marker picture's proportions at
 // the card's width and sits over the lower part of the card.

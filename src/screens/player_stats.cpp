@@ -16,8 +16,8 @@ void PlayerStats::settle(vp::Money payout) {
         ++losses;
     }
     wallet = won - staked;
-    if (wallet >= highest) highest = wallet;
-    if (wallet <= lowest) lowest = wallet;
+    if (wallet >= highest) highest = vp::Money::units(wallet.roundedUnits());
+    if (wallet <= lowest) lowest = vp::Money::units(wallet.roundedUnits());
 }
 
 }  // namespace screens

@@ -273,10 +273,35 @@ TEST(PlayEvGrid, CompletionKeyWeighsValueByScale) {
     // Rates 30.0% and 29.5%, values 0.50 and 1.20 in money: on the Match
     // scale (column 1 = value) the higher rate leads, on the Play scale
     // (column 1 = 100 x value) the higher value does.
-    EXPECT_DOUBLE_EQ(completionSortKey(0.50, 0.300), 30.005);
-    EXPECT_DOUBLE_EQ(completionSortKey(1.20, 0.295), 29.512);
-    EXPECT_DOUBLE_EQ(completionSortKey(50.00, 0.300), 30.5);
-    EXPECT_DOUBLE_EQ(completionSortKey(120.00, 0.295), 30.7);
+    EXPECT_FLOAT_EQ(completionSortKey(0.50, 0.300), 30.005f);
+    EXPECT_FLOAT_EQ(completionSortKey(1.20, 0.295), 29.512f);
+    EXPECT_FLOAT_EQ(completionSortKey(50.00, 0.300), 30.5f);
+    EXPECT_FLOAT_EQ(completionSortKey(120.00, 0.295), 30.7f);
+}
+
+// Column 14 is a single-precision number: column 1 / 100 is made single,
+// then the sum with the rate in percent. Where the sum lies near the middle
+// of its seventh digit, a sum kept in double precision would read one unit
+// higher or lower in that digit than the single-precision key.
+TEST(PlayEvGrid, CompletionKeyIsASinglePrecisionNumber) {
+    const Hand h = hand("8h Qs Qh 4h Kc");
+    struct Case {
+        PlayGridScale scale;
+        const char* held;
+        const char* value;
+        const char* key;  // the double-precision sum would read 33.04151, 18.77138
+    };
+    const Case cases[] = {
+        {PlayGridScale::Match, "Qh Kc", "0.4194", "33.0415"},  // 5357 of 16215 draws pay
+        {PlayGridScale::Play, "", "31.70", "18.77139"},        // 283079 of 1533939
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const PlayEvGrid grid = filled(c.scale, AceChar::A, h, kOneUnit);
+        const int row = 1 + holdMask(h, c.held);
+        EXPECT_EQ(grid.text(row, kPlayColValue), c.value);
+        EXPECT_EQ(grid.text(row, kPlayColCompletionKey), c.key);
+    }
 }
 
 }  // namespace

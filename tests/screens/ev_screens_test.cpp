@@ -275,6 +275,46 @@ TEST_F(EvScreensTest, PlacesTheSelectedCardAndRecalculates) {
     EXPECT_EQ(k->handCards()[4], 13);
 }
 
+// What the window system delivers for a double click: press, release, the
+// double click in place of the second press, release.
+void doubleClick(QWidget* w) {
+    QTest::mousePress(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    QTest::mouseDClick(w, Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton);
+}
+
+TEST_F(EvScreensTest, ADoubleClickIsOneClick) {
+    KHyou* k = open<KHyou>("KHyou");
+    click(k, "Command5_0");
+    child<QRadioButton>(k, "Option1_3")->click();  // ﾊｰﾄ
+    child<QRadioButton>(k, "Option2_7")->click();  // 7
+    ASSERT_TRUE(prompts->messages.isEmpty());
+
+    // The seven of hearts is placed once; the second click of the pair is
+    // not a second placement refused with a message.
+    doubleClick(child<QWidget>(k, "Image1_3"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_EQ(k->handCards(), (vp::Hand{1, 10, 33, 12, 13}));
+    EXPECT_EQ(rowsOf(k->grid().table()), referenceTable(k->handCards(), k->payTable()));
+
+    // An option that names a card of the hand warns once.
+    doubleClick(child<QWidget>(k, "Option2_7"));
+    EXPECT_EQ(prompts->messages, QStringList({"使っています"}));
+
+    // A press that leaves the picture before its release places nothing.
+    prompts->messages.clear();
+    child<QRadioButton>(k, "Option1_4")->click();  // ｽﾍﾟｰﾄﾞ: S7 is free
+    auto* first = child<QWidget>(k, "Image1_1");
+    QTest::mousePress(first, Qt::LeftButton);
+    QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(k->handCards()[0], 1);
+    EXPECT_EQ(pictureOf(k, 1), "C1.GIF");
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(k->handCards()[0], s(7));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
 TEST_F(EvScreensTest, RandomDealKeepsAnchoredCards) {
     // The opening deal takes the first five values of the script.
     KHyou* k = open<KHyou>("KHyou", {1, 10, 11, 12, 13, /* next deal */ 13, 12, 13, 1, 2});

@@ -210,6 +210,31 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
     EXPECT_EQ(logBytes(), record);
 }
 
+TEST_F(JitusenTest, ADoubleClickOnACardIsOneToggle) {
+    ASSERT_NE(open(kJacksHand), nullptr);
+    click("Command1");
+    ASSERT_EQ(screen->playerHoldMask(), 0b11000);
+    // What the window system delivers for a double click: press, release,
+    // the double click in place of the second press, release.
+    auto doubleClick = [this](const QString& name) {
+        QWidget* target = w<QWidget>(name);
+        QTest::mousePress(target, Qt::LeftButton);
+        QTest::mouseRelease(target, Qt::LeftButton);
+        QTest::mouseDClick(target, Qt::LeftButton);
+        QTest::mouseRelease(target, Qt::LeftButton);
+    };
+    doubleClick("Image1_3");  // held, not held and released again
+    EXPECT_EQ(screen->playerHoldMask(), 0b11100);
+    EXPECT_TRUE(screen->cardRow()->markerShown(3));
+    doubleClick("Image2_1");  // the marker likewise
+    EXPECT_EQ(screen->playerHoldMask(), 0b01100);
+    EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "beep"}));
+    // Two separate clicks still flip it twice.
+    click("Image1_5");
+    click("Image1_5");
+    EXPECT_EQ(screen->playerHoldMask(), 0b01100);
+}
+
 TEST_F(JitusenTest, MadeHandsArePreHeldWithTheirMarkers) {
     const std::vector<int> rest = {c(6), d(10), h(12), s(3), d(1)};
     const struct {
@@ -318,6 +343,22 @@ TEST_F(JitusenTest, EachHandKeepsTheStakeItWasDealtWith) {
     EXPECT_TRUE(lines[2].startsWith("\"26/01/02 03:04:05\",5,")) << lines[2].toStdString();
 }
 
+TEST_F(JitusenTest, HighestWalletShowsWholeUnitsHalvesToEven) {
+    ASSERT_NE(open(concat({kFlushHand, kJacksHand})), nullptr);
+    w<QComboBox>("Combo1")->setCurrentIndex(4);  // ５０￠
+    EXPECT_EQ(text("Label17"), "0.5");
+    click("Command1");
+    click("Command3");  // the pre-held flush pays 3
+    EXPECT_EQ(text("Label15_13"), "2.5");
+    EXPECT_EQ(text("Label5"), "2");
+    EXPECT_EQ(text("Label10"), "2");  // 期待値先生 played the same flush
+    click("Command1");
+    click("Command3");  // the jacks make three of a kind: 1.5
+    EXPECT_EQ(text("Label15_13"), "3.5");
+    EXPECT_EQ(text("Label5"), "4");
+    EXPECT_EQ(text("Label7"), "0");
+}
+
 TEST_F(JitusenTest, HandsPerMinuteCountTheHandsSettledBefore) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand})), nullptr);
     click("Command1");
@@ -391,6 +432,7 @@ TEST_F(JitusenTest, RecreatingTheLogYesAndNo) {
     click("Command2");
     ASSERT_EQ(prompts->questions.size(), 1);
     EXPECT_EQ(prompts->questions[0], "保存ファイルを新規に作り直しますか？過去のデータを消しますか?");
+    EXPECT_EQ(prompts->questionTitles[0], "ファイル作り直し");
     EXPECT_EQ(logBytes(), "old line\r\n");
     click("Command1");
     click("Command3");

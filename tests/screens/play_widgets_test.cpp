@@ -110,19 +110,63 @@ TEST(PlayerStats, ExactMoneyAndEveryPayingHandIsAWin) {
     s.settle(money("0.5"));  // two pair at 25 cents
     EXPECT_EQ(s.wins, 2);
     EXPECT_EQ(s.wallet, money("0.25"));
-    EXPECT_EQ(s.highest, money("0.25"));  // held exact, not rounded to 0
     s.charge(money("0.25"));
     s.settle(money("2.25"));
-    EXPECT_EQ(s.highest, money("2.25"));
+    EXPECT_EQ(s.wallet, money("2.25"));
     EXPECT_EQ(s.won, money("2.8"));
 
-    // Far beyond 16 bits.
+    // Far beyond 16 bits: the extremes are wide.
     screens::PlayerStats big;
     for (int i = 0; i < 3; ++i) {
         big.charge(Money::units(25));
         big.settle(Money::units(20000));
     }
     EXPECT_EQ(big.highest, Money::units(59925));
+}
+
+TEST(PlayerStats, ExtremesKeepTheWalletInWholeUnitsHalvesToEven) {
+    // Each case: the wallet after one settle from a fresh row (stake, payout)
+    // and the extremes it leaves.
+    const struct {
+        const char *stake, *payout;
+        const char *wallet, *highest, *lowest;
+    } cases[] = {
+        {"0.5", "3", "2.5", "2", "0"},       // a half goes to the even 2
+        {"0.5", "4", "3.5", "4", "0"},       // ... and to the even 4
+        {"0.25", "0.5", "0.25", "0", "0"},   // under a half: 0, rewritten
+        {"0.25", "1", "0.75", "1", "0"},
+        {"2.5", "0", "-2.5", "0", "-2"},
+        {"0.5", "0", "-0.5", "0", "0"},      // -0.5 goes to 0
+        {"1.75", "0", "-1.75", "0", "-2"},
+        {"1", "1", "0", "0", "0"},
+    };
+    for (const auto& k : cases) {
+        screens::PlayerStats s;
+        s.charge(money(k.stake));
+        s.settle(money(k.payout));
+        EXPECT_EQ(s.wallet, money(k.wallet)) << k.wallet;
+        EXPECT_EQ(s.highest, money(k.highest)) << k.wallet;
+        EXPECT_EQ(s.lowest, money(k.lowest)) << k.wallet;
+    }
+
+    // A wallet equal to or past the whole extreme rewrites it; one between
+    // leaves it.
+    screens::PlayerStats s;
+    s.charge(money("1"));
+    s.settle(money("3.6"));  // wallet 2.6: highest 3
+    EXPECT_EQ(s.highest, money("3"));
+    s.charge(money("1"));
+    s.settle(money("1.2"));  // wallet 2.8 is below 3: stays
+    EXPECT_EQ(s.highest, money("3"));
+    s.charge(money("1"));
+    s.settle(money("1.2"));  // wallet 3 rewrites 3
+    s.charge(money("1"));
+    s.settle(money("1.4"));  // wallet 3.4 >= 3: highest 3 again
+    EXPECT_EQ(s.wallet, money("3.4"));
+    EXPECT_EQ(s.highest, money("3"));
+    s.charge(money("1"));
+    s.settle(money("1.2"));  // wallet 3.6: highest 4
+    EXPECT_EQ(s.highest, money("4"));
 }
 
 class WidgetTest : public ::testing::Test {
@@ -243,7 +287,7 @@ TEST_F(WidgetTest, StatsRowShowsExactMoney) {
     EXPECT_EQ(host.findChild<QLabel*>("W")->text(), "0.05");
     EXPECT_EQ(host.findChild<QLabel*>("L")->text(), "-1.45");
     EXPECT_EQ(host.findChild<QLabel*>("H")->text(), "0");
-    EXPECT_EQ(host.findChild<QLabel*>("Lo")->text(), "-0.7");
+    EXPECT_EQ(host.findChild<QLabel*>("Lo")->text(), "-1");  // the settled -0.7 in whole units
     EXPECT_EQ(host.findChild<QLabel*>("Wi")->text(), "1");
     EXPECT_EQ(host.findChild<QLabel*>("Lx")->text(), "0");
 }
