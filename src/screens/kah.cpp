@@ -24,9 +24,6 @@ EvPeekScreen::EvPeekScreen(const Window& w)
       opener_(QString::fromUtf8(w.opener)),
       centred_(w.centred) {
     makeFixedWindow(this, w.width, w.height);
-    const auto place = [](QWidget* widget, const QRect& r) {
-        kit::placeTwips(widget, r.left(), r.top(), r.width(), r.height());
-    };
     for (int p = 1; p <= 5; ++p) {
         auto* pic = new EvCardPicture(this);
         pic->setObjectName(kit::arrayName(QStringLiteral("Image1"), p));
@@ -34,13 +31,9 @@ EvPeekScreen::EvPeekScreen(const Window& w)
         pictures_[static_cast<std::size_t>(p - 1)] = pic;
     }
     grid_ = std::make_unique<HoldGrid>(this, kPeekColumnWidths);
-    place(grid_->view(), w.grid);
-    byValue_ = new QPushButton(QStringLiteral("期待値順"), this);
-    byValue_->setObjectName(QStringLiteral("Command3"));
-    place(byValue_, w.byValue);
-    byRate_ = new QPushButton(QStringLiteral("成約率順"), this);
-    byRate_->setObjectName(QStringLiteral("Command4"));
-    place(byRate_, w.byRate);
+    kit::placeTwips(grid_->view(), w.grid);
+    byValue_ = kit::makeControl<QPushButton>(this, QStringLiteral("期待値順"), QStringLiteral("Command3"), w.byValue);
+    byRate_ = kit::makeControl<QPushButton>(this, QStringLiteral("成約率順"), QStringLiteral("Command4"), w.byRate);
     connect(byValue_, &QPushButton::clicked, this, [this] { SortByExpectedValueEv(); });
     connect(byRate_, &QPushButton::clicked, this, [this] { SortByCompletionRateEv(); });
 }

@@ -193,7 +193,7 @@ void EvCardPicture::showFile(const QString& fileName) {
 PickerTableScreen::PickerTableScreen(const QString& name, const QString& title) : kit::Screen(name, title) {}
 
 void PickerTableScreen::buildCommon(const Layout& l) {
-    const auto place = [](QWidget* w, const QRect& r) { kit::placeTwips(w, r.left(), r.top(), r.width(), r.height()); };
+    const auto place = [](QWidget* w, const QRect& r) { kit::placeTwips(w, r); };
 
     auto* singleClick = new SingleClickFilter(this);
 
@@ -239,20 +239,12 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     place(fiveCoins_, l.fiveCoins);
     connect(fiveCoins_, &QCheckBox::clicked, this, [this] { payOptionClicked(); });
 
-    tax_ = new QCheckBox(QStringLiteral("３０％税金を計算に反映"), this);
-    tax_->setObjectName(QStringLiteral("Check2"));
-    place(tax_, l.tax);
+    tax_ = kit::makeControl<QCheckBox>(this, QStringLiteral("３０％税金を計算に反映"), QStringLiteral("Check2"), l.tax);
     connect(tax_, &QCheckBox::clicked, this, [this] { payOptionClicked(); });
 
-    recalc_ = new QPushButton(QStringLiteral("再計算"), this);
-    recalc_->setObjectName(QStringLiteral("Command1"));
-    place(recalc_, l.recalc);
-    byValue_ = new QPushButton(QStringLiteral("期待値順"), this);
-    byValue_->setObjectName(QStringLiteral("Command3"));
-    place(byValue_, l.byValue);
-    byRate_ = new QPushButton(QStringLiteral("成約率順"), this);
-    byRate_->setObjectName(QStringLiteral("Command4"));
-    place(byRate_, l.byRate);
+    recalc_ = kit::makeControl<QPushButton>(this, QStringLiteral("再計算"), QStringLiteral("Command1"), l.recalc);
+    byValue_ = kit::makeControl<QPushButton>(this, QStringLiteral("期待値順"), QStringLiteral("Command3"), l.byValue);
+    byRate_ = kit::makeControl<QPushButton>(this, QStringLiteral("成約率順"), QStringLiteral("Command4"), l.byRate);
     connect(recalc_, &QPushButton::clicked, this, [this] { RecalculateHoldTable(); });
     connect(byValue_, &QPushButton::clicked, this, [this] { SortByExpectedValue(); });
     connect(byRate_, &QPushButton::clicked, this, [this] { SortByCompletionRate(); });
