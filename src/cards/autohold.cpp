@@ -7,16 +7,21 @@ namespace vp {
 
 namespace {
 
-// Every position whose rank is shared with another position.
-int matchingRanksMask(const Hand& hand) {
+// Every position whose card matches another one by `key` (rank or suit).
+template <typename Key>
+int sharedMask(const Hand& hand, Key key) {
     int mask = 0;
     for (int i = 0; i < 5; ++i)
         for (int j = i + 1; j < 5; ++j)
-            if (rankOf(hand[i]) == rankOf(hand[j])) mask |= holdBitOf(i) | holdBitOf(j);
+            if (key(hand[i]) == key(hand[j])) mask |= holdBitOf(i) | holdBitOf(j);
     return mask;
 }
 
 }  // namespace
+
+int sharedRankMask(const Hand& hand) { return sharedMask(hand, rankOf); }
+
+int sameSuitMarkerMask(const Hand& hand) { return sharedMask(hand, suitOf); }
 
 AutoHold autoHoldMadeHand(const Hand& dealt) {
     // The made-hand tests are those of the final-hand scoring, in the same order.
@@ -32,18 +37,10 @@ AutoHold autoHoldMadeHand(const Hand& dealt) {
         case HandCategory::FullHouse:
         case HandCategory::ThreeOfAKind:
         case HandCategory::TwoPair:
-        case HandCategory::JacksOrBetter: hold.holdMask = matchingRanksMask(dealt); break;
+        case HandCategory::JacksOrBetter: hold.holdMask = sharedRankMask(dealt); break;
         case HandCategory::Nothing: break;
     }
     return hold;
-}
-
-int sameSuitMarkerMask(const Hand& hand) {
-    int mask = 0;
-    for (int i = 0; i < 5; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            if (suitOf(hand[i]) == suitOf(hand[j])) mask |= holdBitOf(i) | holdBitOf(j);
-    return mask;
 }
 
 }  // namespace vp

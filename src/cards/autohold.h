@@ -22,6 +22,10 @@ struct AutoHold {
 // holds; it never clears a hold here.
 AutoHold autoHoldMadeHand(const Hand& dealt);
 
+// HoldMask-style set of the positions whose card shares its rank with
+// another card of the hand (the cards of pairs, trips and quads).
+int sharedRankMask(const Hand& hand);
+
 // HoldMask-style set of the positions whose card shares its suit with
 // another card of the hand (the advice markers; nothing is held).
 int sameSuitMarkerMask(const Hand& hand);

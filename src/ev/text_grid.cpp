@@ -55,43 +55,26 @@ void TextGrid::clear() {
     for (auto& cell : cells_) cell.clear();
 }
 
-int TextGrid::colWidth(int col) const {
+std::size_t TextGrid::checkedCol(int col) const {
     if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    return colWidths_[static_cast<std::size_t>(col)];
+    return static_cast<std::size_t>(col);
 }
 
-void TextGrid::setColWidth(int col, int twips) {
-    if (col == -1) {
-        std::fill(colWidths_.begin(), colWidths_.end(), twips);
-        return;
-    }
-    if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    colWidths_[static_cast<std::size_t>(col)] = twips;
+// A per-column setting: column -1 sets every column.
+void TextGrid::setPerColumn(std::vector<int>& values, int col, int value) const {
+    if (col == -1)
+        std::fill(values.begin(), values.end(), value);
+    else
+        values[checkedCol(col)] = value;
 }
 
-int TextGrid::colAlignment(int col) const {
-    if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    return colAlignments_[static_cast<std::size_t>(col)];
-}
+int TextGrid::colWidth(int col) const { return colWidths_[checkedCol(col)]; }
+void TextGrid::setColWidth(int col, int twips) { setPerColumn(colWidths_, col, twips); }
+int TextGrid::colAlignment(int col) const { return colAlignments_[checkedCol(col)]; }
+void TextGrid::setColAlignment(int col, int alignment) { setPerColumn(colAlignments_, col, alignment); }
 
-void TextGrid::setColAlignment(int col, int alignment) {
-    if (col == -1) {
-        std::fill(colAlignments_.begin(), colAlignments_.end(), alignment);
-        return;
-    }
-    if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    colAlignments_[static_cast<std::size_t>(col)] = alignment;
-}
-
-void TextGrid::setCol(int col) {
-    if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    col_ = colSel_ = col;
-}
-
-void TextGrid::setColSel(int col) {
-    if (col < 0 || col >= cols_) throw std::out_of_range("TextGrid column");
-    colSel_ = col;
-}
+void TextGrid::setCol(int col) { col_ = colSel_ = static_cast<int>(checkedCol(col)); }
+void TextGrid::setColSel(int col) { colSel_ = static_cast<int>(checkedCol(col)); }
 
 bool TextGrid::readNumber(std::string_view text, double& value) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

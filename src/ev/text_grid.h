@@ -90,6 +90,9 @@ private:
     int rows_, cols_, fixedRows_, fixedCols_;
     std::vector<std::string> cells_;  // row-major
     std::vector<int> colWidths_, colAlignments_;
+
+    std::size_t checkedCol(int col) const;
+    void setPerColumn(std::vector<int>& values, int col, int value) const;
     int col_ = 0, colSel_ = 0;
     int scrollBars_ = Both;
     bool visible_ = true;

@@ -1,5 +1,7 @@
 #include "strategy/chart.h"
 
+#include "cards/autohold.h"
+
 namespace vp {
 
 namespace {
@@ -56,8 +58,7 @@ constexpr int kPlaceTriples[10][3] = {
 
 // The dealt hand as the chart reads it: by display position and by sorted place.
 struct ChartView {
-    std::array<int, 5> handRanks{};  // by display position (index 0 = position 1)
-    std::array<int, 5> handSuits{};  // suit 0..3 by display position
+    Hand hand{};                     // by display position
     std::array<int, 5> r{};          // sorted ranks
     std::array<int, 5> s{};          // suit code of each sorted card
     std::array<int, 5> bit{};        // HoldMask bit of each sorted card
@@ -67,12 +68,9 @@ struct ChartView {
 
 ChartView makeView(const Hand& hand, const SortedHand& sorted) {
     ChartView v;
+    v.hand = hand;
     int suitCounts[4] = {};
-    for (int i = 0; i < 5; ++i) {
-        v.handRanks[i] = rankOf(hand[i]);
-        v.handSuits[i] = suitOf(hand[i]);
-        ++suitCounts[v.handSuits[i]];
-    }
+    for (CardNumber c : hand) ++suitCounts[suitOf(c)];
     for (int suit = 0; suit < 4; ++suit) {
         if (suitCounts[suit] > v.maxSuitCount) v.maxSuitCount = suitCounts[suit];
         if (suitCounts[suit] >= 4) v.longSuitCode = 100 * (suit + 1);
@@ -85,23 +83,9 @@ ChartView makeView(const Hand& hand, const SortedHand& sorted) {
     return v;
 }
 
-// Every card whose rank another card of the hand shares.
-int matchingRanksMask(const ChartView& v) {
-    int mask = 0;
-    for (int i = 0; i < 5; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            if (v.handRanks[i] == v.handRanks[j]) mask |= positionBit(i + 1) | positionBit(j + 1);
-    return mask;
-}
-
-// Every card whose suit another card of the hand shares.
-int matchingSuitsMask(const ChartView& v) {
-    int mask = 0;
-    for (int i = 0; i < 5; ++i)
-        for (int j = i + 1; j < 5; ++j)
-            if (v.handSuits[i] == v.handSuits[j]) mask |= positionBit(i + 1) | positionBit(j + 1);
-    return mask;
-}
+// Every card whose rank, or suit, another card of the hand shares.
+int matchingRanksMask(const ChartView& v) { return sharedRankMask(v.hand); }
+int matchingSuitsMask(const ChartView& v) { return sameSuitMarkerMask(v.hand); }
 
 constexpr int kAllCards = 31;
 
