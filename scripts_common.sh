@@ -3,7 +3,7 @@
 
 VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev \
 qt6-qpa-plugins libgif-dev libgtest-dev libbenchmark-dev fonts-noto-cjk \
-gstreamer1.0-plugins-base gstreamer1.0-plugins-good"
+gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n poppler-utils ccache"
 
 velmora_install() {
     local missing=""

@@ -1,6 +1,6 @@
 #include "kit/random.h"
 
-#include <algorithm>
+#include <random>
 #include <atomic>
 #include <chrono>
 
@@ -11,13 +11,6 @@ RandomFactory& factory() {
     return f;
 }
 }  // namespace
-
-int ScriptedRandom::uniform(int lo, int hi) {
-    if (script_.empty()) return rest_.uniform(lo, hi);
-    const int v = script_.front();
-    script_.pop_front();
-    return std::clamp(v, lo, hi);
-}
 
 std::unique_ptr<RandomSource> newRandomSource() {
     if (factory()) return factory()();

@@ -1,11 +1,7 @@
 #include <QString>
 
 #include "kit/registry.h"
-#include "screens/jitusen.h"
-#include "screens/kah.h"
-#include "screens/khyou.h"
-#include "screens/khyoukani.h"
-#include "screens/khyoutime.h"
+#include "screens/families.h"
 #include "shell/placeholder_screen.h"
 #include "shell/start_menu.h"
 
@@ -19,8 +15,8 @@ struct Entry {
     bool muteTicked;
 };
 
-// Screens that are still placeholders; each built screen registers itself
-// below instead.
+// Every screen of the menu starts as a placeholder with its title; each
+// family then registers the screens it has built in their place.
 const Entry kPlaceholders[] = {
     {"基本step03", "トータルトレーニング", true, false},
     {"JitusenMulti", "実戦マルチトレーニング", true, false},
@@ -47,12 +43,11 @@ void registerScreens() {
         const bool muteBox = e.muteBox, muteTicked = e.muteTicked;
         registry.registerScreen(name, [=] { return new PlaceholderScreen(name, title, muteBox, muteTicked); });
     }
-    registry.registerScreen(QStringLiteral("Jitusen"), [] { return new screens::Jitusen; });
-    registry.registerScreen(QStringLiteral("KHyou"), [] { return new screens::KHyou; });
-    registry.registerScreen(QStringLiteral("KHyoukani"), [] { return new screens::KHyoukani; });
-    registry.registerScreen(QStringLiteral("KHyoutime"), [] { return new screens::KHyoutime; });
-    registry.registerScreen(QStringLiteral("KaH"), [] { return new screens::KaH; });
-    registry.registerScreen(QStringLiteral("KaH2"), [] { return new screens::KaH2; });
+    screens::registerEvScreens();
+    screens::registerPlayScreens();
+    screens::registerMatchScreens();
+    screens::registerSimScreens();
+    screens::registerPrintScreens();
 }
 
 }  // namespace shell

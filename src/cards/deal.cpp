@@ -1,0 +1,56 @@
+#include "cards/deal.h"
+
+#include <algorithm>
+
+namespace vp {
+
+TenCards dealTenCards(RandomSource& random) {
+    TenCards cards{};
+    std::size_t k = 0;
+    while (k < cards.size()) {
+        const CardNumber card = random.uniform(1, kDeckSize);
+        if (std::find(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(k), card) !=
+            cards.begin() + static_cast<std::ptrdiff_t>(k)) {
+            k = 0;  // the whole pass of ten again
+            continue;
+        }
+        cards[k++] = card;
+    }
+    return cards;
+}
+
+Hand drawInOrder(const TenCards& cards, int holdMask) {
+    Hand hand{};
+    std::size_t next = 5;
+    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeldAt(holdMask, i) ? cards[i] : cards[next++];
+    return hand;
+}
+
+Hand drawByPosition(const TenCards& cards, int holdMask) {
+    Hand hand{};
+    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeldAt(holdMask, i) ? cards[i] : cards[i + 5];
+    return hand;
+}
+
+Hand drawFromUnseen(const Hand& dealt, int holdMask, RandomSource& random) {
+    Hand hand{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (isHeldAt(holdMask, i)) {
+            hand[i] = dealt[i];
+            continue;
+        }
+        for (;;) {
+            const CardNumber c = random.uniform(1, kDeckSize);
+            const bool seen = std::find(dealt.begin(), dealt.end(), c) != dealt.end() ||
+                              std::find(hand.begin(), hand.begin() + static_cast<std::ptrdiff_t>(i), c) !=
+                                  hand.begin() + static_cast<std::ptrdiff_t>(i);
+            if (!seen) {
+                hand[i] = c;
+                break;
+            }
+        }
+    }
+    return hand;
+}
+
+}  // namespace vp

@@ -1,0 +1,271 @@
+#include "screens/common/play_widgets.h"
+
+#include <QMouseEvent>
+
+#include "cards/decode.h"
+#include "kit/assets.h"
+#include "kit/geometry.h"
+#include "kit/sound.h"
+
+namespace screens {
+
+
+QString moneyText(vp::Money money) { return QString::fromStdString(money.text()); }
+
+QString cardLabel(vp::CardNumber card) { return QString::fromStdString(vp::cardLabelOf(card)); }
+
+QString handLabels(const vp::Hand& hand) {
+    QString out;
+    for (vp::CardNumber c : hand) out += cardLabel(c);
+    return out;
+}
+
+// ---------------------------------------------------------------- sounds
+
+void PlaySounds::play(const QString& fileName) const {
+    if (!muted()) kit::sound().play(fileName);
+}
+
+void PlaySounds::beep() const {
+    if (!muted()) kit::sound().beep();
+}
+
+void PlaySounds::coin(vp::CoinSound category) const {
+    const std::string_view file = vp::coinSoundFile(category);
+    if (!file.empty()) play(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+}
+
+QCheckBox* makeMuteBox(QWidget* parent) {
+    auto* box = new QCheckBox(QStringLiteral("効果音なし"), parent);
+    box->setObjectName(QStringLiteral("Check4"));
+    box->setChecked(false);
+    return box;
+}
+
+// ---------------------------------------------------------------- cards
+
+CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& markerName, const QString& captionName,
+                 CardRowGeometry g)
+    : QWidget(parent) {
+    const QPixmap markerPicture = kit::Assets::instance().picture(QString::fromLatin1(kit::kHoldMarker));
+    // The marker keeps its picture's proportions (71 x 20 at card size).
+    const int markerHeight = markerPicture.isNull() || markerPicture.width() == 0
+                                 ? g.cardWidth * 20 / 71
+                                 : g.cardWidth * markerPicture.height() / markerPicture.width();
+    const int markerTop = g.cardHeight - markerHeight - g.cardHeight / 12;
+    const bool withCaptions = !captionName.isEmpty() && g.captionHeight > 0;
+    for (int i = 0; i < 5; ++i) {
+        const int left = i * (g.cardWidth + g.gap);
+        auto* card = new ClickPicture(this);
+        card->setObjectName(arrayName(cardName, i + 1));
+        card->setScaledContents(true);
+        kit::placeTwips(card, left, 0, g.cardWidth, g.cardHeight);
+        auto* marker = new ClickPicture(this);
+        marker->setObjectName(arrayName(markerName, i + 1));
+        marker->setScaledContents(true);
+        marker->setAttribute(Qt::WA_TranslucentBackground);
+        kit::placeTwips(marker, left, markerTop, g.cardWidth, markerHeight);
+        marker->raise();
+        const int position = i + 1;
+        connect(card, &ClickPicture::clicked, this, [this, position] { toggle(position); });
+        connect(marker, &ClickPicture::clicked, this, [this, position] { toggle(position); });
+        cards_[static_cast<std::size_t>(i)] = card;
+        markers_[static_cast<std::size_t>(i)] = marker;
+        if (withCaptions) {
+            auto* caption = new QLabel(this);
+            caption->setObjectName(arrayName(captionName, i + 1));
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+            kit::placeTwips(caption, left, g.cardHeight + 30, g.cardWidth, g.captionHeight);
+            captions_[static_cast<std::size_t>(i)] = caption;
+        }
+    }
+    const int height = g.cardHeight + (withCaptions ? 30 + g.captionHeight : 0);
+    resize(kit::twips(5 * g.cardWidth + 4 * g.gap), kit::twips(height));
+    showBacks();
+}
+
+void CardRow::showBacks() {
+    const QPixmap back = kit::Assets::instance().picture(QString::fromLatin1(kit::kCardBack));
+    for (std::size_t i = 0; i < 5; ++i) {
+        cards_[i]->setPixmap(back);
+        shown_[i] = 0;
+    }
+}
+
+void CardRow::showCard(int position, vp::CardNumber card) {
+    const auto i = static_cast<std::size_t>(position - 1);
+    // The practical screens name their pictures in lower case, the others in
+    // upper case; the asset folder serves both.
+    const QString file = QString::fromStdString(vp::cardPictureFileOf(card, vp::SuitCase::Lower));
+    cards_[i]->setPixmap(kit::Assets::instance().picture(file));
+    shown_[i] = card;
+}
+
+void CardRow::showHand(const vp::Hand& hand) {
+    for (int p = 1; p <= 5; ++p) showCard(p, hand[static_cast<std::size_t>(p - 1)]);
+}
+
+void CardRow::setCaption(int position, const QString& text) {
+    if (QLabel* c = captions_[static_cast<std::size_t>(position - 1)]) c->setText(text);
+}
+
+void CardRow::clearCaptions() {
+    for (int p = 1; p <= 5; ++p) setCaption(p, QString());
+}
+
+int CardRow::holdMask() const {
+    int mask = 0;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (held_[i]) mask |= 16 >> i;
+    return mask;
+}
+
+void CardRow::showMarker(int position, bool on) {
+    ClickPicture* m = markers_[static_cast<std::size_t>(position - 1)];
+    if (on) {
+        m->setPixmap(kit::Assets::instance().picture(QString::fromLatin1(kit::kHoldMarker)));
+    } else {
+        m->clear();
+    }
+}
+
+bool CardRow::markerShown(int position) const {
+    return !markers_[static_cast<std::size_t>(position - 1)]->pixmap().isNull();
+}
+
+void CardRow::setHeld(int position, bool held) {
+    held_[static_cast<std::size_t>(position - 1)] = held;
+    showMarker(position, held);
+}
+
+void CardRow::addHolds(int holdMask) {
+    for (int p = 1; p <= 5; ++p)
+        if ((holdMask >> (5 - p)) & 1) setHeld(p, true);
+}
+
+void CardRow::clearHolds() {
+    for (int p = 1; p <= 5; ++p) setHeld(p, false);
+}
+
+void CardRow::clearMarkers() {
+    for (int p = 1; p <= 5; ++p) showMarker(p, false);
+}
+
+void CardRow::toggle(int position) {
+    if (!interactive_ || position < 1 || position > 5) return;
+    const bool held = !isHeld(position);
+    setHeld(position, held);
+    emit holdToggled(position, held);
+}
+
+// ---------------------------------------------------------------- stake
+
+StakeControls::StakeControls(QWidget* parent, int hands) : QWidget(parent), hands_(hands) {
+    coinValue_ = new QComboBox(this);
+    coinValue_->setObjectName(QStringLiteral("Combo1"));
+    for (std::string_view t : vp::kDenominationTexts)
+        coinValue_->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    coins_ = new QComboBox(this);
+    coins_->setObjectName(QStringLiteral("Combo2"));
+    for (std::string_view t : vp::kCoinsTexts)
+        coins_->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    auto* dollar = new QLabel(QStringLiteral("$"), this);
+    dollar->setObjectName(QStringLiteral("Label18"));
+    caption_ = new QLabel(QStringLiteral("1"), this);
+    caption_->setObjectName(QStringLiteral("Label17"));
+    for (QLabel* l : {dollar, caption_}) {
+        l->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; font-size: 14pt;"));
+        l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    }
+    kit::placeTwips(coinValue_, 0, 0, 1095, 360);
+    kit::placeTwips(coins_, 1170, 0, 975, 360);
+    kit::placeTwips(dollar, 2265, 0, 210, 360);
+    kit::placeTwips(caption_, 2475, 0, 900, 360);
+    resize(kit::twips(3375), kit::twips(360));
+    // Until a selection is made the stake is the design caption's 1.
+    stake_ = vp::stakeFromTexts("＄１", "×１", hands_);
+    connect(coinValue_, &QComboBox::currentIndexChanged, this, [this] { apply(); });
+    connect(coins_, &QComboBox::currentIndexChanged, this, [this] { apply(); });
+}
+
+void StakeControls::select(int coinValueIndex, int coinsIndex) {
+    // Each choice sets the stake, as a user's selection does.
+    if (coinValueIndex >= 0) {
+        if (coinValue_->currentIndex() == coinValueIndex) apply();
+        coinValue_->setCurrentIndex(coinValueIndex);
+    }
+    if (coinsIndex >= 0) {
+        if (coins_->currentIndex() == coinsIndex) apply();
+        coins_->setCurrentIndex(coinsIndex);
+    }
+}
+
+void StakeControls::apply() {
+    stake_ = vp::stakeFromTexts(coinValue_->currentText().toStdString(), coins_->currentText().toStdString(), hands_);
+    caption_->setText(QString::fromStdString(stake_.caption()));
+    emit stakeChanged(stake_);
+}
+
+// ---------------------------------------------------------------- statistics
+
+namespace {
+// Column widths in twips: the row's name, then the cells with "－" and "＝".
+constexpr int kRowCaptionWidth = 900;
+constexpr int kSignWidth = 300;
+constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 1200, 1100, 1100, 750, 750};
+constexpr int kLineHeight = 285;
+}  // namespace
+
+StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names) : QWidget(parent) {
+    auto named = [](QLabel* l, const QString& name) {
+        if (!name.isEmpty()) l->setObjectName(name);
+        return l;
+    };
+    const QString headingStyle = QStringLiteral("color: white;");
+    const QString cellStyle = QStringLiteral(
+        "background: white; color: black; border: 1px solid #202020; padding-right: 3px;");
+    auto* head = named(new QLabel(rowCaption, this), names.rowHeading);
+    head->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
+    head->setAlignment(Qt::AlignCenter);
+    kit::placeTwips(head, 0, kLineHeight + 15, kRowCaptionWidth, kLineHeight);
+    int left = kRowCaptionWidth;
+    for (int c = 0; c < StatsRowNames::kColumns; ++c) {
+        const int w = kCellWidths[static_cast<std::size_t>(c)];
+        auto* h = named(new QLabel(QString::fromUtf8(kStatsHeadings[static_cast<std::size_t>(c)]), this),
+                        names.headings[static_cast<std::size_t>(c)]);
+        h->setStyleSheet(headingStyle);
+        h->setAlignment(Qt::AlignCenter);
+        kit::placeTwips(h, left, 0, w, kLineHeight);
+        auto* cell = named(new QLabel(QStringLiteral("0"), this), names.cells[static_cast<std::size_t>(c)]);
+        cell->setStyleSheet(cellStyle);
+        cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        kit::placeTwips(cell, left, kLineHeight + 15, w, kLineHeight);
+        cells_[static_cast<std::size_t>(c)] = cell;
+        left += w;
+        if (c == StatsRowNames::Staked || c == StatsRowNames::Won) {
+            const bool minus = c == StatsRowNames::Staked;
+            auto* sign = named(new QLabel(minus ? QStringLiteral("－") : QStringLiteral("＝"), this),
+                               minus ? names.minus : names.equals);
+            sign->setStyleSheet(headingStyle);
+            sign->setAlignment(Qt::AlignCenter);
+            kit::placeTwips(sign, left, kLineHeight + 15, kSignWidth, kLineHeight);
+            left += kSignWidth;
+        } else {
+            left += 30;
+        }
+    }
+    resize(kit::twips(kWidthTwips), kit::twips(kHeightTwips));
+}
+
+void StatsRow::display(const PlayerStats& s) {
+    cells_[StatsRowNames::Staked]->setText(moneyText(s.staked));
+    cells_[StatsRowNames::Won]->setText(moneyText(s.won));
+    cells_[StatsRowNames::Wallet]->setText(moneyText(s.wallet));
+    cells_[StatsRowNames::Highest]->setText(moneyText(s.highest));
+    cells_[StatsRowNames::Lowest]->setText(moneyText(s.lowest));
+    cells_[StatsRowNames::Wins]->setText(QString::number(s.wins));
+    cells_[StatsRowNames::Losses]->setText(QString::number(s.losses));
+}
+
+}  // namespace screens

@@ -1,0 +1,8 @@
+#include "kit/registry.h"
+#include "screens/families.h"
+
+namespace screens {
+
+void registerMatchScreens() {}
+
+}  // namespace screens

@@ -1,0 +1,294 @@
+#include "screens/play/jitusen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "cards/autohold.h"
+#include "cards/numfmt.h"
+#include "kit/clock.h"
+#include "kit/geometry.h"
+
+namespace screens {
+
+namespace {
+// The window's inside, in twips.
+constexpr int kClientWidth = 9630;
+constexpr int kClientHeight = 5130;
+
+const char* const kWhiteText = "color: white;";
+
+StatsRowNames playerNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
+               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
+               QStringLiteral("Label26")};
+    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
+                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
+                  QStringLiteral("Label21_13")};
+    n.rowHeading = QStringLiteral("Label21_17");
+    n.minus = QStringLiteral("Label20_0");
+    n.equals = QStringLiteral("Label20_1");
+    return n;
+}
+
+StatsRowNames bestNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
+               QStringLiteral("Label10"),    QStringLiteral("Label11"),    QStringLiteral("Label19"),
+               QStringLiteral("Label31")};
+    n.headings = {QStringLiteral("Label21_0"), QStringLiteral("Label21_1"), QStringLiteral("Label21_2"),
+                  QStringLiteral("Label21_3"), QStringLiteral("Label21_4"), QStringLiteral("Label21_10"),
+                  QStringLiteral("Label21_12")};
+    return n;
+}
+
+QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+Jitusen::Jitusen(QWidget* parent)
+    : kit::Screen(QStringLiteral("Jitusen"), QStringLiteral("実戦トレーニング"), parent),
+      random_(kit::newRandomSource()),
+      grid_(vp::PlayGridScale::Play, vp::AceChar::A),
+      log_(this) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+
+    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480,
+                        QStringLiteral("color: yellow; font-size: 20pt; font-weight: bold;"));
+    result_->setAlignment(Qt::AlignCenter);
+
+    cards_ = new CardRow(this);
+    cards_->move(kit::twips(472), kit::twips(600));
+    connect(cards_, &CardRow::holdToggled, this, [this] { holdToggled(); });
+
+    stake_ = new StakeControls(this);
+    stake_->move(kit::twips(240), kit::twips(3330));
+
+    seconds_ = makeLabel(QStringLiteral("Label4"), QStringLiteral("秒"), 3900, 3345, 1350, 330,
+                         QStringLiteral("color: white; font-weight: bold;"));
+    seconds_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rate_ = makeLabel(QStringLiteral("Label33"), QStringLiteral("回/分"), 5400, 3345, 1560, 330,
+                      QStringLiteral("color: white; font-weight: bold;"));
+    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    deal_ = new QPushButton(QStringLiteral("カードを配る"), this);
+    deal_->setObjectName(QStringLiteral("Command1"));
+    kit::placeTwips(deal_, 7200, 3300, 2190, 720);
+    draw_ = new QPushButton(QStringLiteral("カードを交換"), this);
+    draw_->setObjectName(QStringLiteral("Command3"));
+    kit::placeTwips(draw_, 7200, 3300, 2190, 720);
+    for (QPushButton* b : {deal_, draw_}) {
+        QFont f = b->font();
+        f.setBold(true);
+        f.setPointSize(f.pointSize() + 2);
+        b->setFont(f);
+    }
+    recreate_ = new QPushButton(QStringLiteral("初期化"), this);
+    recreate_->setObjectName(QStringLiteral("Command2"));
+    kit::placeTwips(recreate_, 240, 3765, 1095, 360);
+    connect(deal_, &QPushButton::clicked, this, [this] { DealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettle(); });
+    connect(recreate_, &QPushButton::clicked, this, [this] { RecreateDetailLog(); });
+
+    tax_ = new QCheckBox(QStringLiteral("期待値計算に３０％税金を反映"), this);
+    tax_->setObjectName(QStringLiteral("Check1"));
+    kit::placeTwips(tax_, 1500, 3780, 3300, 330);
+    mute_ = makeMuteBox(this);
+    kit::placeTwips(mute_, 4900, 3780, 1500, 330);
+    for (QCheckBox* c : {tax_, mute_}) c->setStyleSheet(QString::fromLatin1(kWhiteText));
+    sounds_.setMuteBox(mute_);
+
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
+    playerRow_->move(kit::twips(165), kit::twips(4320));
+    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), bestNames());
+    bestRow_->hide();
+
+    // Hidden captions the draw and the log read.
+    handsDealtLabel_ = makeLabel(QStringLiteral("Label3"), QStringLiteral("0"), 0, 0, 600, 255);
+    bestResult_ = makeLabel(QStringLiteral("Label8"), QString(), 0, 0, 1500, 255);
+    bestEv_ = makeLabel(QStringLiteral("Label9"), QStringLiteral("0"), 0, 0, 900, 255);
+    playerEv_ = makeLabel(QStringLiteral("Label12"), QStringLiteral("0"), 0, 0, 900, 255);
+    playerWin_ = makeLabel(QStringLiteral("Label15_23"), QStringLiteral("0"), 0, 0, 900, 255);
+    bestWin_ = makeLabel(QStringLiteral("Label15_25"), QStringLiteral("0"), 0, 0, 900, 255);
+    for (QLabel* l : {handsDealtLabel_, bestResult_, bestEv_, playerEv_, playerWin_, bestWin_}) l->hide();
+
+    setButtons(false);
+    cards_->setInteractive(false);
+}
+
+Jitusen::~Jitusen() = default;
+
+QLabel* Jitusen::makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
+                           const QString& style) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    kit::placeTwips(l, left, top, width, height);
+    return l;
+}
+
+void Jitusen::showEvent(QShowEvent* event) {
+    kit::Screen::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void Jitusen::onLoad() { OpenPracticeSession(); }
+
+void Jitusen::onUnload() { ClosePracticeSession(); }
+
+void Jitusen::OpenPracticeSession() {
+    startMs_ = kit::clock().elapsedMs();
+    stake_->selectDefault();
+    cards_->clearHolds();
+    cards_->showBacks();
+    cards_->setInteractive(false);
+    setButtons(false);
+    phase_ = Phase::Idle;
+    log_.open();
+}
+
+void Jitusen::ClosePracticeSession() {
+    // Every record was written whole as its hand ended; nothing stays open.
+}
+
+void Jitusen::setButtons(bool holding) {
+    deal_->setVisible(!holding);
+    draw_->setVisible(holding);
+}
+
+void Jitusen::writeElapsed() {
+    const qint64 ms = kit::clock().elapsedMs() - startMs_;
+    seconds_->setText(fromStd(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒"));
+}
+
+void Jitusen::writeRate() {
+    const qint64 ms = kit::clock().elapsedMs() - startMs_;
+    const double perMinute = ms > 0 ? static_cast<double>(player_.handsSettled()) * 60000.0 / static_cast<double>(ms)
+                                    : 0.0;
+    rate_->setText(fromStd(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分"));
+}
+
+void Jitusen::showStats() {
+    playerRow_->display(player_);
+    bestRow_->display(best_);
+    playerWin_->setText(moneyText(player_.handWin));
+    bestWin_->setText(moneyText(best_.handWin));
+    handsDealtLabel_->setText(QString::number(handsDealt_));
+}
+
+int Jitusen::playerHoldMask() const { return cards_->holdMask(); }
+
+void Jitusen::DealHand() {
+    if (phase_ == Phase::Holding) return;
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired()) return;  // a deal is already under way
+
+    cards_->setInteractive(false);
+    cards_->clearHolds();
+    cards_->showBacks();
+    writeElapsed();
+    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    // The card backs show for a moment.
+    QCoreApplication::processEvents();
+    if (isClosing()) return;
+
+    bestEv_->setText(QStringLiteral("0"));
+    playerEv_->setText(QStringLiteral("0"));
+    grid_.clear();
+    ++handsDealt_;
+    handStake_ = stake_->stake();
+    player_.charge(handStake_.amount());
+    best_.charge(handStake_.amount());
+    showStats();
+    result_->clear();
+    bestResult_->clear();
+    bestMask_ = 0;
+    playerFinal_ = {};
+    bestFinal_ = {};
+
+    cards10_ = dealTenCards(*random_);
+    const vp::Hand dealt = {cards10_[0], cards10_[1], cards10_[2], cards10_[3], cards10_[4]};
+    for (int p = 1; p <= 5; ++p) {
+        cards_->showCard(p, dealt[static_cast<std::size_t>(p - 1)]);
+        cards_->setCaption(p, cardLabel(dealt[static_cast<std::size_t>(p - 1)]));
+    }
+    grid_.evaluateHoldRows(dealt, vp::payTableFor(handStake_, tax_->isChecked()));
+    cards_->addHolds(vp::autoHoldMadeHand(dealt).holdMask);
+    cards_->setInteractive(true);
+    setButtons(true);
+    phase_ = Phase::Holding;
+}
+
+void Jitusen::ToggleCardHold(int index) { cards_->toggle(index); }
+
+void Jitusen::holdToggled() {
+    writeElapsed();
+    sounds_.beep();
+}
+
+void Jitusen::DrawAndSettle() {
+    if (phase_ != Phase::Holding) return;
+    writeElapsed();
+    writeRate();
+    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    ScoreRoundHuman();
+    grid_.sortByExpectedValue();
+    bestMask_ = grid_.topHoldMask();
+    bestEv_->setText(QString::fromStdString(grid_.expectedValueTextOfRow(1)));
+    cards_->clearMarkers();
+    ScoreRoundEvTeacher();
+
+    DetailRecord record;
+    record.when = kit::clock().now();
+    record.stake = handStake_.amount();
+    record.cards = cards10_;
+    record.playerFinal = playerFinal_;
+    record.bestFinal = bestFinal_;
+    record.playerResult = playerScore_.category;
+    record.bestResult = bestScore_.category;
+    record.playerPayout = playerScore_.payout;
+    record.bestPayout = bestScore_.payout;
+    record.playerEv = playerEv_->text();
+    record.bestEv = bestEv_->text();
+    log_.append(record);
+}
+
+void Jitusen::ScoreRoundHuman() {
+    const int mask = cards_->holdMask();
+    playerFinal_ = drawInOrder(cards10_, mask);
+    playerEv_->setText(QString::fromStdString(grid_.expectedValueTextOfHold(mask)));
+    cards_->showHand(playerFinal_);
+    cards_->setInteractive(false);
+    playerScore_ = vp::scoreFinalHand(playerFinal_, handStake_);
+    sounds_.coin(playerScore_.sound());
+    result_->setText(fromStd(playerScore_.text()));
+    player_.settle(playerScore_.payout);
+    showStats();
+    setButtons(false);
+    phase_ = Phase::Settled;
+}
+
+void Jitusen::ScoreRoundEvTeacher() {
+    bestFinal_ = drawInOrder(cards10_, bestMask_);
+    bestScore_ = vp::scoreFinalHand(bestFinal_, handStake_);
+    sounds_.coin(bestScore_.sound());
+    bestResult_->setText(fromStd(bestScore_.text()));
+    best_.settle(bestScore_.payout);
+    showStats();
+}
+
+void Jitusen::RecreateDetailLog() { log_.recreate(); }
+
+}  // namespace screens
