@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
 velmora_install
-VELMORA_TARGET=Velmora3 velmora_build build
+velmora_build build -- Velmora3
 exec ./build/Velmora3 "$@"

@@ -18,7 +18,6 @@ velmora_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
-# velmora_build DIR [cmake options...]; VELMORA_TARGET limits what is built.
 # A comma-decimal locale, so the tests can show numbers never follow the locale.
 velmora_test_locale() {
     locale -a 2>/dev/null | grep -qi '^de_DE.utf8$' && return 0
@@ -32,8 +31,13 @@ velmora_test_locale() {
     $sudo locale-gen >/dev/null
 }
 
+# velmora_build DIR [cmake options...] [-- targets...]; all targets without "--".
 velmora_build() {
     local dir="$1"; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$dir" -j"$(nproc)" ${VELMORA_TARGET:+--target $VELMORA_TARGET}
+    local options=() targets=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    targets=("$@")
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+    cmake --build "$dir" -j"$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 }

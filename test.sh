@@ -7,7 +7,11 @@ velmora_install
 velmora_test_locale
 velmora_build build -DBUILD_TESTING=ON -DVELMORA_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
-# The screen registry's teardown under AddressSanitizer.
-VELMORA_TARGET=test_kit velmora_build build-asan -DVELMORA_ASAN=ON -DVELMORA_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0 ./build-asan/tests/test_kit --gtest_filter='RegistryTest.*' --gtest_brief=1
+# Teardown and mid-run closes under AddressSanitizer (tests/asan.list).
+asan_targets=$(grep -v '^#' tests/asan.list | awk 'NF {print $1}' | sort -u | paste -sd' ')
+velmora_build build-asan -DBUILD_TESTING=ON -DVELMORA_ASAN=ON -DVELMORA_BENCH=OFF -- $asan_targets
+grep -v '^#' tests/asan.list | while read -r target filter; do
+    [ -n "$target" ] || continue
+    ASAN_OPTIONS=detect_leaks=0 "./build-asan/tests/$target" --gtest_filter="$filter" --gtest_brief=1
+done
 (cd build && ctest --output-on-failure -j"$(nproc)")
