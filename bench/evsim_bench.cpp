@@ -1,0 +1,58 @@
+// Speed of the expected-value simulation's store and runs, at 10,000,000
+// hands on every hardware thread. EVSIM_BENCH_HANDS sets another count (the
+// largest store, 200000000, for a peak-memory figure).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "sim/evsim_pays.h"
+#include "sim/evsim_run.h"
+#include "sim/evsim_store.h"
+
+namespace {
+
+std::int64_t benchHands() {
+    if (const char* text = std::getenv("EVSIM_BENCH_HANDS")) return std::atoll(text);
+    return 10'000'000;
+}
+
+const vp::HandStore& sharedStore() {
+    static const vp::HandStore store = [] {
+        vp::HandStore s;
+        s.makeSeeded(benchHands(), 20260101);
+        return s;
+    }();
+    return store;
+}
+
+void BM_EvSimMakeStore(benchmark::State& state) {
+    for (auto _ : state) {
+        vp::HandStore store;
+        store.makeSeeded(benchHands(), 7);
+        benchmark::DoNotOptimize(store.packedHand(1));
+    }
+    state.SetItemsProcessed(state.iterations() * benchHands());
+}
+BENCHMARK(BM_EvSimMakeStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void runMode(benchmark::State& state, vp::EvSimMode mode) {
+    const vp::HandStore& store = sharedStore();
+    vp::EvSimRunSettings settings;
+    settings.mode = mode;
+    settings.handsPerHour = 100'000;
+    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    vp::EvSimCodes codes;
+    for (auto _ : state) {
+        const auto result = vp::playEvSimRun(store, settings, codes);
+        benchmark::DoNotOptimize(result.hours.data());
+    }
+    state.SetItemsProcessed(state.iterations() * store.size());
+}
+
+void BM_EvSimBestPlayRun(benchmark::State& state) { runMode(state, vp::EvSimMode::BestEv); }
+BENCHMARK(BM_EvSimBestPlayRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_EvSimChartRun(benchmark::State& state) { runMode(state, vp::EvSimMode::Chart); }
+BENCHMARK(BM_EvSimChartRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The two runs of the expected-value simulation over its hand store: every
+// stored hand played once, by the hold of best expected value or by the
+// strategy chart, counted hour by hour.
+//
+// Per hand: the method picks the hold of the five dealt cards; the discarded
+// positions, left to right, take the replacement cards 6, 7, ... in order; the
+// final hand is scored by the fixed 9/6 pays times the stake (the royal flush
+// 800 per coin at five coins, never taxed) and its result code is kept. Every
+// handsPerHour hands close an hour; hands after the last full hour are coded
+// but belong to no hour.
+//
+// The work is split across threads in blocks of whole hours; every hour's
+// figures, the highest and lowest net included, are those of its hands in
+// order, so the result is the same for any number of threads.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "cards/card.h"
+#include "cards/deal.h"
+#include "cards/money.h"
+#include "cards/stake.h"
+#include "sim/evsim_pays.h"
+#include "sim/evsim_store.h"
+
+namespace vp {
+
+enum class EvSimMode : std::uint8_t { BestEv = 1, Chart = 2 };
+
+// One byte per stored hand (index n - 1 for hand n): 0 while the hand has no
+// code, else its final category + 1.
+using EvSimCodes = std::vector<std::uint8_t>;
+constexpr std::uint8_t codeOf(HandCategory c) { return static_cast<std::uint8_t>(static_cast<int>(c) + 1); }
+// "RF", "SF", "4K", "FH", "FL", "SR", "3K", "2P", "JB", "NO"; empty for 0.
+std::string_view evSimCodeText(std::uint8_t code);
+
+// The final hand of a stored hand under a hold (HoldMask, card 1 = 16).
+inline Hand evSimFinalHand(const TenCards& cards, int holdMask) { return drawInOrder(cards, holdMask); }
+// The hold each method keeps on a dealt hand.
+int evSimHold(EvSimMode mode, const Hand& dealt, const EvSimPays& pays);
+
+struct EvSimHour {
+    std::int64_t handCount = 0;                      // hands of the run up to this hour's end
+    std::array<std::int64_t, kCategoryCount> counts{};  // final hands by category
+    Money net;                                       // payouts minus stakes of the hour
+    std::int64_t highestNet = 0, lowestNet = 0;      // extremes after any hand, whole, halves to even
+    friend bool operator==(const EvSimHour&, const EvSimHour&) = default;
+};
+
+struct EvSimRunSettings {
+    EvSimMode mode = EvSimMode::BestEv;
+    std::int64_t handsPerHour = 100;
+    Stake stake{Money::units(1), 1};
+    EvSimPays pays;  // the hold choice of the best-play run
+    unsigned threads = 0;  // 0: one per hardware thread
+};
+
+// Shared with a run in progress: a stop request, and the hands finished so
+// far (for a progress caption).
+struct EvSimRunControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> handsFinished{0};
+    // Tests: stop as a closed screen would be found right after this hand.
+    std::int64_t stopAfterHand = -1;
+};
+
+struct EvSimRunResult {
+    std::vector<EvSimHour> hours;  // the closed hours, in order
+    std::int64_t handsPlayed = 0;  // hands 1..handsPlayed are coded
+    bool stopped = false;
+};
+
+// Plays hands 1..store.size(). `codes` is made anew for the store and holds
+// the code of every played hand afterwards. A run stopped after hand k keeps
+// the codes of hands 1..k and the hours that closed before hand k.
+EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& settings, EvSimCodes& codes,
+                            EvSimRunControl* control = nullptr);
+
+// The hands whose two codes differ, in increasing order (hand numbers).
+std::vector<std::uint32_t> differingHands(const EvSimCodes& bestEv, const EvSimCodes& chart);
+
+}  // namespace vp

@@ -1,0 +1,102 @@
+// The hand store of the expected-value simulation: every hand of a run dealt
+// in advance, each with its five dealt cards and its five replacement cards
+// in draw order. Both playing methods, the lists, the files and the hand-over
+// read the same cards from it.
+//
+// A hand takes eight bytes (ten cards of six bits). A seeded store is dealt
+// in blocks of kBlockHands hands; each block has its own random stream,
+// derived from the store's one seed and the block's number, so a hand's cards
+// never depend on how the work was split across threads. A store dealt from a
+// given random source (tests script it) takes the hands from that source one
+// after the other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "cards/deal.h"
+#include "cards/random.h"
+
+namespace vp {
+
+class HandStore {
+public:
+    static constexpr std::int64_t kBlockHands = 1 << 16;
+    // The largest count the settings allow: 2000 hours of 100,000 hands.
+    static constexpr std::int64_t kMaxHands = 200'000'000;
+    static constexpr std::size_t kBytesPerHand = sizeof(std::uint64_t);
+
+    HandStore() = default;
+    HandStore(HandStore&&) noexcept = default;
+    HandStore& operator=(HandStore&&) noexcept = default;
+
+    enum class Outcome { Made, BadCount, NoMemory };
+
+    // Deals `count` hands from the seed, spread over `threads` threads (0: one
+    // per hardware thread). The cards are the same for any thread count.
+    Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0);
+    // Deals `count` hands one after the other from the source: each hand is
+    // ten draws of 1..52, and a card drawn twice starts its hand again.
+    Outcome makeFrom(std::int64_t count, RandomSource& random);
+
+    std::int64_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // Hand n, 1..size(): cards 1 to 5 dealt, 6 to 10 the replacements.
+    TenCards hand(std::int64_t n) const { return unpack(packed_[static_cast<std::size_t>(n - 1)]); }
+
+    static std::uint64_t pack(const TenCards& cards);
+    static TenCards unpack(std::uint64_t packed) {
+        TenCards cards{};
+        for (std::size_t k = 0; k < cards.size(); ++k) cards[k] = static_cast<CardNumber>((packed >> (6 * k)) & 63);
+        return cards;
+    }
+    std::uint64_t packedHand(std::int64_t n) const { return packed_[static_cast<std::size_t>(n - 1)]; }
+
+    void clear() {
+        packed_.reset();
+        count_ = 0;
+    }
+
+private:
+    bool allocate(std::int64_t count);
+
+    std::unique_ptr<std::uint64_t[]> packed_;
+    std::int64_t count_ = 0;
+};
+
+// The fast stream of one block of a seeded store (splitmix64), with exact
+// uniform whole numbers (multiply and reject).
+class BlockStream {
+public:
+    BlockStream(std::uint64_t seed, std::uint64_t block);
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // 1..52, each equally likely.
+    int card() {
+        for (;;) {
+            const unsigned __int128 m = static_cast<unsigned __int128>(next()) * 52u;
+            // Reject the few low words that would favour some cards
+            // (2^64 mod 52 = 16).
+            if (static_cast<std::uint64_t>(m) >= 16u) return static_cast<int>(m >> 64) + 1;
+        }
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+// Ten distinct cards from a block stream, as the deal of the play screens:
+// a repeat starts the whole hand again.
+TenCards dealTenCards(BlockStream& stream);
+
+// Physical memory that can still be had, in bytes (0 when unknown). Tests set
+// a figure of their own; a negative figure restores the system's.
+std::uint64_t availableMemoryBytes();
+void setAvailableMemoryForTests(std::int64_t bytes);
+
+}  // namespace vp

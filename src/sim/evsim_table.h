@@ -1,0 +1,57 @@
+// The results tables of the expected-value simulation (one per method) and
+// the lines of its three files.
+//
+// A table has 15 columns and n + 4 rows: the header, one row per closed hour,
+// then the totals row, the money row and the row counted in stakes. Every
+// amount is exact: the hour nets and their sum as plain decimals, the money
+// row's paying cells as "##,##0" of the exact stake x pay x count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cards/money.h"
+#include "cards/stake.h"
+#include "ev/text_grid.h"
+#include "sim/evsim_run.h"
+
+namespace vp {
+
+inline constexpr std::string_view kEvSimTableHeaderBestEv = "期待値回数";
+inline constexpr std::string_view kEvSimTableHeaderChart = "戦略回数";
+
+// What the table prices its counts with, read when it is built: the stake,
+// the texts of the coin-value and coins lists, and the tax box.
+struct EvSimTableSettings {
+    std::string_view firstHeader = kEvSimTableHeaderBestEv;
+    Stake stake{Money::units(1), 1};
+    std::string denominationText = "＄１";
+    std::string coinsText = "×１";
+    bool taxTicked = false;
+};
+
+// Fills the grid anew (hidden, no scroll bars). A run that closed no hour
+// gives the header and three summary rows of zeros.
+void buildEvSimResultsTable(TextGrid& grid, const std::vector<EvSimHour>& hours, const EvSimTableSettings& settings);
+
+struct TimeOfDay {
+    int hour = 0, minute = 0, second = 0;
+};
+
+// One line of "kitaiti001.csv" or "senryaku001.csv" (without CR LF): the 15
+// cell texts of an hour row in quotes, the coin value and the coins as bare
+// numbers, and the time between number signs.
+std::string evSimResultsCsvLine(const TextGrid& grid, int row, Money denomination, int coins, TimeOfDay time);
+
+// One line of "souicard001.csv" (without CR LF): the hand number, its dealt
+// and replacement cards, the two result codes, all in quotes, and the time.
+std::string differingHandCsvLine(std::int64_t hand, std::string_view dealt, std::string_view replacements,
+                                 std::string_view bestEvCode, std::string_view chartCode, TimeOfDay time);
+
+// Cards as the lists show them: five labels separated by one space
+// ("Ac 9h Td 2s Kc"); first = 0 for the dealt cards, 5 for the replacements.
+std::string cardLabelsText(const TenCards& cards, int first);
+
+}  // namespace vp

@@ -1,0 +1,126 @@
+// The two runs over a seeded store: hours, codes, stops and threads.
+#include <gtest/gtest.h>
+
+#include "cards/score.h"
+#include "sim/evsim_run.h"
+#include "sim/evsim_table.h"
+
+namespace {
+
+using vp::EvSimCodes;
+using vp::EvSimMode;
+using vp::EvSimRunSettings;
+using vp::HandStore;
+using vp::Money;
+
+const HandStore& smallStore() {
+    static const HandStore store = [] {
+        HandStore s;
+        s.makeSeeded(5003, 4242, 3);  // three hands after the last full hour of 100
+        return s;
+    }();
+    return store;
+}
+
+EvSimRunSettings settingsFor(EvSimMode mode, unsigned threads, std::int64_t perHour = 100) {
+    EvSimRunSettings s;
+    s.mode = mode;
+    s.threads = threads;
+    s.handsPerHour = perHour;
+    s.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    return s;
+}
+
+TEST(EvSimRun, SameHoursAndCodesForAnyThreadsAndOrder) {
+    for (std::int64_t perHour : {100, 7, 100000}) {
+        EvSimCodes ev1, ev8, chart1, chart5, chartFirst, evSecond;
+        const auto a = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 1, perHour), ev1);
+        const auto b = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 1, perHour), chart1);
+        // The other order, and many threads.
+        const auto c = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 5, perHour), chart5);
+        const auto d = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 8, perHour), ev8);
+        EXPECT_EQ(a.hours, d.hours) << perHour;
+        EXPECT_EQ(b.hours, c.hours) << perHour;
+        EXPECT_EQ(ev1, ev8);
+        EXPECT_EQ(chart1, chart5);
+        EXPECT_EQ(static_cast<std::int64_t>(a.hours.size()), 5003 / perHour);
+        EXPECT_FALSE(a.stopped);
+        EXPECT_EQ(a.handsPlayed, 5003);
+        for (std::uint8_t code : ev1) ASSERT_NE(code, 0);  // the hands after the last hour are coded too
+        EXPECT_NE(ev1, chart1);  // the two methods part somewhere
+    }
+}
+
+// Hour figures straight from the hands, one after the other.
+std::vector<vp::EvSimHour> handByHand(const HandStore& store, EvSimMode mode, std::int64_t perHour,
+                                      const vp::Stake& stake) {
+    std::vector<vp::EvSimHour> hours;
+    vp::EvSimHour hour;
+    Money highest, lowest;
+    const auto pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), stake.isMaxBet(), false);
+    for (std::int64_t n = 1; n <= store.size(); ++n) {
+        const auto cards = store.hand(n);
+        const auto score = vp::scoreFinalHand(vp::evSimFinalHand(cards, vp::evSimHold(mode, vp::dealtHand(cards), pays)), stake);
+        ++hour.counts[static_cast<std::size_t>(score.category)];
+        hour.net = hour.net + score.payout - stake.amount();
+        highest = std::max(highest, hour.net);
+        lowest = std::min(lowest, hour.net);
+        if (n % perHour == 0) {
+            hour.handCount = n;
+            hour.highestNet = highest.roundedUnits();
+            hour.lowestNet = lowest.roundedUnits();
+            hours.push_back(hour);
+            hour = {};
+            highest = lowest = Money{};
+        }
+    }
+    return hours;
+}
+
+TEST(EvSimRun, HoursHoldTheirHandsInOrder) {
+    const vp::Stake stake = vp::stakeFromTexts("２５￠", "×５");
+    for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
+        auto settings = settingsFor(mode, 6, 50);
+        settings.stake = stake;
+        settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), true, false);
+        EvSimCodes codes;
+        const auto result = vp::playEvSimRun(smallStore(), settings, codes);
+        EXPECT_EQ(result.hours, handByHand(smallStore(), mode, 50, stake));
+    }
+}
+
+TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
+    struct Case {
+        std::int64_t stopAfter;
+        std::size_t hours;
+    };
+    EvSimCodes full;
+    const auto complete = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), full);
+    for (const Case& c : {Case{250, 2}, Case{300, 2}, Case{301, 3}, Case{1, 0}, Case{0, 0}}) {
+        vp::EvSimRunControl control;
+        control.stopAfterHand = c.stopAfter;
+        EvSimCodes codes;
+        const auto result = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), codes, &control);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.handsPlayed, c.stopAfter);
+        ASSERT_EQ(result.hours.size(), c.hours) << c.stopAfter;
+        for (std::size_t h = 0; h < c.hours; ++h) EXPECT_EQ(result.hours[h], complete.hours[h]);
+        for (std::int64_t n = 1; n <= smallStore().size(); ++n)
+            ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], n <= c.stopAfter ? full[static_cast<std::size_t>(n - 1)] : 0) << n;
+    }
+    // A stop request before any work: nothing played, nothing fails.
+    vp::EvSimRunControl control;
+    control.stop = true;
+    EvSimCodes codes;
+    const auto result = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 4), codes, &control);
+    EXPECT_EQ(result.handsPlayed, 0);
+    EXPECT_TRUE(result.hours.empty());
+}
+
+TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {
+    const EvSimCodes ev = {1, 2, 3, 10, 10}, chart = {1, 3, 3, 9, 10};
+    EXPECT_EQ(vp::differingHands(ev, chart), (std::vector<std::uint32_t>{2, 4}));
+    EXPECT_TRUE(vp::differingHands(ev, ev).empty());
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The results tables and the three files of the expected-value simulation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/evsim_csv.h"
+#include "sim/evsim_run.h"
+#include "sim/evsim_table.h"
+
+namespace {
+
+using vp::EvSimHour;
+using vp::Money;
+using vp::TextGrid;
+
+EvSimHour hourOf(std::int64_t handCount, const char* net, std::int64_t highest, std::int64_t lowest,
+                 std::array<std::int64_t, 10> counts) {
+    EvSimHour h;
+    h.handCount = handCount;
+    h.net = *Money::parse(net);
+    h.highestNet = highest;
+    h.lowestNet = lowest;
+    h.counts = counts;
+    return h;
+}
+
+std::vector<std::string> row(const TextGrid& g, int r) {
+    std::vector<std::string> out;
+    for (int c = 0; c < g.cols(); ++c) out.push_back(g.textMatrix(r, c));
+    return out;
+}
+
+using Row = std::vector<std::string>;
+
+TEST(EvSimTable, DefaultRunGivesTenHourRowsAndThreeSummaryRows) {
+    const vp::HandStore store = [] {
+        vp::HandStore s;
+        s.makeSeeded(1000, 5);
+        return s;
+    }();
+    vp::EvSimRunSettings settings;
+    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    vp::EvSimCodes codes;
+    const auto run = vp::playEvSimRun(store, settings, codes);
+    TextGrid grid;
+    vp::buildEvSimResultsTable(grid, run.hours, vp::EvSimTableSettings{});
+    ASSERT_EQ(grid.rows(), 14);
+    EXPECT_FALSE(grid.visible());
+    EXPECT_EQ(row(grid, 0), (Row{"期待値回数", "時間", "最終額", "最高額", "最低額", "RF", "SF", "4K", "FH", "FL", "SR",
+                                 "3K", "2P", "JB", "NOT"}));
+    Money sum;
+    for (int h = 1; h <= 10; ++h) {
+        EXPECT_EQ(grid.textMatrix(h, 0), std::to_string(100 * h));
+        EXPECT_EQ(grid.textMatrix(h, 1), std::to_string(h));
+        sum += *Money::parse(grid.textMatrix(h, 2));
+        EXPECT_GE(std::stoll(grid.textMatrix(h, 3)), 0);
+        EXPECT_LE(std::stoll(grid.textMatrix(h, 4)), 0);
+    }
+    EXPECT_EQ(grid.textMatrix(11, 0), "合計");
+    EXPECT_EQ(grid.textMatrix(11, 2), sum.text());
+    EXPECT_EQ(grid.textMatrix(12, 0), "＄１×１");
+    EXPECT_EQ(grid.textMatrix(12, 2), "1000");
+    EXPECT_EQ(grid.textMatrix(13, 0), "$換算");
+    EXPECT_EQ(grid.textMatrix(13, 2), "1000");
+    // At one dollar and one coin the row in stakes equals the money row.
+    for (int c = 3; c <= 14; ++c) {
+        if (c == 4) continue;
+        EXPECT_EQ(grid.textMatrix(12, c), grid.textMatrix(13, c)) << c;
+    }
+    // The amount won is the money row's nine products; the net is won minus staked.
+    EXPECT_EQ((*Money::parse(grid.textMatrix(12, 3)) - Money::units(1000)).text(), sum.text());
+}
+
+TEST(EvSimTable, MoneyRowsPriceTheCountsExactlyWithTheTaxBox) {
+    // One hour of 20 hands at 25 cents x 5 coins: a royal, three full houses.
+    const std::vector<EvSimHour> hours = {
+        hourOf(20, "-3.75", 2, -4, {1, 0, 0, 3, 0, 0, 1, 2, 3, 10}),
+        hourOf(40, "0.5", 0, -1, {0, 0, 0, 0, 0, 1, 0, 0, 4, 15})};
+    vp::EvSimTableSettings s;
+    s.firstHeader = vp::kEvSimTableHeaderChart;
+    s.stake = vp::stakeFromTexts("２５￠", "×５");
+    s.denominationText = "２５￠";
+    s.coinsText = "×５";
+    s.taxTicked = true;
+    TextGrid grid;
+    vp::buildEvSimResultsTable(grid, hours, s);
+    ASSERT_EQ(grid.rows(), 6);
+    EXPECT_EQ(grid.textMatrix(0, 0), "戦略回数");
+    EXPECT_EQ(row(grid, 1), (Row{"20", "1", "-3.75", "2", "-4", "1", "0", "0", "3", "0", "0", "1", "2", "3", "10"}));
+    EXPECT_EQ(row(grid, 3), (Row{"合計", "", "-3.25", "2", "-5", "1", "0", "0", "3", "0", "1", "1", "2", "7", "25"}));
+    // Stake 1.25: royal 800 x 1.25 x 0.7 = 700; full house 11.25 each.
+    EXPECT_EQ(row(grid, 4), (Row{"２５￠×５", "", "50", "756.25", "", "700", "0", "0", "34", "0", "5", "4", "5", "9", "0"}));
+    EXPECT_EQ(row(grid, 5), (Row{"$換算", "", "40", "605", "0", "560", "0", "0", "27", "0", "4", "3", "4", "7", "0"}));
+    // Amount won: 700 + 33.75 + 5 + 3.75 + 5 + 8.75.
+    EXPECT_EQ(grid.textMatrix(4, 3), "756.25");
+}
+
+TEST(EvSimTable, ARunThatClosedNoHourGivesZeros) {
+    TextGrid grid;
+    vp::buildEvSimResultsTable(grid, {}, vp::EvSimTableSettings{});
+    ASSERT_EQ(grid.rows(), 4);
+    EXPECT_EQ(row(grid, 1), (Row{"合計", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(row(grid, 2), (Row{"＄１×１", "", "0", "0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(row(grid, 3), (Row{"$換算", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+}
+
+TEST(EvSimFiles, LinesOfEachFileByteForByte) {
+    TextGrid grid;
+    vp::buildEvSimResultsTable(grid, {hourOf(20, "-10.05", 0, -11, {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})},
+                               vp::EvSimTableSettings{});
+    EXPECT_EQ(vp::evSimResultsCsvLine(grid, 1, *Money::parse("0.05"), 3, {14, 5, 9}),
+              "\"20\",\"1\",\"-10.05\",\"0\",\"-11\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"2\",\"3\",\"14\","
+              "0.05,3,#14:05:09#");
+    EXPECT_EQ(vp::differingHandCsvLine(37, "Ac 9h Td 2s Kc", "2c 3c 4c 5c 6c", "JB", "NO", {7, 0, 1}),
+              "\"37\",\"Ac 9h Td 2s Kc\",\"2c 3c 4c 5c 6c\",\"JB\",\"NO\",#07:00:01#");
+    const vp::TenCards cards{1, 35, 23, 41, 13, 2, 3, 4, 5, 52};
+    EXPECT_EQ(vp::cardLabelsText(cards, 0), "Ac 9h Td 2s Kc");
+    EXPECT_EQ(vp::cardLabelsText(cards, 5), "2c 3c 4c 5c Ks");
+}
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class EvSimCsvFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("evsim_csv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        path_ = dir_ / "kitaiti001.csv";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    bool save(vp::CsvFileWriter::Mode mode, std::initializer_list<const char*> lines) {
+        vp::CsvFileWriter w;
+        if (!w.open(path_, mode)) return false;
+        for (const char* l : lines) w.writeLine(l);
+        return w.commit();
+    }
+
+    std::filesystem::path dir_, path_;
+};
+
+TEST_F(EvSimCsvFile, RecreateReplacesAppendAddsAndAnUnfinishedSaveChangesNothing) {
+    using Mode = vp::CsvFileWriter::Mode;
+    ASSERT_TRUE(save(Mode::Append, {"a"}));  // a missing file is created
+    EXPECT_EQ(slurp(path_), "a\r\n");
+    ASSERT_TRUE(save(Mode::Append, {"b", "c"}));
+    EXPECT_EQ(slurp(path_), "a\r\nb\r\nc\r\n");
+    ASSERT_TRUE(save(Mode::Recreate, {"d"}));
+    EXPECT_EQ(slurp(path_), "d\r\n");
+    ASSERT_TRUE(save(Mode::Recreate, {}));  // nothing to write: an empty file
+    EXPECT_EQ(slurp(path_), "");
+    ASSERT_TRUE(save(Mode::Append, {"e"}));
+    for (Mode mode : {Mode::Append, Mode::Recreate}) {
+        vp::CsvFileWriter w;
+        ASSERT_TRUE(w.open(path_, mode));
+        w.writeLine("lost");
+        // Dropped without commit, as when a write fails half-way.
+    }
+    EXPECT_EQ(slurp(path_), "e\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(EvSimCsvFile, AFolderThatCannotBeWrittenFailsCleanly) {
+    vp::CsvFileWriter w;
+    EXPECT_FALSE(w.open(dir_ / "missing" / "x.csv", vp::CsvFileWriter::Mode::Recreate));
+    EXPECT_FALSE(w.writeLine("x"));
+    EXPECT_FALSE(w.commit());
+    vp::CsvFileWriter full;
+    if (full.open("/dev/full", vp::CsvFileWriter::Mode::Append)) {
+        for (int i = 0; i < 10000; ++i) full.writeLine("0123456789");
+        EXPECT_FALSE(full.commit());
+    }
+}
+
+}  // namespace
