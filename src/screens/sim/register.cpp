@@ -1,8 +1,11 @@
 #include "kit/registry.h"
 #include "screens/families.h"
+#include "screens/sim/kihonstep055.h"
 
 namespace screens {
 
-void registerSimScreens() {}
+void registerSimScreens() {
+    kit::Registry::instance().registerScreen(QStringLiteral("Kihonstep055kairyo"), [] { return new Kihonstep055kairyo; });
+}
 
 }  // namespace screens

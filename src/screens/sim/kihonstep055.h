@@ -1,0 +1,178 @@
+// VP期待値シュミレーション (Kihonstep055kairyo): every hand of a run dealt in
+// advance, played once by the hold of best expected value on the pay boxes'
+// pays and once by the strategy chart, counted hour by hour, listed, compared
+// hand by hand, saved, and one hand handed to the peek screen KaH2.
+//
+// Controls carry the design's names as objectNames (element i of an array
+// `Name(i)` is "Name_i"): Combo1 coin value, Combo2 coins, Combo3 planned
+// hours, Combo4 hands per hour, Text1 hands to deal, Check1 tax box, Label17
+// stake, Label1 hands played, Label2 status line, Text2_0..9 pay boxes,
+// Command12 default pays, Command1 deal the hands, Command4 best-play run,
+// Command2 chart run, Command8 both runs, Command6 / Command3 show or hide the
+// tables MG / MG2, Command77 / Command78 save them, Command5 list the hands,
+// Command9 list them with both results, Command10 the differing hands,
+// Command82 save those, MG3 the list, Command11 the hand-over.
+//
+// A run works on other threads with the settings in force at its start (the
+// pay boxes, stake lists, tax box, default-pay button and hour lists are
+// disabled meanwhile); the screen lets events through at display rate, and
+// closing it stops the run and waits for its threads.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "cards/stake.h"
+#include "ev/text_grid.h"
+#include "kit/grid_view.h"
+#include "kit/random.h"
+#include "kit/screen.h"
+#include "sim/evsim_pays.h"
+#include "sim/evsim_run.h"
+#include "sim/evsim_store.h"
+
+namespace screens {
+
+// The hands listed in MG3: all stored hands (at most the first 10,000), the
+// same with both results, or every hand whose two results differ. Card labels
+// and codes are made when a row is shown.
+class EvSimHandList : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Kind { None, Dealt, Results, Differing };
+    static constexpr std::int64_t kMaxAllHandsRows = 10'000;
+
+    EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
+                  QObject* parent);
+
+    void showAll(Kind kind);  // Dealt or Results
+    void showDiffering(std::vector<std::uint32_t> hands);
+    void clearList();
+
+    Kind kind() const { return kind_; }
+    // Hand number of a row (0-based), 0 when there is none.
+    std::int64_t handAt(int row) const;
+    int handRows() const;
+    // The texts of a row, columns 0..4, as shown.
+    QString cell(int row, int col) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const vp::HandStore& store_;
+    const vp::EvSimCodes& bestEv_;
+    const vp::EvSimCodes& chart_;
+    Kind kind_ = Kind::None;
+    std::int64_t allRows_ = 0;
+    std::vector<std::uint32_t> differing_;
+};
+
+class Kihonstep055kairyo : public kit::Screen {
+    Q_OBJECT
+public:
+    Kihonstep055kairyo();
+    ~Kihonstep055kairyo() override;
+
+    void onLoad() override;
+    void onUnload() override;
+
+    // Settings and pays.
+    void InitEvSimulation();
+    void RebuildPayTableEvSim();
+    void ApplyStakeSelectionEvSim();
+    void ApplyPlannedHandsEvSim();
+    void RestoreDefaultPayTableEvSim();
+    // Command1: the store.
+    void CreateHands();
+    // Command4, Command2, Command8.
+    void RunEvMode();
+    void RunStrategyMode();
+    void RunBothModes();
+    // Tables and files.
+    void ToggleEvModeTable();
+    void ToggleStrategyModeTable();
+    void SaveEvModeCsv();
+    void SaveStrategyModeCsv();
+    // Lists.
+    void ShowDealtHands();
+    void ListDealtHands();
+    void ShowResultDetails();
+    void ShowDifferingHands();
+    void SaveDifferingHandsCsv();
+    void EnableEvCheckButton();
+    void OpenEvCheckForHand();
+
+    // State for tests and the peek screen.
+    const vp::EvSimPays& payTable() const { return pays_; }
+    vp::MoneyPayTable payTableInMoney() const;
+    const vp::Stake& stake() const { return stake_; }
+    const vp::HandStore& store() const { return store_; }
+    const vp::EvSimCodes& evResultCodes() const { return evCodes_; }
+    const vp::EvSimCodes& strategyResultCodes() const { return chartCodes_; }
+    const vp::TextGrid& evTable() const { return evGrid_; }
+    const vp::TextGrid& strategyTable() const { return chartGrid_; }
+    EvSimHandList& handList() { return *list_; }
+    bool evTableShown() const { return evTableShown_; }
+    bool strategyTableShown() const { return strategyTableShown_; }
+    // Threads a run uses (0: every hardware thread).
+    void setRunThreads(unsigned threads) { runThreads_ = threads; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
+                      const QString& style = {});
+    QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
+    void readPayBoxes();
+    void setSettingsEnabled(bool enabled);
+    // One run with the guard already held; false when the screen was closed.
+    bool playRun(vp::EvSimMode mode);
+    void buildList(EvSimHandList::Kind kind, bool withMessage);
+    void labelsIfMissing();
+    void saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName);
+    void cannotWrite(const QString& fileName);
+    void finishList();
+
+    std::unique_ptr<vp::RandomSource> random_;
+    vp::Stake stake_{vp::Money::units(1), 1};
+    int plannedHours_ = 10;
+    std::int64_t handsPerHour_ = 100;
+    vp::EvSimPayBoxes payBoxes_ = vp::defaultEvSimPayBoxes();
+    vp::EvSimPays pays_;
+    vp::HandStore store_;
+    vp::EvSimCodes evCodes_, chartCodes_;
+    vp::TextGrid evGrid_, chartGrid_;
+    bool evTableShown_ = false, strategyTableShown_ = false;
+    bool labelsBuilt_ = false;
+    unsigned runThreads_ = 0;
+    std::atomic<bool>* stopRequest_ = nullptr;  // the run in progress
+
+    QComboBox *denomination_ = nullptr, *coins_ = nullptr, *hours_ = nullptr, *perHour_ = nullptr;
+    QLineEdit* trialCount_ = nullptr;
+    QCheckBox* tax_ = nullptr;
+    QLabel *handsPlayed_ = nullptr, *status_ = nullptr, *stakeLabel_ = nullptr;
+    std::array<QLineEdit*, vp::kEvSimPayBoxes> payEdits_{};
+    QPushButton *create_ = nullptr, *runEv_ = nullptr, *runChart_ = nullptr, *runBoth_ = nullptr,
+                *checkEv_ = nullptr, *toggleEv_ = nullptr, *toggleChart_ = nullptr, *saveEv_ = nullptr,
+                *saveChart_ = nullptr, *showHands_ = nullptr, *showDetails_ = nullptr, *showDiffering_ = nullptr,
+                *saveDiffering_ = nullptr, *defaults_ = nullptr;
+    kit::GridView *evView_ = nullptr, *chartView_ = nullptr;
+    QTableView* listView_ = nullptr;
+    EvSimHandList* list_ = nullptr;
+    bool centred_ = false;
+};
+
+}  // namespace screens
