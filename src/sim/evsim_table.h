@@ -1,10 +1,8 @@
 // The results tables of the expected-value simulation (one per method) and
-// the lines of its three files.
-//
-// A table has 15 columns and n + 4 rows: the header, one row per closed hour,
-// then the totals row, the money row and the row counted in stakes. Every
-// amount is exact: the hour nets and their sum as plain decimals, the money
-// row's paying cells as "##,##0" of the exact stake x pay x count.
+// the lines of its files, in the forms of the simulations' results tables
+// (sim/results_table.h) with these differences: the first header names the
+// method, the columns are a little wider, the grid spans the screen's width,
+// and the table is built hidden, without scroll bars. Every amount is exact.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include "cards/money.h"
 #include "cards/stake.h"
 #include "ev/text_grid.h"
+#include "sim/results_table.h"
 #include "sim/evsim_run.h"
 
 namespace vp {
@@ -36,19 +35,13 @@ struct EvSimTableSettings {
 // gives the header and three summary rows of zeros.
 void buildEvSimResultsTable(TextGrid& grid, const std::vector<EvSimHour>& hours, const EvSimTableSettings& settings);
 
-struct TimeOfDay {
-    int hour = 0, minute = 0, second = 0;
-};
-
-// One line of "kitaiti001.csv" or "senryaku001.csv" (without CR LF): the 15
-// cell texts of an hour row in quotes, the coin value and the coins as bare
-// numbers, and the time between number signs.
-std::string evSimResultsCsvLine(const TextGrid& grid, int row, Money denomination, int coins, TimeOfDay time);
+// The layout of the two tables.
+sim::ResultsLayout evSimResultsLayout(std::string_view firstHeader);
 
 // One line of "souicard001.csv" (without CR LF): the hand number, its dealt
 // and replacement cards, the two result codes, all in quotes, and the time.
 std::string differingHandCsvLine(std::int64_t hand, std::string_view dealt, std::string_view replacements,
-                                 std::string_view bestEvCode, std::string_view chartCode, TimeOfDay time);
+                                 std::string_view bestEvCode, std::string_view chartCode, sim::TimeOfDay time);
 
 // Cards as the lists show them: five labels separated by one space
 // ("Ac 9h Td 2s Kc"); first = 0 for the dealt cards, 5 for the replacements.

@@ -110,7 +110,7 @@ TEST(EvSimFiles, LinesOfEachFileByteForByte) {
     TextGrid grid;
     vp::buildEvSimResultsTable(grid, {hourOf(20, "-10.05", 0, -11, {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})},
                                vp::EvSimTableSettings{});
-    EXPECT_EQ(vp::evSimResultsCsvLine(grid, 1, *Money::parse("0.05"), 3, {14, 5, 9}),
+    EXPECT_EQ(vp::sim::resultsCsvLine(grid, 1, *Money::parse("0.05"), 3, {14, 5, 9}),
               "\"20\",\"1\",\"-10.05\",\"0\",\"-11\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"2\",\"3\",\"14\","
               "0.05,3,#14:05:09#");
     EXPECT_EQ(vp::differingHandCsvLine(37, "Ac 9h Td 2s Kc", "2c 3c 4c 5c 6c", "JB", "NO", {7, 0, 1}),

@@ -59,7 +59,7 @@ struct Hourglass {
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-vp::TimeOfDay timeOfDay() {
+vp::sim::TimeOfDay timeOfDay() {
     const QTime t = kit::clock().now().time();
     return {t.hour(), t.minute(), t.second()};
 }
@@ -596,10 +596,10 @@ void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& q
     vp::CsvFileWriter file;
     bool ok = !kit::paths::dataDir().isEmpty() &&
               file.open(fileSystemPath(path), recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
-    const vp::TimeOfDay time = timeOfDay();
+    const vp::sim::TimeOfDay time = timeOfDay();
     const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
     const int coins = vp::coinsOf(coins_->currentText().toStdString());
-    for (int r = 1; ok && r <= grid.rows() - 4; ++r) ok = file.writeLine(vp::evSimResultsCsvLine(grid, r, denomination, coins, time));
+    for (int r = 1; ok && r <= grid.rows() - 4; ++r) ok = file.writeLine(vp::sim::resultsCsvLine(grid, r, denomination, coins, time));
     if (!ok || !file.commit()) cannotWrite(fileName);
 }
 
@@ -699,7 +699,7 @@ void Kihonstep055kairyo::SaveDifferingHandsCsv() {
     bool ok = !kit::paths::dataDir().isEmpty() &&
               file.open(fileSystemPath(kit::paths::dataFile(fileName)),
                         recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
-    const vp::TimeOfDay time = timeOfDay();
+    const vp::sim::TimeOfDay time = timeOfDay();
     for (int r = 0; ok && r < list_->handRows(); ++r) {
         const std::int64_t n = list_->handAt(r);
         const vp::TenCards cards = store_.hand(n);
