@@ -26,9 +26,10 @@
 namespace screens {
 namespace {
 
-// Client area of the 12315 x 6900 twips window.
-constexpr int kClientWidth = 12195;
-constexpr int kClientHeight = 6495;
+// The window is 12315 x 6900 twips inside its frame, so that the pay boxes
+// and the default-pay button at its foot stay in view.
+constexpr int kClientWidth = 12315;
+constexpr int kClientHeight = 6900;
 
 const char* const kWhite = "color: white;";
 const char* const kRecreateTitle = "ファイル作り直し";
