@@ -7,6 +7,7 @@
 
 #include "cards/decode.h"
 #include "cards/score.h"
+#include "sim/evsim_best_table.h"
 #include "strategy/chart_uses.h"
 
 namespace vp {
@@ -69,6 +70,13 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         payout[static_cast<std::size_t>(c)] = payoutFor(static_cast<HandCategory>(c), settings.stake);
     const Money stake = settings.stake.amount();
 
+    unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    BestHoldTable table;
+    if (settings.mode == EvSimMode::BestEv && limit >= settings.dealTableFromHands) table.build(settings.pays, threads);
+    const auto holdOf = [&](const Hand& dealt) {
+        return table.built() ? table.bestHold(dealt) : evSimHold(settings.mode, dealt, settings.pays);
+    };
+
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t bi; (bi = next.fetch_add(1, std::memory_order_relaxed)) < blocks.size();) {
@@ -78,7 +86,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             for (; i < block.end; ++i) {
                 if ((i & 1023) == 0 && control && control->stop.load(std::memory_order_relaxed)) break;
                 const TenCards cards = store.hand(i + 1);
-                const int hold = evSimHold(settings.mode, dealtHand(cards), settings.pays);
+                const int hold = holdOf(dealtHand(cards));
                 const HandCategory category = classify(evSimFinalHand(cards, hold));
                 codes[static_cast<std::size_t>(i)] = codeOf(category);
                 acc.add(category, payout[static_cast<std::size_t>(category)], stake);
@@ -98,7 +106,6 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         }
     };
 
-    unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

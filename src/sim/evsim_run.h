@@ -57,6 +57,10 @@ struct EvSimRunSettings {
     Stake stake{Money::units(1), 1};
     EvSimPays pays;  // the hold choice of the best-play run
     unsigned threads = 0;  // 0: one per hardware thread
+    // From this many hands on, the best-play run looks its holds up in a
+    // table of every deal (built first, same holds) instead of valuing each
+    // hand's 32 holds.
+    std::int64_t dealTableFromHands = 2'000'000;
 };
 
 // Shared with a run in progress: a stop request, and the hands finished so

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/score.h"
+#include "sim/evsim_best_table.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_table.h"
 
@@ -17,6 +18,15 @@ const HandStore& smallStore() {
     static const HandStore store = [] {
         HandStore s;
         s.makeSeeded(5003, 4242, 3);  // three hands after the last full hour of 100
+        return s;
+    }();
+    return store;
+}
+
+const HandStore& smallStoreOf20k() {
+    static const HandStore store = [] {
+        HandStore s;
+        s.makeSeeded(20000, 777);
         return s;
     }();
     return store;
@@ -121,6 +131,44 @@ TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {
     const EvSimCodes ev = {1, 2, 3, 10, 10}, chart = {1, 3, 3, 9, 10};
     EXPECT_EQ(vp::differingHands(ev, chart), (std::vector<std::uint32_t>{2, 4}));
     EXPECT_TRUE(vp::differingHands(ev, ev).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EvSimDealTable, GivesTheHoldOfTheExactChooserOnEveryHand) {
+    vp::EvSimPayBoxes fractional = vp::defaultEvSimPayBoxes();
+    fractional[3] = *vp::readCoinPay("8.9999");
+    fractional[8] = *vp::readCoinPay("1.0001");
+    const vp::EvSimPays paysList[] = {vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false),
+                                      vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true),
+                                      vp::evSimPays(fractional, false, false), vp::evSimPays({}, false, false)};
+    for (const vp::EvSimPays& pays : paysList) {
+        vp::BestHoldTable table;
+        table.build(pays);
+        for (std::int64_t n = 1; n <= 20000; ++n) {
+            const vp::Hand dealt = vp::dealtHand(smallStoreOf20k().hand(n));
+            ASSERT_EQ(table.bestHold(dealt), vp::bestEvHold(dealt, pays)) << n;
+        }
+        // Four of a kind in every order keeps the four, never the kicker.
+        const vp::Hand quads{5, 18, 31, 44, 13};
+        EXPECT_EQ(table.bestHold(quads), vp::bestEvHold(quads, pays));
+        EXPECT_EQ(table.bestHold({13, 5, 18, 31, 44}), vp::bestEvHold(vp::Hand{13, 5, 18, 31, 44}, pays));
+    }
+}
+
+TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
+    auto settings = settingsFor(EvSimMode::BestEv, 8, 100);
+    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true);
+    settings.stake = vp::stakeFromTexts("＄１", "×５");
+    EvSimCodes perHand, onTable;
+    settings.dealTableFromHands = 1'000'000'000;
+    const auto a = vp::playEvSimRun(smallStoreOf20k(), settings, perHand);
+    settings.dealTableFromHands = 0;
+    const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
+    EXPECT_EQ(a.hours, b.hours);
+    EXPECT_EQ(perHand, onTable);
 }
 
 }  // namespace
