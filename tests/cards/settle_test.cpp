@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cards/settle.h"
-#include "hands.h"
+#include "hand_text.h"
 
 namespace vp {
 namespace {
