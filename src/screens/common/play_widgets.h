@@ -85,7 +85,8 @@ class CardRow : public QWidget {
     Q_OBJECT
 public:
     // Cards are named cardName_1..5, markers markerName_1..5, captions
-    // captionName_1..5 (no captions with an empty captionName).
+    // captionName_1..5 (no captions with an empty captionName, no markers
+    // with an empty markerName: a row that only shows cards).
     explicit CardRow(QWidget* parent, const QString& cardName = QStringLiteral("Image1"),
                      const QString& markerName = QStringLiteral("Image2"),
                      const QString& captionName = QStringLiteral("Label13"), CardRowGeometry geometry = {});
@@ -210,5 +211,19 @@ private:
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
+
+// ---------------------------------------------------------------- window
+
+// A play screen's window: a fixed inside of the given twips, no minimise or
+// maximise box, dark green with white text.
+void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips);
+// Puts a window in the middle of its screen's free area.
+void centrePlayWindow(QWidget* window);
+
+// "12.3秒": the seconds since the screen loaded, one decimal.
+QString elapsedSecondsText(qint64 elapsedMs);
+// "3.5回/分": hands settled per minute since the screen loaded; "0.0回/分"
+// before any time has passed.
+QString handsPerMinuteText(std::int64_t handsSettled, qint64 elapsedMs);
 
 }  // namespace screens

@@ -1,11 +1,8 @@
 #include "screens/play/jitusen.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "cards/autohold.h"
-#include "cards/numfmt.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
 
@@ -51,14 +48,7 @@ Jitusen::Jitusen(QWidget* parent)
       random_(kit::newRandomSource()),
       grid_(vp::PlayGridScale::Play, vp::AceChar::A),
       log_(this) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
     result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480,
                         QStringLiteral("color: yellow; font-size: 20pt; font-weight: bold;"));
@@ -138,10 +128,7 @@ void Jitusen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centrePlayWindow(this);
 }
 
 void Jitusen::onLoad() { OpenPracticeSession(); }
@@ -169,15 +156,11 @@ void Jitusen::setButtons(bool holding) {
 }
 
 void Jitusen::writeElapsed() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    seconds_->setText(fromStd(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒"));
+    seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
 }
 
 void Jitusen::writeRate() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    const double perMinute = ms > 0 ? static_cast<double>(player_.handsSettled()) * 60000.0 / static_cast<double>(ms)
-                                    : 0.0;
-    rate_->setText(fromStd(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分"));
+    rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
 }
 
 void Jitusen::showStats() {
