@@ -92,17 +92,17 @@ JitusenMulti::JitusenMulti(QWidget* parent)
     });
 
     playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
-    playerRow_->move(kit::twips(165), kit::twips(6150));
+    playerRow_->move(kit::twips(165), kit::twips(6120));
 
     stake_ = new StakeControls(this, kHands);
-    stake_->move(kit::twips(165), kit::twips(6840));
+    stake_->move(kit::twips(165), kit::twips(6765));
     const QString amountStyle = QStringLiteral("color: yellow; font-weight: bold; font-size: 14pt;");
-    makeLabel(this, QStringLiteral("Label34"), QStringLiteral("$"), QRect(3660, 6840, 210, 360), amountStyle);
-    winnings_ = makeLabel(this, QStringLiteral("Label35"), QStringLiteral("0"), QRect(3870, 6840, 900, 360),
+    makeLabel(this, QStringLiteral("Label34"), QStringLiteral("$"), QRect(3660, 6765, 210, 360), amountStyle);
+    winnings_ = makeLabel(this, QStringLiteral("Label35"), QStringLiteral("0"), QRect(3870, 6765, 900, 360),
                           amountStyle);
 
     mute_ = makeMuteBox(this);
-    kit::placeTwips(mute_, 165, 7140, 1500, 270);
+    kit::placeTwips(mute_, 165, 7110, 1500, 270);
     mute_->setStyleSheet(QStringLiteral("color: white;"));
     sounds_.setMuteBox(mute_);
 
