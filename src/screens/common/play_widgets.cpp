@@ -224,6 +224,20 @@ constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 12
 constexpr int kLineHeight = 285;
 }  // namespace
 
+StatsRowNames practicePlayerRowNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
+               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
+               QStringLiteral("Label26")};
+    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
+                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
+                  QStringLiteral("Label21_13")};
+    n.rowHeading = QStringLiteral("Label21_17");
+    n.minus = QStringLiteral("Label20_0");
+    n.equals = QStringLiteral("Label20_1");
+    return n;
+}
+
 StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names) : QWidget(parent) {
     auto named = [](QLabel* l, const QString& name) {
         if (!name.isEmpty()) l->setObjectName(name);

@@ -186,6 +186,12 @@ struct StatsRowNames {
     QString equals;  // "＝" between won and wallet
 };
 
+// The player's row ("あなた") of the practical screens: cells Label15_12,
+// Label15_11, Label15_13, Label5, Label7, Label23, Label26 under the
+// headings Label21_9, _8, _7, _6, _5, _11, _13, the row's name Label21_17,
+// "－" Label20_0 and "＝" Label20_1.
+StatsRowNames practicePlayerRowNames();
+
 // Column headings of a statistics row.
 inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings = {
     "注ぎ込んだ額", "勝った額", "財布の中", "最大額", "最小額", "勝数", "負数"};

@@ -15,20 +15,6 @@ constexpr int kClientHeight = 5130;
 
 const char* const kWhiteText = "color: white;";
 
-StatsRowNames playerNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
-               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
-               QStringLiteral("Label26")};
-    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
-                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
-                  QStringLiteral("Label21_13")};
-    n.rowHeading = QStringLiteral("Label21_17");
-    n.minus = QStringLiteral("Label20_0");
-    n.equals = QStringLiteral("Label20_1");
-    return n;
-}
-
 StatsRowNames bestNames() {
     StatsRowNames n;
     n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
@@ -95,7 +81,7 @@ Jitusen::Jitusen(QWidget* parent)
     for (QCheckBox* c : {tax_, mute_}) c->setStyleSheet(QString::fromLatin1(kWhiteText));
     sounds_.setMuteBox(mute_);
 
-    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
     playerRow_->move(kit::twips(165), kit::twips(4320));
     bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), bestNames());
     bestRow_->hide();

@@ -40,20 +40,6 @@ const char* const kWhite = "white";
 const char* const kRed = "red";
 const QString kHoldCaption = QStringLiteral("ＨＯＬＤ");
 
-StatsRowNames playerNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
-               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
-               QStringLiteral("Label26")};
-    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
-                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
-                  QStringLiteral("Label21_13")};
-    n.rowHeading = QStringLiteral("Label21_17");
-    n.minus = QStringLiteral("Label20_0");
-    n.equals = QStringLiteral("Label20_1");
-    return n;
-}
-
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twipsRect,
                   const QString& style = {}) {
     auto* l = kit::makeControl<QLabel>(parent, text, name, twipsRect);
@@ -91,7 +77,7 @@ JitusenMulti::JitusenMulti(QWidget* parent)
         sounds_.beep();
     });
 
-    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
     playerRow_->move(kit::twips(165), kit::twips(6120));
 
     stake_ = new StakeControls(this, kHands);

@@ -2,43 +2,23 @@
 // each hand's draws in hand order), a fake clock, silent sound.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "kit/assets.h"
-#include "kit/clock.h"
-#include "kit/paths.h"
-#include "kit/prompt.h"
-#include "kit/random.h"
-#include "kit/registry.h"
-#include "kit/sound.h"
 #include "screens/play/jitusen_multi.h"
+#include "screens/play/play_screen_test.h"
 
 namespace {
 
+using namespace playtest;
 using screens::JitusenMulti;
 using vp::Money;
 
-// Cards by rank and suit: c(11) is the jack of clubs.
-constexpr int c(int rank) { return rank; }
-constexpr int d(int rank) { return 13 + rank; }
-constexpr int h(int rank) { return 26 + rank; }
-constexpr int s(int rank) { return 39 + rank; }
-
 Money money(const char* text) { return *Money::parse(text); }
 
-std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 std::vector<int> repeat(const std::vector<int>& part, int times) {
     std::vector<int> out;
     for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
@@ -63,43 +43,15 @@ private:
 // this screen uses five.
 const std::vector<int> kUnused = {d(1), d(6), c(13), h(10), s(3)};
 
-class JitusenMultiTest : public ::testing::Test {
+class JitusenMultiTest : public PlayScreenTest<JitusenMulti> {
 protected:
-    static void SetUpTestSuite() {
-        kit::Registry::instance().registerScreen("JitusenMulti", [] { return new JitusenMulti; });
-    }
+    JitusenMultiTest() : PlayScreenTest("JitusenMulti") {}
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        kit::paths::setProgramDir(dir.path());
-        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    }
-    void TearDown() override {
-        closeScreen();
-        kit::setRandomFactory({});
-        kit::paths::setProgramDir(QString());
-    }
-
-    // Loads and shows the screen; its one generator gives the script first.
+    // Shows the screen; its one generator gives the script first and counts
+    // the numbers taken.
     JitusenMulti* open(std::vector<int> script) {
-        kit::setRandomFactory([this, script] { return std::make_unique<CountingRandom>(script, &taken); });
-        screen = qobject_cast<JitusenMulti*>(kit::Registry::instance().show("JitusenMulti"));
-        return screen;
+        return openWith([this, script] { return std::make_unique<CountingRandom>(script, &taken); });
     }
-    void closeScreen() {
-        kit::Registry::instance().unload("JitusenMulti");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screen = nullptr;
-    }
-
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
     void chooseStake(int coinValueIndex, int coinsIndex) {
         w<QComboBox>("Combo1")->setCurrentIndex(coinValueIndex);
         w<QComboBox>("Combo2")->setCurrentIndex(coinsIndex);
@@ -109,11 +61,6 @@ protected:
         return label->palette().color(QPalette::WindowText);
     }
 
-    QTemporaryDir dir;
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
-    JitusenMulti* screen = nullptr;
     int taken = 0;
 };
 
@@ -190,11 +137,7 @@ TEST_F(JitusenMultiTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand)
     EXPECT_EQ(text("Label35"), "0");
     EXPECT_EQ(text("Label3"), "1");
     EXPECT_EQ(text("Label4"), "1.5秒");
-    EXPECT_EQ(text("Label15_12"), "10");
-    EXPECT_EQ(text("Label15_11"), "0");
-    EXPECT_EQ(text("Label15_13"), "-10");
-    EXPECT_EQ(text("Label5"), "0");
-    EXPECT_EQ(text("Label7"), "0");
+    EXPECT_EQ(playerRow(), "10 0 -10 0 0 0 0");
     EXPECT_EQ(taken, 10);  // the ten-card deal
 
     click("Command3");
@@ -209,11 +152,7 @@ TEST_F(JitusenMultiTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand)
     EXPECT_EQ(taken, 20);
     // Ten two pairs at 1 a hand: 2 each.
     EXPECT_EQ(text("Label35"), "20");
-    EXPECT_EQ(text("Label15_11"), "20");
-    EXPECT_EQ(text("Label15_13"), "10");
-    EXPECT_EQ(text("Label5"), "10");
-    EXPECT_EQ(text("Label23"), "10");
-    EXPECT_EQ(text("Label26"), "0");
+    EXPECT_EQ(playerRow(), "10 20 10 10 -8 10 0");
     EXPECT_EQ(text("Label15_23"), "20");  // hand 10's payout at the stake of the deal
     // Settled: no marker, the dealt labels stay, the main cards no longer respond.
     for (int p = 1; p <= 5; ++p) {
@@ -303,11 +242,7 @@ TEST_F(JitusenMultiTest, AllFiveHeldTakesNoRandomNumber) {
         EXPECT_EQ(screen->score(hand).payout, money("6")) << hand;
     }
     EXPECT_EQ(text("Label35"), "60");
-    EXPECT_EQ(text("Label15_11"), "60");
-    EXPECT_EQ(text("Label15_13"), "50");
-    EXPECT_EQ(text("Label5"), "50");
-    EXPECT_EQ(text("Label23"), "10");
-    EXPECT_EQ(text("Label26"), "0");
+    EXPECT_EQ(playerRow(), "10 60 50 50 -4 10 0");
     EXPECT_EQ(text("Label15_23"), "60");
 }
 
@@ -338,14 +273,8 @@ TEST_F(JitusenMultiTest, EveryHandIsCreditedAndCountedOnItsOwn) {
     // The flush adds 6 to won at 1 a hand; its payout at the deal's stake is 60.
     EXPECT_EQ(text("Label15_23"), "60");
     EXPECT_EQ(text("Label35"), "7");
-    EXPECT_EQ(text("Label15_12"), "10");
-    EXPECT_EQ(text("Label15_11"), "7");
-    EXPECT_EQ(text("Label15_13"), "-3");
-    EXPECT_EQ(text("Label23"), "2");
-    EXPECT_EQ(text("Label26"), "8");
     // The lowest wallet is that after hand 1 (-10 + 1), not the deal's end.
-    EXPECT_EQ(text("Label7"), "-9");
-    EXPECT_EQ(text("Label5"), "0");
+    EXPECT_EQ(playerRow(), "10 7 -3 0 -9 2 8");
 }
 
 TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
@@ -365,11 +294,7 @@ TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
     EXPECT_EQ(screen->score(2).category, vp::HandCategory::TwoPair);
     EXPECT_EQ(screen->score(2).payout, money("0.1"));
     EXPECT_EQ(text("Label35"), "0.55");
-    EXPECT_EQ(text("Label15_12"), "0.5");
-    EXPECT_EQ(text("Label15_11"), "0.55");
-    EXPECT_EQ(text("Label15_13"), "0.05");
-    EXPECT_EQ(text("Label23"), "10");
-    EXPECT_EQ(text("Label26"), "0");
+    EXPECT_EQ(playerRow(), "0.5 0.55 0.05 0 0 10 0");
     EXPECT_EQ(text("Label15_23"), "0.5");  // hand 10's jacks at the deal's stake
 }
 
@@ -393,12 +318,7 @@ TEST_F(JitusenMultiTest, RoyalFlushesAtFiveDollarsFiveCoins) {
     EXPECT_EQ(screen->score(1).payout, money("20000"));  // 25 a hand x 800
     EXPECT_EQ(text("Label15_23"), "200000");
     EXPECT_EQ(text("Label35"), "40000");
-    EXPECT_EQ(text("Label15_11"), "40000");
-    EXPECT_EQ(text("Label15_13"), "39750");
-    EXPECT_EQ(text("Label5"), "39750");
-    EXPECT_EQ(text("Label7"), "0");
-    EXPECT_EQ(text("Label23"), "2");
-    EXPECT_EQ(text("Label26"), "8");
+    EXPECT_EQ(playerRow(), "250 40000 39750 39750 0 2 8");
 }
 
 TEST_F(JitusenMultiTest, CoinSoundsFollowTheHandsAndTheMuteBoxSilencesAll) {
@@ -430,16 +350,13 @@ TEST_F(JitusenMultiTest, AStakeChangedBeforeTheDrawDoesNotRepriceIt) {
     EXPECT_EQ(text("Label17"), "50");
     click("Command3");
     EXPECT_EQ(screen->score(1).payout, money("6"));
-    EXPECT_EQ(text("Label15_12"), "10");
-    EXPECT_EQ(text("Label15_11"), "60");
-    EXPECT_EQ(text("Label15_13"), "50");
+    EXPECT_EQ(playerRow(), "10 60 50 50 -4 10 0");
     // The next deal is staked and paid at the new stake.
     click("Command1");
-    EXPECT_EQ(text("Label15_12"), "60");
+    EXPECT_EQ(playerRow(), "60 60 0 50 -4 10 0");
     click("Command3");
     EXPECT_EQ(screen->score(1).payout, money("30"));
-    EXPECT_EQ(text("Label15_11"), "360");
-    EXPECT_EQ(text("Label15_13"), "300");
+    EXPECT_EQ(playerRow(), "60 360 300 300 -4 20 0");
 }
 
 TEST_F(JitusenMultiTest, HandsPerMinuteCountTheHandsOfEarlierDeals) {
