@@ -293,6 +293,11 @@ TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
     EXPECT_EQ(screen->score(1).payout, money("0.05"));
     EXPECT_EQ(screen->score(2).category, vp::HandCategory::TwoPair);
     EXPECT_EQ(screen->score(2).payout, money("0.1"));
+    // Each credit is exactly one tenth of the payout at the deal's stake.
+    for (int hand = 1; hand <= 10; ++hand)
+        EXPECT_EQ(vp::scoreFinalHand(screen->finalHand(hand), screen->dealStake()).payout.dividedExactly(10),
+                  screen->score(hand).payout)
+            << hand;
     EXPECT_EQ(text("Label35"), "0.55");
     EXPECT_EQ(playerRow(), "0.5 0.55 0.05 0 0 10 0");
     EXPECT_EQ(text("Label15_23"), "0.5");  // hand 10's jacks at the deal's stake
