@@ -1,17 +1,15 @@
 // Pays of the expected-value simulation and its choice of the hold of best
 // expected value.
 //
-// The pay boxes hold pays per coin with at most four decimals, kept as whole
-// ten-thousandths. The pay table that chooses holds is kept per coin in
-// hundred-thousandths, so that the 30% tax on the five-coin royal (x 7/10) is
-// exact too. The stake multiplies every pay alike, so holds are compared on
-// these per-coin figures without it, exactly, in whole numbers.
+// The pay boxes hold pays per coin with at most four decimals. Holds are
+// valued per coin in hundred-thousandths, so that the 30% tax on the
+// five-coin royal (x 7/10) is exact too; the stake multiplies every pay alike,
+// so holds are compared on these per-coin figures without it, exactly, in
+// whole numbers.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "cards/card.h"
@@ -28,34 +26,26 @@ constexpr int kEvSimRoyalFiveCoinBox = 9;
 inline constexpr std::array<std::string_view, kEvSimPayBoxes> kEvSimDefaultPayTexts = {
     "250", "50", "25", "9", "6", "4", "3", "2", "1", "800"};
 
-// Ten-thousandths of a coin.
-constexpr std::int64_t kPayScale = 10'000;
-constexpr std::int64_t kMaxPayPerCoin = 1'000'000;
-
-// A box's text as a pay: digits with at most one point and at most four
-// decimals, from 0 to 1,000,000, blanks around it allowed ("9", "2.5",
-// ".25", "0.0001"). Anything else gives nothing.
-std::optional<std::int64_t> readCoinPay(std::string_view text);
-// The box text of a pay: 9, 2.5, 0.0001.
-std::string coinPayText(std::int64_t tenThousandths);
-
-using EvSimPayBoxes = std::array<std::int64_t, kEvSimPayBoxes>;
+// The pay boxes' pays per coin (vp::PayPerCoin: at most four decimals).
+using EvSimPayBoxes = std::array<PayPerCoin, kEvSimPayBoxes>;
 EvSimPayBoxes defaultEvSimPayBoxes();
 
-// The pay table of the hold choice, by pay slot, per coin in
-// hundred-thousandths: box 0 for the royal flush below five coins, box 9 at
-// five coins (times 7/10 when the tax box is ticked).
+// The pay table of the hold choice, per coin by pay slot: box 0 for the royal
+// flush below five coins, box 9 at five coins (times 7/10 when the tax box is
+// ticked).
 struct EvSimPays {
-    static constexpr std::int64_t kScale = 100'000;
-    std::array<std::int64_t, kPaySlotCount> perCoin{};
+    std::array<PayPerCoin, kPaySlotCount> perCoin{};
+    bool royalTaxed = false;
+    // Per coin in hundred-thousandths, exact (the tax included).
+    std::int64_t scaled(std::size_t slot) const {
+        return perCoin[slot].tenThousandths * (slot == 0 && royalTaxed ? 7 : 10);
+    }
     friend bool operator==(const EvSimPays&, const EvSimPays&) = default;
 };
 EvSimPays evSimPays(const EvSimPayBoxes& boxes, bool fiveCoins, bool taxTicked);
 
 // The same pays in money for a stake, exactly: stake x pay per coin.
 MoneyPayTable evSimMoneyPays(const EvSimPays& pays, Money stake);
-// An exact decimal product: money times a whole number of 10^-decimals.
-Money moneyTimesScaled(Money amount, std::int64_t scaled, int decimals);
 
 // The hold of best expected value, as a HoldMask in dealt order: the expected
 // values are compared exactly, and among equal best values the lowest HoldMask

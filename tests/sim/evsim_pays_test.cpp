@@ -1,8 +1,8 @@
 // Pays of the expected-value simulation and the exact best-hold choice.
 #include <gtest/gtest.h>
 
-#include "../cards/hands.h"
-#include "../ev/draw_enumeration.h"
+#include "draw_enumeration.h"
+#include "hand_text.h"
 #include "cards/stake.h"
 #include "sim/evsim_pays.h"
 
@@ -10,22 +10,6 @@ namespace {
 
 using vp::EvSimPays;
 using vp::Money;
-
-TEST(EvSimPayBox, ReadsPaysWithUpToFourDecimals) {
-    struct Case {
-        const char* text;
-        std::optional<std::int64_t> tenThousandths;
-    };
-    for (const Case& c : {Case{"9", 90000}, Case{" 2.5 ", 25000}, Case{".25", 2500}, Case{"0.0001", 1},
-                          Case{"1000000", 10000000000}, Case{"0", 0}, Case{"007", 70000},
-                          Case{"1000000.0001", std::nullopt}, Case{"0.00001", std::nullopt}, Case{"-1", std::nullopt},
-                          Case{"", std::nullopt}, Case{".", std::nullopt}, Case{"1e3", std::nullopt},
-                          Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"1.2.3", std::nullopt},
-                          Case{"2,5", std::nullopt}})
-        EXPECT_EQ(vp::readCoinPay(c.text), c.tenThousandths) << c.text;
-    EXPECT_EQ(vp::coinPayText(25000), "2.5");
-    EXPECT_EQ(vp::coinPayText(1), "0.0001");
-}
 
 // The pay table in money for the screen's stake, slot by slot.
 vp::MoneyPayTable moneyPays(const char* denomination, const char* coins, bool taxed,
@@ -55,18 +39,18 @@ TEST(EvSimPayTable, CasesAtOneAndFiveCoinsWithAndWithoutTax) {
     EXPECT_EQ(half[10], "1.5");
     // The five-coin royal box is read only at five coins.
     vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
-    boxes[vp::kEvSimRoyalFiveCoinBox] = *vp::readCoinPay("900");
+    boxes[vp::kEvSimRoyalFiveCoinBox] = *vp::PayPerCoin::parse("900");
     EXPECT_EQ(texts(moneyPays("＄１", "×１", false, boxes))[0], "250");
     EXPECT_EQ(texts(moneyPays("＄１", "×５", false, boxes))[0], "4500");
     EXPECT_EQ(texts(moneyPays("＄１", "×５", true, boxes))[0], "3150");
 }
 
 TEST(EvSimPayTable, FractionalPayTimesStakeIsExact) {
-    EXPECT_EQ(vp::moneyTimesScaled(Money::units(2), 25, 1).text(), "5");
-    EXPECT_EQ(vp::moneyTimesScaled(*Money::parse("0.25"), 90000, 4).text(), "2.25");
     vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
-    boxes[3] = *vp::readCoinPay("8.5");
+    boxes[3] = *vp::PayPerCoin::parse("8.5");
     EXPECT_EQ(texts(moneyPays("＄２", "×３", false, boxes))[3], "51");
+    boxes[9] = *vp::PayPerCoin::parse("0.0001");
+    EXPECT_EQ(texts(moneyPays("５￠", "×５", true, boxes))[0], "0.0000175");  // 0.0001 x 0.25 x 0.7
 }
 
 // The best hold by dealing out every draw, compared as exact fractions.
@@ -84,7 +68,7 @@ int bruteForceBestHold(const std::array<vp::OutcomeCounts, 32>& counts, const Ev
         __int128 sum = 0;
         for (int k = 0; k < 9; ++k)
             sum += static_cast<__int128>(c.slot[static_cast<std::size_t>(k)]) *
-                   pays.perCoin[static_cast<std::size_t>(vp::kOutcomePaySlot[static_cast<std::size_t>(k)])];
+                   pays.scaled(static_cast<std::size_t>(vp::kOutcomePaySlot[static_cast<std::size_t>(k)]));
         const __int128 total = c.slot[vp::OutcomeCounts::kTotal];
         if (sum * bestTotal > bestSum * total) {
             best = mask;
@@ -100,7 +84,7 @@ TEST(EvSimBestHold, EqualsTheBruteForceMaximumAlsoWithFractionalPays) {
     vp::EvSimPayBoxes fractional = vp::defaultEvSimPayBoxes();
     for (auto [box, text] : std::initializer_list<std::pair<int, const char*>>{
              {1, "49.9999"}, {3, "8.9999"}, {4, "6.0001"}, {5, "3.9999"}, {7, "2.0001"}, {8, "1.0001"}})
-        fractional[static_cast<std::size_t>(box)] = *vp::readCoinPay(text);
+        fractional[static_cast<std::size_t>(box)] = *vp::PayPerCoin::parse(text);
     const EvSimPays pays[] = {vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false),
                               vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true),
                               vp::evSimPays(fractional, false, false)};
@@ -131,14 +115,14 @@ TEST(EvSimBestHold, ExactComparisonSeparatesHoldsADoubleToleranceWouldMerge) {
     a.slot = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1533938, 1533939};
     b.slot = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1533938, 1533939};
     EvSimPays pays;
-    pays.perCoin[10] = 100000;
+    pays.perCoin[10] = vp::PayPerCoin::whole(1);
     EXPECT_EQ(vp::evSimHoldValue(a, pays), vp::evSimHoldValue(b, pays));
     std::array<vp::OutcomeCounts, 32> counts{};
     for (auto& c : counts) c.slot[vp::OutcomeCounts::kTotal] = 1;
     counts[3] = a;
     counts[5] = b;
     counts[5].slot[0] = 1;  // a royal on top, worth 0.0001 per coin
-    pays.perCoin[0] = 10;
+    pays.perCoin[0] = *vp::PayPerCoin::parse("0.0001");
     EXPECT_EQ(vp::bestEvHold(counts, pays), 5);
     counts[5].slot[0] = 0;
     EXPECT_EQ(vp::bestEvHold(counts, pays), 3);  // equal: the lower hold

@@ -139,8 +139,8 @@ namespace {
 
 TEST(EvSimDealTable, GivesTheHoldOfTheExactChooserOnEveryHand) {
     vp::EvSimPayBoxes fractional = vp::defaultEvSimPayBoxes();
-    fractional[3] = *vp::readCoinPay("8.9999");
-    fractional[8] = *vp::readCoinPay("1.0001");
+    fractional[3] = *vp::PayPerCoin::parse("8.9999");
+    fractional[8] = *vp::PayPerCoin::parse("1.0001");
     const vp::EvSimPays paysList[] = {vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false),
                                       vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true),
                                       vp::evSimPays(fractional, false, false), vp::evSimPays({}, false, false)};

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "../cards/hands.h"
+#include "hand_text.h"
 #include "cards/random.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"

@@ -19,6 +19,7 @@
 #include "kit/prompt.h"
 #include "kit/registry.h"
 #include "kit/sound.h"
+#include "screens/common/pay_box.h"
 #include "screens/ev/hand_over.h"
 #include "sim/evsim_csv.h"
 #include "sim/evsim_table.h"
@@ -244,7 +245,12 @@ Kihonstep055kairyo::Kihonstep055kairyo()
         else
             kit::placeTwips(e, 540, 6450, 555, 270);
         e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this] { RebuildPayTableEvSim(); });
+        // A finished edit that is a pay becomes the box's pay and rebuilds
+        // the table; any other text shows the box's last pay again.
+        makePayBox(e, [this, k](vp::PayPerCoin pay) {
+            payBoxes_[static_cast<std::size_t>(k)] = pay;
+            RebuildPayTableEvSim();
+        });
         payEdits_[static_cast<std::size_t>(k)] = e;
     }
     defaults_ = makeButton(QStringLiteral("Command12"), QStringLiteral("規定値"), 2715, 6540, 765, 240);
@@ -350,19 +356,7 @@ void Kihonstep055kairyo::InitEvSimulation() {
     ApplyStakeSelectionEvSim();
 }
 
-void Kihonstep055kairyo::readPayBoxes() {
-    // A box that holds no valid pay shows its last valid pay again.
-    for (int k = 0; k < vp::kEvSimPayBoxes; ++k) {
-        QLineEdit* e = payEdits_[static_cast<std::size_t>(k)];
-        if (const auto pay = vp::readCoinPay(e->text().toStdString()))
-            payBoxes_[static_cast<std::size_t>(k)] = *pay;
-        else
-            e->setText(fromStd(vp::coinPayText(payBoxes_[static_cast<std::size_t>(k)])));
-    }
-}
-
 void Kihonstep055kairyo::RebuildPayTableEvSim() {
-    readPayBoxes();
     pays_ = vp::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
 }
 
@@ -387,7 +381,8 @@ void Kihonstep055kairyo::ApplyPlannedHandsEvSim() {
 
 void Kihonstep055kairyo::RestoreDefaultPayTableEvSim() {
     for (int k = 0; k < vp::kEvSimPayBoxes; ++k)
-        payEdits_[static_cast<std::size_t>(k)]->setText(fromStd(vp::kEvSimDefaultPayTexts[static_cast<std::size_t>(k)]));
+        writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(vp::kEvSimDefaultPayTexts[static_cast<std::size_t>(k)]));
+    payBoxes_ = vp::defaultEvSimPayBoxes();
     ApplyStakeSelectionEvSim();
 }
 

@@ -136,7 +136,6 @@ private:
     QLabel* makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
-    void readPayBoxes();
     void setSettingsEnabled(bool enabled);
     // One run with the guard already held; false when the screen was closed.
     bool playRun(vp::EvSimMode mode);
