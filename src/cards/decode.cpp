@@ -63,24 +63,10 @@ std::string holdPatternLabel(const Hand& hand, int holdMask, AceChar ace) {
 
 SortedHand sortHandRanks(const Hand& hand) {
     // Each card's key is its rank followed by its position, so keys never tie
-    // and equal ranks keep the order of their positions; a fixed network of
-    // nine compare-exchanges sorts them without branches.
+    // and equal ranks keep the order of their positions.
     int k0 = rankOf(hand[0]) * 8, k1 = rankOf(hand[1]) * 8 + 1, k2 = rankOf(hand[2]) * 8 + 2,
         k3 = rankOf(hand[3]) * 8 + 3, k4 = rankOf(hand[4]) * 8 + 4;
-    const auto exchange = [](int& a, int& b) {
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        a = lo;
-        b = hi;
-    };
-    exchange(k0, k1);
-    exchange(k3, k4);
-    exchange(k2, k4);
-    exchange(k2, k3);
-    exchange(k1, k4);
-    exchange(k0, k3);
-    exchange(k0, k2);
-    exchange(k1, k3);
-    exchange(k1, k2);
+    sortFiveKeys(k0, k1, k2, k3, k4);
     const int key[5] = {k0, k1, k2, k3, k4};
     SortedHand s;
     for (int i = 0; i < 5; ++i) {

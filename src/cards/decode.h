@@ -73,4 +73,24 @@ struct SortedHand {
 
 SortedHand sortHandRanks(const Hand& hand);
 
+// Sorts five distinct keys ascending with a fixed network of nine
+// compare-exchanges (no branches). Keys of the form value x 8 + position
+// carry each value's position along and keep equal values in position order.
+inline void sortFiveKeys(int& k0, int& k1, int& k2, int& k3, int& k4) {
+    const auto exchange = [](int& a, int& b) {
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        a = lo;
+        b = hi;
+    };
+    exchange(k0, k1);
+    exchange(k3, k4);
+    exchange(k2, k4);
+    exchange(k2, k3);
+    exchange(k1, k4);
+    exchange(k0, k3);
+    exchange(k0, k2);
+    exchange(k1, k3);
+    exchange(k1, k2);
+}
+
 }  // namespace vp

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "cards/decode.h"
 #include "ev/engine.h"
 
 namespace vp {
@@ -71,20 +72,7 @@ int BestHoldTable::bestHold(const Hand& dealt) const {
     // + position; card numbers never tie).
     int k0 = (dealt[0] - 1) * 8, k1 = (dealt[1] - 1) * 8 + 1, k2 = (dealt[2] - 1) * 8 + 2,
         k3 = (dealt[3] - 1) * 8 + 3, k4 = (dealt[4] - 1) * 8 + 4;
-    const auto exchange = [](int& a, int& b) {
-        const int lo = a < b ? a : b, hi = a < b ? b : a;
-        a = lo;
-        b = hi;
-    };
-    exchange(k0, k1);
-    exchange(k3, k4);
-    exchange(k2, k4);
-    exchange(k2, k3);
-    exchange(k1, k4);
-    exchange(k0, k3);
-    exchange(k0, k2);
-    exchange(k1, k3);
-    exchange(k1, k2);
+    sortFiveKeys(k0, k1, k2, k3, k4);
     const int key[5] = {k0, k1, k2, k3, k4};
     int card[5], dealtBit[5];
     for (int i = 0; i < 5; ++i) {

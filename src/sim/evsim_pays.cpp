@@ -29,7 +29,8 @@ int heldCountOfTotal(std::uint32_t total) {
 
 EvSimPayBoxes defaultEvSimPayBoxes() {
     EvSimPayBoxes boxes{};
-    for (std::size_t k = 0; k < boxes.size(); ++k) boxes[k] = *PayPerCoin::parse(kEvSimDefaultPayTexts[k]);
+    for (std::size_t k = 0; k < 9; ++k) boxes[k] = PayPerCoin::whole(kPayPerCoin[k]);
+    boxes[kEvSimRoyalFiveCoinBox] = PayPerCoin::whole(kRoyalPayFiveCoins);
     return boxes;
 }
 

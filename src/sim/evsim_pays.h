@@ -23,11 +23,10 @@ namespace vp {
 // the pay slot kOutcomePaySlot[k]); box 9: the royal flush at five coins.
 constexpr int kEvSimPayBoxes = 10;
 constexpr int kEvSimRoyalFiveCoinBox = 9;
-inline constexpr std::array<std::string_view, kEvSimPayBoxes> kEvSimDefaultPayTexts = {
-    "250", "50", "25", "9", "6", "4", "3", "2", "1", "800"};
 
 // The pay boxes' pays per coin (vp::PayPerCoin: at most four decimals).
 using EvSimPayBoxes = std::array<PayPerCoin, kEvSimPayBoxes>;
+// The 9/6 pays: 250, 50, 25, 9, 6, 4, 3, 2, 1 and 800.
 EvSimPayBoxes defaultEvSimPayBoxes();
 
 // The pay table of the hold choice, per coin by pay slot: box 0 for the royal

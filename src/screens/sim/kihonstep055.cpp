@@ -237,7 +237,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
         l->setAlignment(Qt::AlignCenter);
     }
     for (int k = 0; k < vp::kEvSimPayBoxes; ++k) {
-        auto* e = new QLineEdit(fromStd(vp::kEvSimDefaultPayTexts[static_cast<std::size_t>(k)]), this);
+        auto* e = new QLineEdit(fromStd(payBoxes_[static_cast<std::size_t>(k)].text()), this);
         e->setObjectName(QStringLiteral("Text2_%1").arg(k));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (k < 9)
@@ -380,9 +380,9 @@ void Kihonstep055kairyo::ApplyPlannedHandsEvSim() {
 }
 
 void Kihonstep055kairyo::RestoreDefaultPayTableEvSim() {
-    for (int k = 0; k < vp::kEvSimPayBoxes; ++k)
-        writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(vp::kEvSimDefaultPayTexts[static_cast<std::size_t>(k)]));
     payBoxes_ = vp::defaultEvSimPayBoxes();
+    for (int k = 0; k < vp::kEvSimPayBoxes; ++k)
+        writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(payBoxes_[static_cast<std::size_t>(k)].text()));
     ApplyStakeSelectionEvSim();
 }
 
@@ -530,52 +530,37 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     vp::buildEvSimResultsTable(view->grid(), result.hours, table);
     view->refresh();
     setSettingsEnabled(true);
-    if (toggleEv_->isEnabled() && toggleChart_->isEnabled()) {
-        showDetails_->setEnabled(true);
-        showDiffering_->setEnabled(true);
-    }
+    enableComparisonsWhenBothRan();
     return true;
 }
 
 // ---------------------------------------------------------------- tables and files
 
-void Kihonstep055kairyo::ToggleEvModeTable() {
-    saveChart_->setEnabled(false);
-    if (evTableShown_) {
-        for (kit::GridView* v : {evView_, chartView_}) {
-            v->grid().setVisible(false);
-            v->grid().setScrollBars(vp::TextGrid::None);
-            v->refresh();
-        }
-        saveEv_->setEnabled(false);
-        evTableShown_ = false;
-    } else {
-        evGrid_.setVisible(true);
-        evGrid_.setScrollBars(vp::TextGrid::Both);
-        evView_->refresh();
-        evView_->raise();
-        saveEv_->setEnabled(true);
-        evTableShown_ = true;
-    }
-}
+void Kihonstep055kairyo::ToggleEvModeTable() { toggleTable(evView_, saveEv_, evTableShown_, chartView_, saveChart_); }
 
 void Kihonstep055kairyo::ToggleStrategyModeTable() {
-    saveEv_->setEnabled(false);
-    if (strategyTableShown_) {
-        for (kit::GridView* v : {chartView_, evView_}) {
+    toggleTable(chartView_, saveChart_, strategyTableShown_, evView_, saveEv_);
+}
+
+void Kihonstep055kairyo::toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
+                                     QPushButton* otherSave) {
+    otherSave->setEnabled(false);
+    if (shown) {
+        // Hiding through either toggle hides both tables.
+        for (kit::GridView* v : {own, other}) {
             v->grid().setVisible(false);
             v->grid().setScrollBars(vp::TextGrid::None);
             v->refresh();
         }
-        saveChart_->setEnabled(false);
-        strategyTableShown_ = false;
+        ownSave->setEnabled(false);
+        shown = false;
     } else {
-        chartGrid_.setVisible(true);
-        chartGrid_.setScrollBars(vp::TextGrid::Both);
-        chartView_->refresh();
-        chartView_->raise();
-        saveChart_->setEnabled(true);
-        strategyTableShown_ = true;
+        own->grid().setVisible(true);
+        own->grid().setScrollBars(vp::TextGrid::Both);
+        own->refresh();
+        own->raise();
+        ownSave->setEnabled(true);
+        shown = true;
     }
 }
 
@@ -649,22 +634,19 @@ void Kihonstep055kairyo::finishList() {
     if (list_->handRows() == 0) checkEv_->setEnabled(false);
 }
 
-void Kihonstep055kairyo::ShowDealtHands() {
+void Kihonstep055kairyo::ShowDealtHands() { listAllHands(true); }
+
+void Kihonstep055kairyo::ListDealtHands() { listAllHands(false); }
+
+void Kihonstep055kairyo::listAllHands(bool withMessage) {
     if (store_.empty()) return;
-    buildList(EvSimHandList::Kind::Dealt, true);
+    buildList(EvSimHandList::Kind::Dealt, withMessage);
     saveDiffering_->setEnabled(false);
     checkEv_->setEnabled(false);
-    if (toggleChart_->isEnabled() && toggleEv_->isEnabled()) {
-        showDetails_->setEnabled(true);
-        showDiffering_->setEnabled(true);
-    }
+    enableComparisonsWhenBothRan();
 }
 
-void Kihonstep055kairyo::ListDealtHands() {
-    if (store_.empty()) return;
-    buildList(EvSimHandList::Kind::Dealt, false);
-    saveDiffering_->setEnabled(false);
-    checkEv_->setEnabled(false);
+void Kihonstep055kairyo::enableComparisonsWhenBothRan() {
     if (toggleChart_->isEnabled() && toggleEv_->isEnabled()) {
         showDetails_->setEnabled(true);
         showDiffering_->setEnabled(true);

@@ -137,9 +137,13 @@ private:
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
     void setSettingsEnabled(bool enabled);
+    void toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
+                     QPushButton* otherSave);
     // One run with the guard already held; false when the screen was closed.
     bool playRun(vp::EvSimMode mode);
     void buildList(EvSimHandList::Kind kind, bool withMessage);
+    void listAllHands(bool withMessage);
+    void enableComparisonsWhenBothRan();
     void labelsIfMissing();
     void saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName);
     void cannotWrite(const QString& fileName);

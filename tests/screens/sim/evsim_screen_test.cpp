@@ -22,6 +22,7 @@
 #include "kit/sound.h"
 #include "screens/ev/kah.h"
 #include "screens/families.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/sim/kihonstep055.h"
 #include "sim/evsim_table.h"
 
@@ -29,59 +30,54 @@ namespace {
 
 using screens::Kihonstep055kairyo;
 
-constexpr int c(int rank) { return rank; }
-constexpr int d(int rank) { return 13 + rank; }
-constexpr int h(int rank) { return 26 + rank; }
-constexpr int s(int rank) { return 39 + rank; }
+using playtest::c;
+using playtest::d;
+using playtest::h;
+using playtest::s;
 
 const char* const kName = "Kihonstep055kairyo";
 
-class EvSimScreenTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        screens::registerEvScreens();
-        screens::registerSimScreens();
-    }
+std::vector<int> repeated(const std::vector<int>& hand, int times) {
+    std::vector<int> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), hand.begin(), hand.end());
+    return out;
+}
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        kit::paths::setProgramDir(dir.path());
-        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    }
+// Jc Jd 2h 5s 8c dealt; 3c 4d 9h Ks 7d to draw.
+const std::vector<int> kJacks = {c(11), d(11), h(2), s(5), c(8), c(3), d(4), h(9), s(13), d(7)};
+// A dealt royal flush in spades.
+const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
+
+class EvSimScreenTest : public playtest::PlayScreenTest<Kihonstep055kairyo> {
+protected:
+    EvSimScreenTest() : PlayScreenTest(kName) {}
+    static void SetUpTestSuite() { screens::registerEvScreens(); }
+
     void TearDown() override {
         kit::Registry::instance().unload("KaH2");
-        closeScreen();
-        kit::setRandomFactory({});
-        kit::paths::setProgramDir(QString());
+        PlayScreenTest::TearDown();
         vp::setAvailableMemoryForTests(-1);
     }
 
     Kihonstep055kairyo* openSeeded(std::uint64_t seed = 17) {
-        kit::setRandomFactory([seed] { return std::make_unique<kit::SeededRandom>(seed); });
-        return show();
+        return openWith([seed] { return std::make_unique<kit::SeededRandom>(seed); });
     }
-    Kihonstep055kairyo* openScripted(std::vector<int> script) {
-        kit::setRandomFactory([script] { return std::make_unique<kit::ScriptedRandom>(script); });
-        return show();
-    }
-    Kihonstep055kairyo* show() {
-        screen = qobject_cast<Kihonstep055kairyo*>(kit::Registry::instance().show(kName));
-        return screen;
-    }
-    void closeScreen() {
-        kit::Registry::instance().unload(kName);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screen = nullptr;
+    Kihonstep055kairyo* openScripted(std::vector<int> script) { return open(std::move(script)); }
+
+    // Ten stored hands Jc Jd 2h 5s 8c | 3c 4d 9h Ks 7d, played both ways with
+    // every pay at 0: the best play keeps nothing (NO), the chart keeps the
+    // jacks (JB); the differing list shows all ten.
+    bool listTenDifferingJacks() {
+        if (!openScripted(repeated(kJacks, 10))) return false;
+        select("Combo3", "1H");
+        select("Combo4", "10");
+        for (int box = 0; box < 10; ++box) typePay(box, "0");
+        click("Command1");
+        click("Command8");
+        click("Command10");
+        return true;
     }
 
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
     bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
     void select(const QString& combo, const QString& item) { w<QComboBox>(combo)->setCurrentText(item); }
     void typePay(int box, const QString& t) {
@@ -105,12 +101,6 @@ protected:
         const QModelIndex index = view->model()->index(row, 0);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
-
-    QTemporaryDir dir;
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
-    Kihonstep055kairyo* screen = nullptr;
 };
 
 // Every cell of a grid as text, row by row.
@@ -120,17 +110,6 @@ std::vector<std::string> cells(const vp::TextGrid& g) {
         for (int col = 0; col < g.cols(); ++col) out.push_back(g.textMatrix(r, col));
     return out;
 }
-
-std::vector<int> repeated(const std::vector<int>& hand, int times) {
-    std::vector<int> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), hand.begin(), hand.end());
-    return out;
-}
-
-// Jc Jd 2h 5s 8c dealt; 3c 4d 9h Ks 7d to draw.
-const std::vector<int> kJacks = {c(11), d(11), h(2), s(5), c(8), c(3), d(4), h(9), s(13), d(7)};
-// A dealt royal flush in spades.
-const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
 
 TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
     ASSERT_NE(openSeeded(), nullptr);
@@ -375,14 +354,7 @@ TEST_F(EvSimScreenTest, WhenBothMethodsAgreeTheDifferingListAndItsFileAreEmpty) 
 }
 
 TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) {
-    ASSERT_NE(openScripted(repeated(kJacks, 10)), nullptr);
-    select("Combo3", "1H");
-    select("Combo4", "10");
-    // With every pay at 0 the best play keeps nothing; the chart keeps the jacks.
-    for (int box = 0; box < 10; ++box) typePay(box, "0");
-    click("Command1");
-    click("Command8");
-    click("Command10");
+    ASSERT_TRUE(listTenDifferingJacks());
     ASSERT_EQ(screen->handList().handRows(), 10);
     prompts->answers = {true, true, true, false};
     click("Command82");
@@ -435,13 +407,7 @@ TEST_F(EvSimScreenTest, TogglesHideBothTablesAndDisableTheOtherSaveButton) {
 }
 
 TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {
-    ASSERT_NE(openScripted(repeated(kJacks, 10)), nullptr);
-    select("Combo3", "1H");
-    select("Combo4", "10");
-    for (int box = 0; box < 10; ++box) typePay(box, "0");
-    click("Command1");
-    click("Command8");
-    click("Command10");
+    ASSERT_TRUE(listTenDifferingJacks());
     // Pays changed after the runs are what the check screen receives.
     click("Command12");
     typePay(8, "1.5");
