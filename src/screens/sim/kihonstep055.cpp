@@ -398,7 +398,7 @@ void Kihonstep055kairyo::setSettingsEnabled(bool enabled) {
 
 void Kihonstep055kairyo::CreateHands() {
     if (isRunning()) return;
-    Hourglass hourglass;
+    std::optional<Hourglass> hourglass(std::in_place);
     evGrid_.clear();
     chartGrid_.clear();
     evView_->refresh();
@@ -429,6 +429,7 @@ void Kihonstep055kairyo::CreateHands() {
     if (outcome != vp::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();
+        hourglass.reset();
         kit::prompter().message(this, QStringLiteral("%1回分の配り札を保持するメモリが足りません。"
                                                      "Play予定時間か時間当り回数を減らしてください。")
                                           .arg(count));
@@ -678,13 +679,10 @@ void Kihonstep055kairyo::SaveDifferingHandsCsv() {
               file.open(fileSystemPath(kit::paths::dataFile(fileName)),
                         recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
     const vp::sim::TimeOfDay time = timeOfDay();
+    // Row by row from the list's texts, never the whole file in memory.
     for (int r = 0; ok && r < list_->handRows(); ++r) {
-        const std::int64_t n = list_->handAt(r);
-        const vp::TenCards cards = store_.hand(n);
-        ok = file.writeLine(vp::differingHandCsvLine(
-            n, vp::cardLabelsText(cards, 0), vp::cardLabelsText(cards, 5),
-            vp::evSimCodeText(evCodes_[static_cast<std::size_t>(n - 1)]),
-            vp::evSimCodeText(chartCodes_[static_cast<std::size_t>(n - 1)]), time));
+        const auto item = [&](int col) { return list_->cell(r, col).toStdString(); };
+        ok = file.writeLine(vp::differingHandCsvLine(list_->handAt(r), item(1), item(2), item(3), item(4), time));
     }
     if (!ok || !file.commit()) cannotWrite(fileName);
 }
