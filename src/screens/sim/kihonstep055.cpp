@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -360,6 +361,14 @@ void Kihonstep055kairyo::RebuildPayTableEvSim() {
     pays_ = vp::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
 }
 
+void Kihonstep055kairyo::takeFinishedPays() {
+    // A box still being edited ends its edit first: its text is taken, or
+    // its last pay shown again, so the pays used are the pays shown.
+    for (QLineEdit* e : payEdits_)
+        if (kit::LastValidEdit* edit = kit::LastValidEdit::of(e)) edit->finish();
+    RebuildPayTableEvSim();
+}
+
 vp::MoneyPayTable Kihonstep055kairyo::payTableInMoney() const { return vp::evSimMoneyPays(pays_, stake_.amount()); }
 
 void Kihonstep055kairyo::ApplyStakeSelectionEvSim() {
@@ -486,7 +495,7 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     status_->setText(bestEv ? QStringLiteral("期待値において計算中です。") : QStringLiteral("戦略において計算中です。"));
 
     // The settings in force at the start hold for the whole run.
-    RebuildPayTableEvSim();
+    takeFinishedPays();
     setSettingsEnabled(false);
     vp::EvSimRunSettings settings;
     settings.mode = mode;
@@ -510,9 +519,21 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
         }
         if (open) handsPlayed_->setText(QString::number(control.handsFinished.load()));
     }
-    work.get();
     stopRequest_ = nullptr;
+    bool held = true;
+    try {
+        work.get();
+    } catch (const std::bad_alloc&) {
+        held = false;  // the codes of this run could not be held
+    }
     if (!open || isClosing()) return false;  // closed: no closing steps
+    if (!held) {
+        hourglass.reset();
+        setSettingsEnabled(true);
+        status_->clear();
+        kit::prompter().message(this, QStringLiteral("結果を保持するメモリが足りません。ほかのプログラムを閉じてからやり直してください。"));
+        return false;
+    }
 
     kept = std::move(codes);
     handsPlayed_->setText(QString::number(result.handsPlayed));
@@ -699,7 +720,7 @@ void Kihonstep055kairyo::OpenEvCheckForHand() {
         return;
     }
     // The pays shown are the pays handed over.
-    RebuildPayTableEvSim();
+    takeFinishedPays();
     HandOverCards = vp::dealtHand(store_.hand(n));
     HandOverPayTable = payTableInMoney();
     kit::Registry::instance().show(QStringLiteral("KaH2"));

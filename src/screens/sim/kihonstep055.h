@@ -137,6 +137,7 @@ private:
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
     void setSettingsEnabled(bool enabled);
+    void takeFinishedPays();
     void toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
                      QPushButton* otherSave);
     // One run with the guard already held; false when the screen was closed.
