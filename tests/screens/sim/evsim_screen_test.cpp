@@ -178,6 +178,14 @@ TEST_F(EvSimScreenTest, PayBoxesTakeValidPaysAndShowTheLastValidOneOtherwise) {
     EXPECT_EQ(w<QLineEdit>("Text2_9")->text(), "800");
     EXPECT_EQ(w<QLineEdit>("Text2_8")->text(), "1");
     EXPECT_EQ(pays(), (std::vector<std::string>{"4000", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}));
+    // An edit not yet finished when a run starts is taken (or refused) first.
+    click("Command1");
+    w<QLineEdit>("Text2_8")->setText("3");
+    w<QLineEdit>("Text2_7")->setText("x");
+    screen->RunEvMode();
+    EXPECT_EQ(pays()[10], "15");
+    EXPECT_EQ(pays()[9], "10");
+    EXPECT_EQ(w<QLineEdit>("Text2_7")->text(), "2");
 }
 
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
