@@ -390,6 +390,25 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
     EXPECT_EQ(fileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
 }
 
+TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {
+    ASSERT_TRUE(listTenDifferingJacks());
+    // A file where the folder FData should be: nothing can be written there.
+    QFile blocker(QDir(dir.path()).filePath("FData"));
+    ASSERT_FALSE(blocker.exists());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompts->answers = {true, false};
+    click("Command82");
+    click("Command6");
+    click("Command77");
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_TRUE(prompts->messages[0].contains("souicard001.csv")) << prompts->messages[0].toStdString();
+    EXPECT_TRUE(prompts->messages[1].contains("kitaiti001.csv")) << prompts->messages[1].toStdString();
+    EXPECT_EQ(screen->handList().handRows(), 10);
+    EXPECT_TRUE(enabled("Command82"));
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+}
+
 TEST_F(EvSimScreenTest, TogglesHideBothTablesAndDisableTheOtherSaveButton) {
     ASSERT_NE(openSeeded(), nullptr);
     click("Command1");
