@@ -240,7 +240,7 @@ constexpr std::array<int, 32> kHeldCount = [] {
     return held;
 }();
 
-constexpr std::uint32_t field(const Packed& p, int slot) {
+inline std::uint32_t field(const Packed& p, int slot) {
     const Field& f = kFields[slot];
     return (p[f.lane] >> f.shift) & ((1u << f.bits) - 1);
 }
