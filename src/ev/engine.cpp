@@ -326,14 +326,6 @@ std::array<OutcomeCounts, 32> countHoldOutcomes(const Hand& hand) {
     }(std::make_index_sequence<32>{});
 }
 
-double expectedValue(const OutcomeCounts& counts, const PayTable& pays) {
-    const double total = counts.slot[OutcomeCounts::kTotal];
-    double ev = 0.0;
-    for (std::size_t k = 0; k < 9; ++k)
-        ev += pays[static_cast<std::size_t>(kOutcomePaySlot[k])] * (counts.slot[k] / total);
-    return ev;
-}
-
 double completionRate(const OutcomeCounts& counts) {
     return 1.0 - static_cast<double>(counts.slot[OutcomeCounts::kNot]) / counts.slot[OutcomeCounts::kTotal];
 }
