@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 #include <set>
 
 #include "kit/paths.h"
@@ -35,6 +37,54 @@ TEST(TextFile, AFileThatCannotBeWrittenReportsFailureAndKeepsTheOld) {
     EXPECT_FALSE(kit::appendLine(blocked, "x"));
     EXPECT_FALSE(kit::replaceFile(dir.filePath("missing/sub/file.csv"), "x"));
     EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+}
+
+// Lets the first `budget` bytes through, then fails, as a disk that fills up.
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(qint64 budget) {
+        auto left = std::make_shared<qint64>(budget);
+        previous_ = kit::setFileWriter([left](QFileDevice& file, const QByteArray& bytes) -> qint64 {
+            const qint64 n = std::min<qint64>(*left, bytes.size());
+            if (n > 0) file.write(bytes.constData(), n);
+            *left -= n;
+            return n < bytes.size() ? -1 : n;
+        });
+    }
+    ~DiskFullAfter() { kit::setFileWriter(previous_); }
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+
+private:
+    kit::FileWriter previous_;
+};
+
+TEST(TextFile, ALinePartlyWrittenIsCutOffAndTheNextOneStandsAlone) {
+    // Nothing of the line, part of it, all but the line end's last byte.
+    for (const qint64 budget : {0, 1, 5, 11}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.csv");
+        ASSERT_TRUE(kit::appendLine(path, "a,1"));
+        {
+            DiskFullAfter full(budget);
+            EXPECT_FALSE(kit::appendLine(path, "b,22222222")) << budget;
+            EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+        }
+        ASSERT_TRUE(kit::appendLine(path, "c,3"));
+        EXPECT_EQ(readAll(path), QByteArray("a,1\r\nc,3\r\n")) << budget;
+    }
+}
+
+TEST(TextFile, AReplacementThatCannotBeWrittenWholeKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.csv");
+    ASSERT_TRUE(kit::appendLine(path, "a,1"));
+    for (const qint64 budget : {0, 3}) {
+        DiskFullAfter full(budget);
+        EXPECT_FALSE(kit::replaceFile(path, "header\r\n")) << budget;
+        EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.csv"});
 }
 
 TEST(Paths, TheDataFolderIsCreatedWhenMissing) {
