@@ -2,13 +2,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <algorithm>
-#include <memory>
 #include <set>
 
 #include "kit/paths.h"
 #include "kit/random.h"
 #include "kit/textfile.h"
+#include "support/disk_full.h"
 
 namespace {
 
@@ -38,26 +37,6 @@ TEST(TextFile, AFileThatCannotBeWrittenReportsFailureAndKeepsTheOld) {
     EXPECT_FALSE(kit::replaceFile(dir.filePath("missing/sub/file.csv"), "x"));
     EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
 }
-
-// Lets the first `budget` bytes through, then fails, as a disk that fills up.
-class DiskFullAfter {
-public:
-    explicit DiskFullAfter(qint64 budget) {
-        auto left = std::make_shared<qint64>(budget);
-        previous_ = kit::setFileWriter([left](QFileDevice& file, const QByteArray& bytes) -> qint64 {
-            const qint64 n = std::min<qint64>(*left, bytes.size());
-            if (n > 0) file.write(bytes.constData(), n);
-            *left -= n;
-            return n < bytes.size() ? -1 : n;
-        });
-    }
-    ~DiskFullAfter() { kit::setFileWriter(previous_); }
-    DiskFullAfter(const DiskFullAfter&) = delete;
-    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
-
-private:
-    kit::FileWriter previous_;
-};
 
 TEST(TextFile, ALinePartlyWrittenIsCutOffAndTheNextOneStandsAlone) {
     // Nothing of the line, part of it, all but the line end's last byte.

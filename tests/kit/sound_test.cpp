@@ -27,7 +27,7 @@ TEST_P(SoundExit, TheRealPlayerEndsWithTheApplication) {
     ASSERT_TRUE(finished) << "hung at its end\n" << out.constData() << err.constData();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << err.constData();
     EXPECT_EQ(run.exitCode(), 0) << err.constData();
-    EXPECT_EQ(out, QByteArray(c.expectedOutput)) << err.constData();
+    EXPECT_EQ(out.toStdString(), c.expectedOutput) << err.constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SoundExit,
