@@ -35,9 +35,6 @@ constexpr std::array<SmallHandPlace, JitusenMulti::kHands - 1> kSmallHands = {{
     {"Image11", "Label32", 6840, 2325, 7440, 3090},
 }};
 
-const char* const kYellow = "yellow";
-const char* const kWhite = "white";
-const char* const kRed = "red";
 const QString kHoldCaption = QStringLiteral("ＨＯＬＤ");
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twipsRect,
@@ -165,10 +162,10 @@ void JitusenMulti::showStats() {
     winnings_->setText(moneyText(dealWon_));
 }
 
-void JitusenMulti::showResult(int hand, const QString& text, const char* colour) {
+void JitusenMulti::showResult(int hand, const QString& text, const QColor& colour) {
     QLabel* label = resultLabel(hand);
     label->setText(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(colour)));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 void JitusenMulti::DealHandMulti() {
@@ -201,7 +198,7 @@ void JitusenMulti::DealHandMulti() {
     for (CardRow* row : rows_) row->showHand(dealt_);
     for (int p = 1; p <= 5; ++p) rows_[0]->setCaption(p, cardLabel(dealt_[static_cast<std::size_t>(p - 1)]));
     rows_[0]->addHolds(vp::autoHoldMadeHand(dealt_).holdMask);
-    showResult(1, kHoldCaption, kRed);
+    showResult(1, kHoldCaption, resultColour(vp::ResultColour::Red));
     rows_[0]->setInteractive(true);
     setButtons(true);
     phase_ = Phase::Holding;
@@ -225,19 +222,15 @@ void JitusenMulti::DrawAndScoreMultiHand(int hand) {
     rows_[i]->showHand(finals_[i]);
     rows_[0]->setInteractive(false);
 
-    // Paid at the stake of one hand: one tenth of the payout at the stake of
-    // the deal, exactly.
-    vp::Stake oneHand = dealStake_;
-    oneHand.hands = 1;
-    scores_[i] = vp::scoreFinalHand(finals_[i], oneHand);
+    // Credited one tenth of the payout at the stake of the deal, exactly.
+    scores_[i] = vp::settleHand(finals_[i], dealStake_, player_);
     sounds_.coin(scores_[i].sound());
-    const std::string_view text = scores_[i].text();
-    showResult(hand, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-               scores_[i].category == vp::HandCategory::Nothing ? kWhite : kYellow);
+    const vp::ResultLine line = vp::resultLineOf(scores_[i].category, vp::ResultStyle::NothingWhite);
+    showResult(hand, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())),
+               resultColour(line.colour));
 
     if (hand == 1) dealWon_ = {};
     dealWon_ += scores_[i].payout;
-    player_.settle(scores_[i].payout);
     showStats();
     setButtons(false);
 }
