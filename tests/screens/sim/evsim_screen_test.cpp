@@ -80,11 +80,18 @@ protected:
 
     bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
     void select(const QString& combo, const QString& item) { w<QComboBox>(combo)->setCurrentText(item); }
-    void typePay(int box, const QString& t) {
+    // Types into a pay box as the user does, without finishing the edit.
+    QLineEdit* typeInto(int box, const QString& t) {
         auto* e = w<QLineEdit>(QStringLiteral("Text2_%1").arg(box));
-        e->setText(t);
-        emit e->editingFinished();
+        e->selectAll();
+        if (t.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, t);
+        return e;
     }
+    // The same, and the edit finished.
+    void typePay(int box, const QString& t) { emit typeInto(box, t)->editingFinished(); }
     std::vector<std::string> pays() const {
         std::vector<std::string> out;
         for (const vp::Money& m : screen->payTableInMoney()) out.push_back(m.text());
@@ -180,8 +187,8 @@ TEST_F(EvSimScreenTest, PayBoxesTakeValidPaysAndShowTheLastValidOneOtherwise) {
     EXPECT_EQ(pays(), (std::vector<std::string>{"4000", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}));
     // An edit not yet finished when a run starts is taken (or refused) first.
     click("Command1");
-    w<QLineEdit>("Text2_8")->setText("3");
-    w<QLineEdit>("Text2_7")->setText("x");
+    typeInto(8, "3");
+    typeInto(7, "x");
     screen->RunEvMode();
     EXPECT_EQ(pays()[10], "15");
     EXPECT_EQ(pays()[9], "10");
