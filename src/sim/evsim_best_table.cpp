@@ -67,19 +67,34 @@ void BestHoldTable::build(const EvSimPays& pays, unsigned threads) {
     for (auto& t : pool) t.join();
 }
 
-int BestHoldTable::bestHold(const Hand& dealt) const {
-    // Sort the cards, remembering each one's dealt position (key = card x 8
-    // + position; card numbers never tie).
-    int k0 = (dealt[0] - 1) * 8, k1 = (dealt[1] - 1) * 8 + 1, k2 = (dealt[2] - 1) * 8 + 2,
-        k3 = (dealt[3] - 1) * 8 + 3, k4 = (dealt[4] - 1) * 8 + 4;
-    sortFiveKeys(k0, k1, k2, k3, k4);
-    const int key[5] = {k0, k1, k2, k3, k4};
+namespace {
+
+// A hand's cards 0..51 in ascending order, with each one's HoldMask bit in
+// dealt order (card numbers never tie: key = card x 8 + position).
+struct SortedDeal {
     int card[5], dealtBit[5];
-    for (int i = 0; i < 5; ++i) {
-        card[i] = key[i] >> 3;
-        dealtBit[i] = 16 >> (key[i] & 7);
+    explicit SortedDeal(const Hand& dealt) {
+        int k0 = (dealt[0] - 1) * 8, k1 = (dealt[1] - 1) * 8 + 1, k2 = (dealt[2] - 1) * 8 + 2,
+            k3 = (dealt[3] - 1) * 8 + 3, k4 = (dealt[4] - 1) * 8 + 4;
+        sortFiveKeys(k0, k1, k2, k3, k4);
+        const int key[5] = {k0, k1, k2, k3, k4};
+        for (int i = 0; i < 5; ++i) {
+            card[i] = key[i] >> 3;
+            dealtBit[i] = 16 >> (key[i] & 7);
+        }
     }
-    std::uint32_t tied = tied_[dealIndex(card)];
+};
+
+}  // namespace
+
+void BestHoldTable::prefetch(const Hand& dealt) const {
+    __builtin_prefetch(&tied_[dealIndex(SortedDeal(dealt).card)]);
+}
+
+int BestHoldTable::bestHold(const Hand& dealt) const {
+    const SortedDeal sorted(dealt);
+    const int* dealtBit = sorted.dealtBit;
+    std::uint32_t tied = tied_[dealIndex(sorted.card)];
     int best = 32;
     while (tied) {
         const int m = __builtin_ctz(tied);

@@ -25,6 +25,9 @@ public:
     const EvSimPays& pays() const { return pays_; }
 
     int bestHold(const Hand& dealt) const;
+    // Asks for a hand's entry ahead of its lookup (the table is larger than
+    // the caches; a run looks a few hands ahead).
+    void prefetch(const Hand& dealt) const;
 
 private:
     std::vector<std::uint32_t> tied_;  // by deal index: bit m set when HoldMask m (ascending cards) ties for best

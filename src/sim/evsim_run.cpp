@@ -30,6 +30,9 @@ struct Block {
     std::int64_t begin, end;  // hand indexes, 0-based, [begin, end)
 };
 
+// How far ahead a run on the table of deals asks for its entries.
+constexpr std::int64_t kLookAhead = 16;
+
 struct HourAccumulator {
     std::array<std::int64_t, kCategoryCount> counts{};
     Money net, highest, lowest;
@@ -85,6 +88,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             std::int64_t i = block.begin;
             for (; i < block.end; ++i) {
                 if ((i & 1023) == 0 && control && control->stop.load(std::memory_order_relaxed)) break;
+                if (table.built() && i + kLookAhead < block.end) table.prefetch(dealtHand(store.hand(i + 1 + kLookAhead)));
                 const TenCards cards = store.hand(i + 1);
                 const int hold = holdOf(dealtHand(cards));
                 const HandCategory category = classify(evSimFinalHand(cards, hold));
