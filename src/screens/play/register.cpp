@@ -1,12 +1,14 @@
 #include "kit/registry.h"
 #include "screens/families.h"
 #include "screens/play/jitusen.h"
+#include "screens/play/total.h"
 
 namespace screens {
 
 void registerPlayScreens() {
     auto& registry = kit::Registry::instance();
     registry.registerScreen(QStringLiteral("Jitusen"), [] { return new Jitusen; });
+    registry.registerScreen(QString::fromUtf8(TotalTraining::kName), [] { return new TotalTraining; });
 }
 
 }  // namespace screens
