@@ -1,6 +1,7 @@
 #include "kit/registry.h"
 #include "screens/families.h"
 #include "screens/play/jitusen.h"
+#include "screens/play/jitusen_multi.h"
 #include "screens/play/total.h"
 
 namespace screens {
@@ -8,6 +9,7 @@ namespace screens {
 void registerPlayScreens() {
     auto& registry = kit::Registry::instance();
     registry.registerScreen(QStringLiteral("Jitusen"), [] { return new Jitusen; });
+    registry.registerScreen(QStringLiteral("JitusenMulti"), [] { return new JitusenMulti; });
     registry.registerScreen(QString::fromUtf8(TotalTraining::kName), [] { return new TotalTraining; });
 }
 

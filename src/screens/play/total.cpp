@@ -1,8 +1,5 @@
 #include "screens/play/total.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "kit/assets.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
@@ -86,14 +83,7 @@ enum TableColumn { MadeHandColumn, AdviceColumn, StrategyColumn, FinalColumn };
 TotalTraining::TotalTraining(QWidget* parent)
     : kit::Screen(QString::fromUtf8(kName), QStringLiteral("トータルトレーニング"), parent),
       random_(kit::newRandomSource()) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
     // The cards, the advice markers above them and the HOLD buttons below.
     cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), kCardGeometry);
@@ -116,7 +106,10 @@ TotalTraining::TotalTraining(QWidget* parent)
         holdButtons_[static_cast<std::size_t>(p - 1)] = hold;
     }
 
-    result_ = makeLabel(QStringLiteral("Label6"), QString(), kCardsLeft, 3240, 8685, 480);
+    // The result's colour comes from its palette (showResult).
+    result_ = new QLabel(this);
+    result_->setObjectName(QStringLiteral("Label6"));
+    kit::placeTwips(result_, kCardsLeft, 3240, 8685, 480);
     result_->setAlignment(Qt::AlignCenter);
     QFont big = result_->font();
     big.setPointSize(18);
@@ -326,10 +319,7 @@ void TotalTraining::InitTotalTraining() {
     session_.showFullDeck(payColumn());
     cards_->showBacks();
     refreshAll();
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centrePlayWindow(this);
 }
 
 void TotalTraining::onQueryUnload() { mute_->setChecked(true); }
@@ -433,7 +423,7 @@ void TotalTraining::refreshAll() {
     showCounters();
     showMoney();
     showOdds();
-    showResult();
+    showResultLine();
 }
 
 void TotalTraining::showHand() {
@@ -508,14 +498,12 @@ void TotalTraining::showOdds() {
     }
 }
 
-void TotalTraining::showResult() {
-    const bool settled = session_.phase() == TotalSession::Phase::Settled;
-    const vp::FinalScore& score = session_.lastScore();
-    const QString text = settled ? fromStd(score.text()) : QString();
-    setTextIfChanged(result_, text);
-    const bool nothing = score.category == vp::HandCategory::Nothing;
-    const QString style = nothing ? QStringLiteral("color: white;") : QStringLiteral("color: yellow;");
-    if (result_->styleSheet() != style) result_->setStyleSheet(style);
+void TotalTraining::showResultLine() {
+    if (session_.phase() == TotalSession::Phase::Settled) {
+        screens::showResult(result_, vp::resultLineOf(session_.lastScore().category, vp::ResultStyle::NothingWhite));
+    } else {
+        result_->clear();
+    }
 }
 
 }  // namespace screens

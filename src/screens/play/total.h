@@ -104,7 +104,7 @@ private:
     void showCounters();
     void showMoney();
     void showOdds();
-    void showResult();
+    void showResultLine();
 
     std::unique_ptr<kit::RandomSource> random_;
     TotalSession session_;

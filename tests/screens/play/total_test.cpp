@@ -253,6 +253,7 @@ TEST_F(TotalTest, LiveOddsFollowEveryToggleAndTheDrawPaysTheRoyal) {
     EXPECT_EQ(sound->played, QStringList({"Card.wav", "Bigcoin.wav"}));
     EXPECT_EQ(screen->session().finalHand(), (vp::Hand{h(1), h(13), h(12), h(11), h(10)}));
     EXPECT_EQ(text("Label6"), "Royal Flush");
+    EXPECT_EQ(w<QLabel>("Label6")->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     EXPECT_EQ(count("Label8", 0), "1");
     EXPECT_EQ(text("Label12"), "1");
     EXPECT_EQ(text("Label15_0"), "250");
@@ -441,6 +442,7 @@ TEST_F(TotalTest, WalletExtremesKeepTheirFractions) {
     click("Command1");
     click("Command3");
     EXPECT_EQ(text("Label6"), "NOTHING!!");
+    EXPECT_EQ(w<QLabel>("Label6")->palette().color(QPalette::WindowText), QColor(255, 255, 255));
     EXPECT_EQ(count("Label8", 21), "1");
     EXPECT_EQ(text("Label15_13"), "2");
     EXPECT_EQ(text("Label22"), "2.5");
