@@ -162,10 +162,10 @@ void JitusenMulti::showStats() {
     winnings_->setText(moneyText(dealWon_));
 }
 
-void JitusenMulti::showResult(int hand, const QString& text, const QString& colour) {
+void JitusenMulti::showResult(int hand, const QString& text, const QColor& colour) {
     QLabel* label = resultLabel(hand);
     label->setText(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 void JitusenMulti::DealHandMulti() {
@@ -198,7 +198,7 @@ void JitusenMulti::DealHandMulti() {
     for (CardRow* row : rows_) row->showHand(dealt_);
     for (int p = 1; p <= 5; ++p) rows_[0]->setCaption(p, cardLabel(dealt_[static_cast<std::size_t>(p - 1)]));
     rows_[0]->addHolds(vp::autoHoldMadeHand(dealt_).holdMask);
-    showResult(1, kHoldCaption, resultColour(vp::ResultColour::Red).name());
+    showResult(1, kHoldCaption, resultColour(vp::ResultColour::Red));
     rows_[0]->setInteractive(true);
     setButtons(true);
     phase_ = Phase::Holding;
@@ -222,18 +222,15 @@ void JitusenMulti::DrawAndScoreMultiHand(int hand) {
     rows_[i]->showHand(finals_[i]);
     rows_[0]->setInteractive(false);
 
-    // Paid at the stake of one hand: one tenth of the payout at the stake of
-    // the deal, exactly.
-    scores_[i] = vp::FinalScore{vp::classify(finals_[i]), {}};
-    scores_[i].payout = vp::creditPerHand(scores_[i].category, dealStake_);
+    // Credited one tenth of the payout at the stake of the deal, exactly.
+    scores_[i] = vp::settleHand(finals_[i], dealStake_, player_);
     sounds_.coin(scores_[i].sound());
     const vp::ResultLine line = vp::resultLineOf(scores_[i].category, vp::ResultStyle::NothingWhite);
     showResult(hand, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())),
-               resultColour(line.colour).name());
+               resultColour(line.colour));
 
     if (hand == 1) dealWon_ = {};
     dealWon_ += scores_[i].payout;
-    player_.settle(scores_[i].payout);
     showStats();
     setButtons(false);
 }
