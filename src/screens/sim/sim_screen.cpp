@@ -44,14 +44,9 @@ constexpr int kRightBlock = kLeftBlock + kPayWidth + kCaptionWidth + 2 * kCountW
 constexpr int kRightBlockEnd = kRightBlock + kCaptionWidth + 2 * kCountWidth;
 
 const QString kWhite = QStringLiteral("color: white;");
-const QString kCount = QStringLiteral("color: black; background: %1; padding-right: 3px;");
 
 QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString number(std::int64_t n) { return QString::number(n); }
-QString rowStyle(vp::RowColour c) {
-    return QStringLiteral("color: black; background: rgb(%1,%2,%3); padding-left: 2px;").arg(c.red).arg(c.green).arg(c.blue);
-}
-constexpr vp::RowColour kResultRowRed{255, 0, 0};
 
 }  // namespace
 
@@ -194,46 +189,23 @@ void SimScreen::buildCardArea() {
 }
 
 void SimScreen::buildCategoryTable(int left, int top) {
-    for (int r = 0; r < vp::kStrategyRowCount; ++r) {
-        const bool leftBlock = r <= 10;
-        const int y = top + (leftBlock ? r : r - 11) * kRowHeight;
-        int x = leftBlock ? left + kPayWidth : kRightBlock;
-        if (leftBlock) {
-            QLabel* pay = makeLabel(kit::arrayName(QStringLiteral("Label24"), r), QStringLiteral("0"), left, y,
-                                    kPayWidth - 30, kRowHeight - 15, QStringLiteral("color: yellow; padding-right: 3px;"));
-            pay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            payColumn_[static_cast<std::size_t>(r)] = pay;
-        }
-        const auto category = static_cast<vp::StrategyCategory>(r);
-        QLabel* caption = makeLabel(kit::arrayName(QStringLiteral("Label4"), r), fromStd(vp::strategyCaption(category)),
-                                    x, y, kCaptionWidth - 30, kRowHeight - 15, rowStyle(vp::kChartRowWhite));
-        rowCaptions_[static_cast<std::size_t>(r)] = caption;
-        x += kCaptionWidth;
-        QLabel* chart = makeLabel(kit::arrayName(QStringLiteral("Label14"), r), QStringLiteral("0"), x, y,
-                                  kCountWidth - 30, kRowHeight - 15, kCount.arg(QStringLiteral("rgb(0,255,0)")));
-        chart->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        chartCounts_[static_cast<std::size_t>(r)] = chart;
-        x += kCountWidth;
-        QLabel* final = makeLabel(kit::arrayName(QStringLiteral("Label8"), r), QStringLiteral("0"), x, y,
-                                  kCountWidth - 30, kRowHeight - 15, kCount.arg(QStringLiteral("rgb(255,80,80)")));
-        final->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        finalCounts_[static_cast<std::size_t>(r)] = final;
-        x += kCountWidth;
-        if (leftBlock) {
-            QLabel* won = makeLabel(kit::arrayName(QStringLiteral("Label15"), r), QStringLiteral("0"), x, y,
-                                    kWinningsWidth - 30, kRowHeight - 15,
-                                    QStringLiteral("color: black; background: white; padding-right: 3px;"));
-            won->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            money_[static_cast<std::size_t>(r)] = won;
-        }
-    }
-    const int totalsTop = top + 11 * kRowHeight + 30;
-    chartTotal_ = makeLabel(QStringLiteral("Label13"), QStringLiteral("0"), kRightBlock + kCaptionWidth, totalsTop,
-                            kCountWidth - 30, kRowHeight, kCount.arg(QStringLiteral("rgb(0,255,0)")));
-    finalTotal_ = makeLabel(QStringLiteral("Label12"), QStringLiteral("0"), kRightBlock + kCaptionWidth + kCountWidth,
-                            totalsTop, kCountWidth - 30, kRowHeight, kCount.arg(QStringLiteral("rgb(255,80,80)")));
-    for (QLabel* l : {chartTotal_, finalTotal_}) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLabel* totals = makeLabel({}, QStringLiteral("合計"), kRightBlock, totalsTop, kCaptionWidth - 60, kRowHeight);
+    StrategyTableOptions o;
+    o.captionPrefix = QStringLiteral("Label4");
+    o.counters = {{QStringLiteral("Label14"), QColor(0, 255, 0), Qt::black, QStringLiteral("Label13")},
+                  {QStringLiteral("Label8"), QColor(255, 80, 80), Qt::black, QStringLiteral("Label12")}};
+    o.payPrefix = QStringLiteral("Label24");
+    o.moneyPrefix = QStringLiteral("Label15");
+    o.rowHeight = kRowHeight - 15;
+    o.rowGap = 15;
+    o.captionWidth = kCaptionWidth;
+    o.counterWidth = kCountWidth;
+    o.payWidth = kPayWidth;
+    o.moneyWidth = kWinningsWidth;
+    o.blockGap = 150;
+    table_ = new StrategyTable(this, o);
+    table_->move(kit::twips(left), kit::twips(top));
+    QLabel* totals = makeLabel({}, QStringLiteral("合計"), kRightBlock, top + 11 * kRowHeight + 30, kCaptionWidth - 60,
+                               kRowHeight);
     totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -382,10 +354,7 @@ void SimScreen::applyStake() {
     const vp::Stake stake = stake_->stake();
     machine_.setStake(stake);
     const vp::MoneyPayTable pays = vp::payTableFor(stake, tax_->isChecked());
-    for (int slot = 0; slot < vp::kPaySlotCount; ++slot) {
-        if (slot == 4 || slot == 8) continue;  // never set: they keep "0"
-        payColumn_[static_cast<std::size_t>(slot)]->setText(moneyText(pays[static_cast<std::size_t>(slot)]));
-    }
+    table_->setPays(pays);
     if (kind_ == SimKind::Limit) {
         applyUpperStop();
         applyLowerStop();
@@ -414,20 +383,16 @@ void SimScreen::applyLowerStop() {
 
 void SimScreen::refreshDisplay() {
     const vp::sim::SimCounters& c = machine_.counters();
-    for (std::size_t r = 0; r < 22; ++r) {
-        chartCounts_[r]->setText(number(c.chart[r]));
-        finalCounts_[r]->setText(number(c.finals.count[r]));
-    }
-    for (std::size_t r = 0; r < 11; ++r) money_[r]->setText(moneyText(c.finals.won[r]));
-    money_[11]->setText(moneyText(c.money.won));
-    money_[12]->setText(moneyText(c.money.staked));
-    money_[13]->setText(moneyText(c.money.wallet));
-    chartTotal_->setText(number(c.chartTotal()));
-    finalTotal_->setText(number(c.finalTotal()));
-    totalHands_->setText(number(c.totalHands));
-    hourDisplay_->setText(number(machine_.hourDisplay()));
-    highest_->setText(moneyText(c.money.highest));
-    lowest_->setText(moneyText(c.money.lowest));
+    table_->setCounts(0, c.chart);
+    table_->setCounts(1, c.finals.count);
+    table_->setMoneyRows(c.finals.won);
+    setTextIfChanged(money_[11], moneyText(c.money.won));
+    setTextIfChanged(money_[12], moneyText(c.money.staked));
+    setTextIfChanged(money_[13], moneyText(c.money.wallet));
+    setTextIfChanged(totalHands_, number(c.totalHands));
+    setTextIfChanged(hourDisplay_, number(machine_.hourDisplay()));
+    setTextIfChanged(highest_, moneyText(c.money.highest));
+    setTextIfChanged(lowest_, moneyText(c.money.lowest));
 
     if (!machine_.anyHandPlayed()) return;
     // The hand settled last: its final cards, the chart's row green and the
@@ -437,15 +402,11 @@ void SimScreen::refreshDisplay() {
     cards_->showHand(h.final);
     for (QLabel* a : advice_) a->clear();
     const int resultRow = h.score.countRow();
-    for (int r = 0; r < 22; ++r) {
-        const vp::RowColour colour = r == resultRow       ? kResultRowRed
-                                     : r == h.chartRow ? vp::kChartRowGreen
-                                                       : vp::kChartRowWhite;
-        const QString style = rowStyle(colour);
-        QLabel* l = rowCaptions_[static_cast<std::size_t>(r)];
-        if (l->styleSheet() != style) l->setStyleSheet(style);
-    }
-    result_->setText(fromStd(h.score.text()));
+    for (int r = 0; r < StrategyTable::kRows; ++r)
+        table_->setRowColour(r, r == resultRow       ? kFinalRowRed
+                                : r == h.chartRow ? vp::kChartRowGreen
+                                                  : vp::kChartRowWhite);
+    setTextIfChanged(result_, fromStd(h.score.text()));
     const QString resultStyle = h.score.category == vp::HandCategory::Nothing
                                     ? QStringLiteral("color: white; font-size: 16pt; font-weight: bold;")
                                     : QStringLiteral("color: yellow; font-size: 16pt; font-weight: bold;");
@@ -545,6 +506,7 @@ void SimScreen::ToggleResultsTable() {
         selection->select(rows, QItemSelectionModel::ClearAndSelect);
         selection->setCurrentIndex(view_->model()->index(first, 0), QItemSelectionModel::NoUpdate);
     }
+    view_->scrollToBottom();
     save_->setEnabled(true);
     tableShown_ = true;
 }

@@ -36,6 +36,7 @@
 #include "kit/random.h"
 #include "kit/screen.h"
 #include "screens/common/play_widgets.h"
+#include "screens/common/strategy_table.h"
 #include "sim/machine.h"
 
 namespace screens {
@@ -110,13 +111,10 @@ private:
     std::array<QPushButton*, 5> holdButtons_{};  // Command2
     QLabel* result_ = nullptr;                // Label6
 
-    std::array<QLabel*, 22> rowCaptions_{};   // Label4
-    std::array<QLabel*, 22> chartCounts_{};   // Label14
-    std::array<QLabel*, 22> finalCounts_{};   // Label8
-    std::array<QLabel*, 11> payColumn_{};     // Label24
-    std::array<QLabel*, 14> money_{};         // Label15 0..13
-    QLabel* chartTotal_ = nullptr;            // Label13
-    QLabel* finalTotal_ = nullptr;            // Label12
+    // Label4 captions, Label14 and Label8 counts with the totals Label13 and
+    // Label12, Label24 pays, Label15_0..10 row winnings.
+    StrategyTable* table_ = nullptr;
+    std::array<QLabel*, 14> money_{};         // Label15_11..13
     QLabel* totalHands_ = nullptr;            // Label3
     QLabel* hourDisplay_ = nullptr;           // Label30
     QLabel* highest_ = nullptr;               // Label22
