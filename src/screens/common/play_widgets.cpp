@@ -12,6 +12,18 @@ namespace screens {
 
 QString moneyText(vp::Money money) { return QString::fromStdString(money.text()); }
 
+QColor resultColour(vp::ResultColour colour) {
+    const vp::Rgb rgb = vp::rgbOf(colour);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+void showResult(QLabel* label, const vp::ResultLine& line) {
+    label->setText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, resultColour(line.colour));
+    label->setPalette(pal);
+}
+
 QString cardLabel(vp::CardNumber card) { return QString::fromStdString(vp::cardLabelOf(card)); }
 
 QString handLabels(const vp::Hand& hand) {

@@ -18,6 +18,7 @@
 #include "cards/deal.h"
 #include "cards/player_stats.h"
 #include "cards/score.h"
+#include "cards/settle.h"
 #include "cards/stake.h"
 #include "kit/click_picture.h"
 #include "cards/player_stats.h"
@@ -210,5 +211,11 @@ private:
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
+
+// The colour of a result line as a QColor.
+QColor resultColour(vp::ResultColour colour);
+// Shows a result line: its text, in its colour (through the label's palette,
+// so the label's style sheet must not set a colour).
+void showResult(QLabel* label, const vp::ResultLine& line);
 
 }  // namespace screens

@@ -164,6 +164,8 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
         EXPECT_EQ(text(QStringLiteral("Label13_%1").arg(p)), dealtLabels[p - 1]);  // still the dealt labels
     }
     EXPECT_EQ(text("Label6"), "NOTHING!!");
+    // The practical screen's result keeps its yellow for nothing too.
+    EXPECT_EQ(w<QLabel>("Label6")->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     EXPECT_EQ(text("Label33"), "0.0回/分");
     // 期待値先生 keeps the jacks and makes three of a kind with the same cards.
     EXPECT_EQ(screen->bestHoldMask(), 0b11000);
