@@ -406,10 +406,13 @@ void SimScreen::refreshDisplay() {
         table_->setRowColour(r, r == resultRow       ? kFinalRowRed
                                 : r == h.chartRow ? vp::kChartRowGreen
                                                   : vp::kChartRowWhite);
-    setTextIfChanged(result_, fromStd(h.score.text()));
-    const QString resultStyle = h.score.category == vp::HandCategory::Nothing
-                                    ? QStringLiteral("color: white; font-size: 16pt; font-weight: bold;")
-                                    : QStringLiteral("color: yellow; font-size: 16pt; font-weight: bold;");
+    const vp::ResultLine line = vp::resultLineOf(h.score.category, vp::ResultStyle::NothingWhite);
+    setTextIfChanged(result_, fromStd(line.text));
+    const vp::Rgb rgb = vp::rgbOf(line.colour);
+    const QString resultStyle = QStringLiteral("color: rgb(%1,%2,%3); font-size: 16pt; font-weight: bold;")
+                                    .arg(rgb.red)
+                                    .arg(rgb.green)
+                                    .arg(rgb.blue);
     if (result_->styleSheet() != resultStyle) result_->setStyleSheet(resultStyle);
 }
 
