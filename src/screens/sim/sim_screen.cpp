@@ -1,10 +1,8 @@
 #include "screens/sim/sim_screen.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QScreen>
 
 #include "kit/assets.h"
 #include "kit/clock.h"
@@ -13,6 +11,7 @@
 #include "kit/prompt.h"
 #include "kit/sound.h"
 #include "kit/textfile.h"
+#include "screens/ev/khyou_parts.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
 
@@ -302,10 +301,7 @@ void SimScreen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 }
 
 // ---------------------------------------------------------------- load and unload

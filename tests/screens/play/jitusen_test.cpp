@@ -18,6 +18,7 @@
 #include "kit/registry.h"
 #include "kit/sound.h"
 #include "screens/play/jitusen.h"
+#include "support/screen_test.h"
 
 namespace {
 
@@ -33,56 +34,16 @@ const QByteArray kHeaderLine =
     "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
     "\"自分期待値\",\"期待期待値\"\r\n";
 
-class JitusenTest : public ::testing::Test {
+class JitusenTest : public testsupport::ScreenTest<Jitusen> {
 protected:
     static void SetUpTestSuite() {
         kit::Registry::instance().registerScreen("Jitusen", [] { return new Jitusen; });
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        kit::paths::setProgramDir(dir.path());
-        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    }
-    void TearDown() override {
-        closeScreen();
-        kit::setRandomFactory({});
-        kit::paths::setProgramDir(QString());
-    }
+    Jitusen* open(std::vector<int> script) { return showScreen(QStringLiteral("Jitusen"), std::move(script)); }
 
-    // Loads and shows the screen; its one generator gives the script first.
-    Jitusen* open(std::vector<int> script) {
-        kit::setRandomFactory([script] { return std::make_unique<kit::ScriptedRandom>(script); });
-        screen = qobject_cast<Jitusen*>(kit::Registry::instance().show("Jitusen"));
-        return screen;
-    }
-    void closeScreen() {
-        kit::Registry::instance().unload("Jitusen");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screen = nullptr;
-    }
-
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
-
-    QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
-    QByteArray logBytes() const {
-        QFile f(logPath());
-        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-        return f.readAll();
-    }
-
-    QTemporaryDir dir;
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
-    Jitusen* screen = nullptr;
+    QString logPath() const { return dataPath(QStringLiteral("実戦明細.csv")); }
+    QByteArray logBytes() const { return dataFileBytes(QStringLiteral("実戦明細.csv")); }
 };
 
 // Jc Jd 2h 7s 9c dealt; Jh 3d Ks 4c 8d to draw.

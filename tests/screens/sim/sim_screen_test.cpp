@@ -20,6 +20,7 @@
 #include "kit/sound.h"
 #include "screens/families.h"
 #include "screens/sim/sim_screen.h"
+#include "support/screen_test.h"
 
 namespace {
 
@@ -34,41 +35,13 @@ std::vector<int> repeat(const std::vector<int>& part, int times) {
     return all;
 }
 
-class SimScreenTest : public ::testing::Test {
+class SimScreenTest : public testsupport::ScreenTest<SimScreen> {
 protected:
     static void SetUpTestSuite() { screens::registerSimScreens(); }
 
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        kit::paths::setProgramDir(dir.path());
-        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    }
-    void TearDown() override {
-        closeScreen();
-        kit::setRandomFactory({});
-        kit::paths::setProgramDir(QString());
-    }
-
     SimScreen* open(const QString& name, std::vector<int> script = {}, std::uint64_t seed = 1) {
-        name_ = name;
-        kit::setRandomFactory([script, seed] { return std::make_unique<kit::ScriptedRandom>(script, seed); });
-        screen = qobject_cast<SimScreen*>(kit::Registry::instance().show(name));
-        return screen;
+        return showScreen(name, std::move(script), seed);
     }
-    void closeScreen() {
-        if (!name_.isEmpty()) kit::Registry::instance().unload(name_);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screen = nullptr;
-    }
-
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
     bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
     void choose(const QString& combo, const QString& item) {
         QComboBox* box = w<QComboBox>(combo);
@@ -81,19 +54,6 @@ protected:
         for (int s = 0; s <= 10; ++s) pays << text(QStringLiteral("Label24_%1").arg(s));
         return pays;
     }
-    QString csvPath(const QString& file) const { return QDir(dir.path()).filePath("FData/" + file); }
-    QByteArray fileBytes(const QString& file) const {
-        QFile f(csvPath(file));
-        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-        return f.readAll();
-    }
-
-    QTemporaryDir dir;
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
-    SimScreen* screen = nullptr;
-    QString name_;
 };
 
 TEST_F(SimScreenTest, StrategyScreenAfterLoad) {
@@ -256,7 +216,7 @@ TEST_F(SimScreenTest, ClosingMidRunStopsTheRunAndMutes) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull());
         screen = nullptr;
-        name_.clear();
+        shownName.clear();
     }
 }
 
@@ -272,7 +232,7 @@ TEST_F(SimScreenTest, UnloadByTheMenuMidRunStopsTheRun) {
     EXPECT_EQ(last, 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     screen = nullptr;
-    name_.clear();
+    shownName.clear();
 }
 
 TEST_F(SimScreenTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
@@ -370,7 +330,7 @@ TEST_F(SimScreenTest, StrategyFileLinesRecreateAndAppend) {
     click("Command7");
     const QByteArray line =
         "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\",1,1,#03:04:05#\r\n";
-    EXPECT_EQ(fileBytes("Senryaku.csv"), line);
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), line);
     EXPECT_EQ(prompts->questions,
               QStringList({"戦略ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"}));
     EXPECT_EQ(prompts->questionTitles, QStringList({"ファイル作り直し"}));
@@ -385,11 +345,11 @@ TEST_F(SimScreenTest, StrategyFileLinesRecreateAndAppend) {
     clock->advanceMs(1000);
     click("Command7");
     const QByteArray second = QByteArray(line).replace("03:04:05", "03:04:06");
-    EXPECT_EQ(fileBytes("Senryaku.csv"), second);
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), second);
     click("Command6");
     prompts->answers = {false};
     click("Command7");
-    EXPECT_EQ(fileBytes("Senryaku.csv"), second + second);
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), second + second);
 }
 
 TEST_F(SimScreenTest, LimitFileLineCarriesTheStops) {
@@ -406,7 +366,7 @@ TEST_F(SimScreenTest, LimitFileLineCarriesTheStops) {
     click("Command7");
     EXPECT_EQ(prompts->questions,
               QStringList({"限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"}));
-    EXPECT_EQ(fileBytes("Gendogaku.csv"),
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv"),
               "\"20\",\"1\",\"-1\",\"0\",\"-1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
               "0.05,1,#03:04:05#,0.5,1.25\r\n"
               "\"40\",\"2\",\"-1\",\"0\",\"-1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
