@@ -84,9 +84,6 @@ struct ExactValue {
     friend bool operator<(const ExactValue& a, const ExactValue& b) {
         return a.scaled * b.total < b.scaled * a.total;
     }
-    friend bool operator==(const ExactValue& a, const ExactValue& b) {
-        return a.scaled * b.total == b.scaled * a.total;
-    }
 };
 
 ExactValue exactValue(const OutcomeCounts& counts, const MoneyPayTable& pays) {

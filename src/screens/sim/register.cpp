@@ -6,8 +6,8 @@ namespace screens {
 
 void registerSimScreens() {
     auto& registry = kit::Registry::instance();
-    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new SimScreen(vp::sim::SimKind::Strategy); });
-    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new SimScreen(vp::sim::SimKind::Limit); });
+    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new Kihonstep04; });
+    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new Kihonstep044; });
 }
 
 }  // namespace screens

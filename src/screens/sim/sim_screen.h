@@ -142,4 +142,17 @@ private:
     kit::GridView* view_ = nullptr;    // MG
 };
 
+// The two forms of the machine.
+class Kihonstep04 : public SimScreen {
+    Q_OBJECT
+public:
+    explicit Kihonstep04(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Strategy, parent) {}
+};
+
+class Kihonstep044 : public SimScreen {
+    Q_OBJECT
+public:
+    explicit Kihonstep044(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Limit, parent) {}
+};
+
 }  // namespace screens

@@ -2,48 +2,32 @@
 // silent sound and a temporary program folder.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "kit/assets.h"
-#include "kit/clock.h"
-#include "kit/paths.h"
-#include "kit/prompt.h"
-#include "kit/random.h"
-#include "kit/registry.h"
-#include "kit/sound.h"
 #include "screens/play/jitusen.h"
-#include "support/screen_test.h"
+#include "screens/play/play_screen_test.h"
 
 namespace {
 
+using namespace playtest;
 using screens::Jitusen;
-
-// Cards by rank and suit: c(11) is the jack of clubs.
-constexpr int c(int rank) { return rank; }
-constexpr int d(int rank) { return 13 + rank; }
-constexpr int h(int rank) { return 26 + rank; }
-constexpr int s(int rank) { return 39 + rank; }
 
 const QByteArray kHeaderLine =
     "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
     "\"自分期待値\",\"期待期待値\"\r\n";
 
-class JitusenTest : public testsupport::ScreenTest<Jitusen> {
+class JitusenTest : public PlayScreenTest<Jitusen> {
 protected:
-    static void SetUpTestSuite() {
-        kit::Registry::instance().registerScreen("Jitusen", [] { return new Jitusen; });
+    JitusenTest() : PlayScreenTest("Jitusen") {}
+
+    QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
+    QByteArray logBytes() const {
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll();
     }
-
-    Jitusen* open(std::vector<int> script) { return showScreen(QStringLiteral("Jitusen"), std::move(script)); }
-
-    QString logPath() const { return dataPath(QStringLiteral("実戦明細.csv")); }
-    QByteArray logBytes() const { return dataFileBytes(QStringLiteral("実戦明細.csv")); }
 };
 
 // Jc Jd 2h 7s 9c dealt; Jh 3d Ks 4c 8d to draw.
@@ -52,12 +36,6 @@ const std::vector<int> kJacksHand = {c(11), d(11), h(2), s(7), c(9), h(11), d(3)
 const std::vector<int> kFlushHand = {h(2), h(5), h(8), h(11), h(13), s(1), c(3), d(4), s(6), c(7)};
 // Qc Qd 3h 8s Tc dealt; 2d 4h 6s 7d 9h to draw.
 const std::vector<int> kQueensHand = {c(12), d(12), h(3), s(8), c(10), d(2), h(4), s(6), d(7), h(9)};
-
-std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
     ASSERT_NE(open({}), nullptr);

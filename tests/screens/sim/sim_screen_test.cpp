@@ -7,20 +7,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <gtest/gtest.h>
+#include <QPointer>
 
-#include "kit/assets.h"
-#include "kit/clock.h"
-#include "kit/paths.h"
-#include "kit/prompt.h"
-#include "kit/random.h"
-#include "kit/registry.h"
-#include "kit/sound.h"
-#include "screens/families.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/sim/sim_screen.h"
-#include "support/screen_test.h"
 
 namespace {
 
@@ -35,29 +25,66 @@ std::vector<int> repeat(const std::vector<int>& part, int times) {
     return all;
 }
 
-class SimScreenTest : public testsupport::ScreenTest<SimScreen> {
+template <class Screen>
+class SimTest : public playtest::PlayScreenTest<Screen> {
 protected:
-    static void SetUpTestSuite() { screens::registerSimScreens(); }
+    explicit SimTest(const char* name) : playtest::PlayScreenTest<Screen>(name) {}
 
-    SimScreen* open(const QString& name, std::vector<int> script = {}, std::uint64_t seed = 1) {
-        return showScreen(name, std::move(script), seed);
+    // Shows the screen; its one generator gives the script, then goes on from the seed.
+    Screen* open(std::vector<int> script = {}, std::uint64_t seed = 1) {
+        return this->openWith([script, seed] { return std::make_unique<kit::ScriptedRandom>(script, seed); });
     }
-    bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
+    bool enabled(const QString& name) const { return this->template w<QWidget>(name)->isEnabled(); }
     void choose(const QString& combo, const QString& item) {
-        QComboBox* box = w<QComboBox>(combo);
+        QComboBox* box = this->template w<QComboBox>(combo);
         const int index = box->findText(item);
         ASSERT_GE(index, 0) << item.toStdString();
         box->setCurrentIndex(index);
     }
     QStringList payColumn() const {
         QStringList pays;
-        for (int s = 0; s <= 10; ++s) pays << text(QStringLiteral("Label24_%1").arg(s));
+        for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
         return pays;
+    }
+    QByteArray dataFileBytes(const QString& fileName) const {
+        QFile f(QDir(this->dir.path()).filePath("FData/" + fileName));
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll();
+    }
+    // Closes the screen from inside its run after hand `k`; the run must stop there.
+    void closeMidRun(qint64 k) {
+        this->choose("Combo3", "1000H");
+        this->template w<QCheckBox>("Check4")->setChecked(false);
+        qint64 last = 0;
+        QObject::connect(this->screen, &SimScreen::handPlayed, this->screen, [&](qint64 hand) {
+            last = hand;
+            if (hand == k) this->screen->close();
+        });
+        QPointer<Screen> alive(this->screen);
+        this->click("Command4");
+        EXPECT_EQ(last, k);
+        // Closed: muted, unloaded, and gone once deferred deletes run.
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(this->template w<QCheckBox>("Check4")->isChecked());
+        EXPECT_FALSE(kit::Registry::instance().isLoaded(this->name_));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        this->screen = nullptr;
     }
 };
 
-TEST_F(SimScreenTest, StrategyScreenAfterLoad) {
-    open("Kihonstep04");
+class StrategySimTest : public SimTest<screens::Kihonstep04> {
+protected:
+    StrategySimTest() : SimTest("Kihonstep04") {}
+};
+
+class LimitSimTest : public SimTest<screens::Kihonstep044> {
+protected:
+    LimitSimTest() : SimTest("Kihonstep044") {}
+};
+
+TEST_F(StrategySimTest, StrategyScreenAfterLoad) {
+    open();
     EXPECT_EQ(screen->windowTitle(), "戦略シュミレーション");
     EXPECT_EQ(w<QComboBox>("Combo1")->currentText(), "＄１");
     EXPECT_EQ(w<QComboBox>("Combo2")->currentText(), "×１");
@@ -81,8 +108,8 @@ TEST_F(SimScreenTest, StrategyScreenAfterLoad) {
     EXPECT_FALSE(w<QWidget>("Command1")->isVisible());
 }
 
-TEST_F(SimScreenTest, LimitScreenAfterLoad) {
-    open("Kihonstep044");
+TEST_F(LimitSimTest, LimitScreenAfterLoad) {
+    open();
     EXPECT_EQ(screen->windowTitle(), "上限・下限設定シュミレーション");
     EXPECT_EQ(w<QComboBox>("Combo3")->currentText(), "2H");
     EXPECT_EQ(w<QLineEdit>("Text1")->text(), "40");
@@ -104,7 +131,7 @@ struct PayCase {
     QStringList pays;
 };
 
-TEST_F(SimScreenTest, PayColumnForStakesWithAndWithoutTax) {
+TEST_F(StrategySimTest, PayColumnForStakesWithAndWithoutTax) {
     const std::vector<PayCase> cases = {
         {"５￠", "×１", false, "0.05", {"12.5", "2.5", "1.25", "0.45", "0", "0.3", "0.2", "0.15", "0", "0.1", "0.05"}},
         {"＄１", "×５", false, "5", {"4000", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}},
@@ -113,7 +140,7 @@ TEST_F(SimScreenTest, PayColumnForStakesWithAndWithoutTax) {
         {"２５￠", "×４", true, "1", {"250", "50", "25", "9", "0", "6", "4", "3", "0", "2", "1"}},
         {"５￠", "×５", true, "0.25", {"140", "12.5", "6.25", "2.25", "0", "1.5", "1", "0.75", "0", "0.5", "0.25"}},
     };
-    open("Kihonstep04");
+    open();
     for (const PayCase& c : cases) {
         if (w<QCheckBox>("Check1")->isChecked() != c.tax) click("Check1");
         choose("Combo1", c.coinValue);
@@ -123,8 +150,8 @@ TEST_F(SimScreenTest, PayColumnForStakesWithAndWithoutTax) {
     }
 }
 
-TEST_F(SimScreenTest, DefaultRunPlaysOneHourOfTwentyHands) {
-    open("Kihonstep04", {}, 42);
+TEST_F(StrategySimTest, DefaultRunPlaysOneHourOfTwentyHands) {
+    open({}, 42);
     click("Command4");
     EXPECT_EQ(screen->machine().recordCount(), 1);
     EXPECT_EQ(text("Label3"), "20");
@@ -143,8 +170,8 @@ TEST_F(SimScreenTest, DefaultRunPlaysOneHourOfTwentyHands) {
     EXPECT_FALSE(text("Label6").isEmpty());
 }
 
-TEST_F(SimScreenTest, ThreeHoursOfTenAndBrowsingPastEitherEnd) {
-    open("Kihonstep04", {}, 7);
+TEST_F(StrategySimTest, ThreeHoursOfTenAndBrowsingPastEitherEnd) {
+    open({}, 7);
     choose("Combo3", "3H");
     choose("Combo4", "10");
     EXPECT_EQ(w<QLineEdit>("Text1")->text(), "30");
@@ -175,8 +202,8 @@ TEST_F(SimScreenTest, ThreeHoursOfTenAndBrowsingPastEitherEnd) {
     EXPECT_EQ(text("Label30"), "-1");
 }
 
-TEST_F(SimScreenTest, RunLocksWhatWouldCorruptItAndNeverNests) {
-    open("Kihonstep04", {}, 3);
+TEST_F(StrategySimTest, RunLocksWhatWouldCorruptItAndNeverNests) {
+    open({}, 3);
     choose("Combo4", "10");
     int hands = 0;
     bool checked = false;
@@ -196,32 +223,18 @@ TEST_F(SimScreenTest, RunLocksWhatWouldCorruptItAndNeverNests) {
     EXPECT_EQ(screen->machine().counters().totalHands, 10);
 }
 
-TEST_F(SimScreenTest, ClosingMidRunStopsTheRunAndMutes) {
-    for (const char* name : {"Kihonstep04", "Kihonstep044"}) {
-        open(name, {}, 9);
-        choose("Combo3", "1000H");
-        w<QCheckBox>("Check4")->setChecked(false);
-        qint64 last = 0;
-        QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
-            last = hand;
-            if (hand == 25) screen->close();
-        });
-        QPointer<SimScreen> alive(screen);
-        click("Command4");
-        EXPECT_EQ(last, 25) << name;
-        // Closed: muted, and gone once deferred deletes run.
-        ASSERT_FALSE(alive.isNull());
-        EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
-        EXPECT_FALSE(kit::Registry::instance().isLoaded(name));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(alive.isNull());
-        screen = nullptr;
-        shownName.clear();
-    }
+TEST_F(StrategySimTest, ClosingMidRunStopsTheRunAndMutes) {
+    open({}, 9);
+    closeMidRun(25);
 }
 
-TEST_F(SimScreenTest, UnloadByTheMenuMidRunStopsTheRun) {
-    open("Kihonstep04", {}, 13);
+TEST_F(LimitSimTest, ClosingMidRunStopsTheRunAndMutes) {
+    open({}, 9);
+    closeMidRun(25);
+}
+
+TEST_F(StrategySimTest, UnloadByTheMenuMidRunStopsTheRun) {
+    open({}, 13);
     choose("Combo3", "1000H");
     qint64 last = 0;
     QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
@@ -232,12 +245,11 @@ TEST_F(SimScreenTest, UnloadByTheMenuMidRunStopsTheRun) {
     EXPECT_EQ(last, 3);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     screen = nullptr;
-    shownName.clear();
 }
 
-TEST_F(SimScreenTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
+TEST_F(StrategySimTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
     // One dealt straight flush, held whole: deal, draw and the big coin.
-    open("Kihonstep04", {9, 10, 11, 12, 13});
+    open({9, 10, 11, 12, 13});
     choose("Combo3", "1H");
     w<QCheckBox>("Check4")->setChecked(false);
     choose("Combo4", "10");
@@ -253,8 +265,8 @@ TEST_F(SimScreenTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
 
 // ---------------------------------------------------------------- limit
 
-TEST_F(SimScreenTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
-    open("Kihonstep044");
+TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
+    open();
     choose("Combo2", "×５");
     EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(50));
     EXPECT_EQ(screen->machine().lowerStop(), vp::Money::units(125));
@@ -278,8 +290,8 @@ TEST_F(SimScreenTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
     EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse("0.25"));
 }
 
-TEST_F(SimScreenTest, LimitDefaultsRunTwoSessions) {
-    open("Kihonstep044", {}, 5);
+TEST_F(LimitSimTest, LimitDefaultsRunTwoSessions) {
+    open({}, 5);
     click("Command4");
     ASSERT_EQ(screen->machine().recordCount(), 2);
     const auto& m = screen->machine();
@@ -294,8 +306,8 @@ TEST_F(SimScreenTest, LimitDefaultsRunTwoSessions) {
 
 // ---------------------------------------------------------------- table and files
 
-TEST_F(SimScreenTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
-    open("Kihonstep04", {}, 21);
+TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
+    open({}, 21);
     choose("Combo3", "2H");
     click("Command4");
     click("Command6");
@@ -321,8 +333,8 @@ TEST_F(SimScreenTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_EQ(g.textMatrix(4, 2), "200");
 }
 
-TEST_F(SimScreenTest, StrategyFileLinesRecreateAndAppend) {
-    open("Kihonstep04", repeat(kLosingHand, 20));
+TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
+    open(repeat(kLosingHand, 20));
     click("Check3");  // the chart off: every card drawn
     click("Command4");
     click("Command6");
@@ -352,8 +364,8 @@ TEST_F(SimScreenTest, StrategyFileLinesRecreateAndAppend) {
     EXPECT_EQ(dataFileBytes("Senryaku.csv"), second + second);
 }
 
-TEST_F(SimScreenTest, LimitFileLineCarriesTheStops) {
-    open("Kihonstep044", repeat(kLosingHand, 40));
+TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
+    open(repeat(kLosingHand, 40));
     click("Check3");
     choose("Combo1", "５￠");
     click("Command4");
@@ -373,8 +385,8 @@ TEST_F(SimScreenTest, LimitFileLineCarriesTheStops) {
               "0.05,1,#03:04:05#,0.5,1.25\r\n");
 }
 
-TEST_F(SimScreenTest, UnwritableFileKeepsTableAndCounters) {
-    open("Kihonstep04", repeat(kLosingHand, 20));
+TEST_F(StrategySimTest, UnwritableFileKeepsTableAndCounters) {
+    open(repeat(kLosingHand, 20));
     click("Check3");
     click("Command4");
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/Senryaku.csv"));  // a folder where the file should be
