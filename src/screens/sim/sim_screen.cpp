@@ -506,6 +506,7 @@ void SimScreen::ToggleResultsTable() {
         selection->setCurrentIndex(view_->model()->index(first, 0), QItemSelectionModel::NoUpdate);
     }
     view_->scrollToBottom();
+    view_->setFocus();
     save_->setEnabled(true);
     tableShown_ = true;
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QPointer>
 
 #include "screens/play/play_screen_test.h"
@@ -322,6 +323,10 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_EQ(g.textMatrix(4, 2), "40");
     EXPECT_EQ(g.textMatrix(5, 2), "40");
     for (int c = 5; c <= 13; ++c) EXPECT_EQ(g.textMatrix(4, c), g.textMatrix(5, c)) << c;
+    // The three summary rows are selected (the header is no model row).
+    const QModelIndexList selected = w<QTableView>("MG")->selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), 3 * 15);
+    for (const QModelIndex& i : selected) EXPECT_GE(i.row(), 2);
     click("Command6");
     EXPECT_FALSE(screen->resultsTableShown());
     EXPECT_FALSE(w<QWidget>("MG")->isVisible());
