@@ -1,8 +1,13 @@
 #include "kit/registry.h"
 #include "screens/families.h"
+#include "screens/sim/sim_screen.h"
 
 namespace screens {
 
-void registerSimScreens() {}
+void registerSimScreens() {
+    auto& registry = kit::Registry::instance();
+    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new Kihonstep04; });
+    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new Kihonstep044; });
+}
 
 }  // namespace screens

@@ -1,0 +1,168 @@
+#include "sim/results_table.h"
+
+#include <cstdio>
+
+#include "cards/numfmt.h"
+
+namespace vp::sim {
+
+namespace {
+constexpr std::string_view kGrouped = "##,##0";
+
+std::string amountCell(Money value, const std::string& pattern) {
+    return pattern.empty() ? amountText(value) : value.format(pattern);
+}
+
+std::string wholeCell(std::int64_t value, const std::string& pattern) {
+    return pattern.empty() ? wholeText(value) : formatScaled(value, 0, pattern);
+}
+}  // namespace
+
+std::string wholeText(std::int64_t value) { return std::to_string(value); }
+
+std::string amountText(Money value) { return value.text(); }
+
+std::string groupedText(Money value) { return value.format(kGrouped); }
+
+std::string groupedText(std::int64_t value) { return formatScaled(value, 0, kGrouped); }
+
+ResultsPricing pricingFor(std::string moneyLabel, const Stake& stake, bool taxTicked) {
+    ResultsPricing p;
+    p.moneyLabel = std::move(moneyLabel);
+    p.stake = stake.amount();
+    for (int slot = 0; slot < kPaySlotCount; ++slot) {
+        const int perCoin = slot == 0 ? royalPayPerCoin(stake.isMaxBet(), taxTicked)
+                                      : kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
+        p.paysPerStake[static_cast<std::size_t>(slot)] = perCoin;
+        p.pays[static_cast<std::size_t>(slot)] = p.stake * perCoin;
+    }
+    return p;
+}
+
+ResultsLayout limitResultsLayout() {
+    ResultsLayout layout;
+    layout.moneyStakedPattern = "##0.00";
+    layout.moneyPaidPattern = "###0.00";
+    layout.stakesHandsPattern = "###0.0";
+    layout.stakesPaidPattern = "###0.0";
+    return layout;
+}
+
+void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const ResultsPricing& pricing,
+                       const ResultsLayout& layout) {
+    const int n = static_cast<int>(records.size());
+    grid.setCols(kResultsColumns);
+    grid.setRows(n + 4);
+    grid.setFixedRows(1);
+    grid.setFixedCols(0);
+    grid.clear();
+    for (int c = 0; c < kResultsColumns; ++c) grid.setColWidth(c, layout.widths[static_cast<std::size_t>(c)]);
+    grid.setColAlignment(-1, TextGrid::General);
+    for (int c = kFirstResultColumn; c < kResultsColumns; ++c) grid.setColAlignment(c, TextGrid::RightCenter);
+
+    grid.setTextMatrix(0, 0, layout.firstHeader);
+    for (int c = 1; c < kResultsColumns; ++c)
+        grid.setTextMatrix(0, c, std::string(kResultsHeaders[static_cast<std::size_t>(c - 1)]));
+
+    // Record rows, and their sums.
+    Money walletSum, highestSum, lowestSum;
+    std::array<std::int64_t, kResultColumnCount> resultSums{};
+    for (int i = 1; i <= n; ++i) {
+        const ResultsRecord& r = records[static_cast<std::size_t>(i - 1)];
+        grid.setTextMatrix(i, 0, wholeText(r.hands));
+        grid.setTextMatrix(i, 1, wholeText(i));
+        grid.setTextMatrix(i, 2, amountText(r.wallet));
+        grid.setTextMatrix(i, 3, amountText(r.highest));
+        grid.setTextMatrix(i, 4, amountText(r.lowest));
+        for (std::size_t k = 0; k < r.results.size(); ++k) {
+            grid.setTextMatrix(i, kFirstResultColumn + static_cast<int>(k), wholeText(r.results[k]));
+            resultSums[k] += r.results[k];
+        }
+        walletSum += r.wallet;
+        highestSum += r.highest;
+        lowestSum += r.lowest;
+    }
+    const std::int64_t lastHands = n > 0 ? records[static_cast<std::size_t>(n - 1)].hands : 0;
+
+    const int totals = totalsRowOf(n), money = moneyRowOf(n), stakes = stakesRowOf(n);
+    grid.setTextMatrix(totals, 0, "合計");
+    grid.setTextMatrix(money, 0, pricing.moneyLabel);
+    grid.setTextMatrix(stakes, 0, "$換算");
+
+    grid.setTextMatrix(totals, 2, amountText(walletSum));
+    grid.setTextMatrix(totals, 3, amountText(highestSum));
+    grid.setTextMatrix(totals, 4, amountText(lowestSum));
+    for (std::size_t k = 0; k < resultSums.size(); ++k)
+        grid.setTextMatrix(totals, kFirstResultColumn + static_cast<int>(k), wholeText(resultSums[k]));
+
+    // Money row and the row in stakes: the totals priced at the pays now set.
+    Money paid;
+    std::int64_t paidInStakes = 0;
+    for (std::size_t k = 0; k < kResultColumnSlots.size(); ++k) {
+        const auto slot = static_cast<std::size_t>(kResultColumnSlots[k]);
+        const Money amount = pricing.pays[slot] * resultSums[k];
+        const std::int64_t inStakes = pricing.paysPerStake[slot] * resultSums[k];
+        const int col = kFirstResultColumn + static_cast<int>(k);
+        grid.setTextMatrix(money, col, groupedText(amount));
+        grid.setTextMatrix(stakes, col, groupedText(inStakes));
+        paid += amount;
+        paidInStakes += inStakes;
+    }
+    grid.setTextMatrix(money, kResultsColumns - 1, "0");
+    grid.setTextMatrix(stakes, kResultsColumns - 1, "0");
+    grid.setTextMatrix(money, 2, amountCell(pricing.stake * lastHands, layout.moneyStakedPattern));
+    grid.setTextMatrix(money, 3, amountCell(paid, layout.moneyPaidPattern));
+    grid.setTextMatrix(stakes, 2, wholeCell(lastHands, layout.stakesHandsPattern));
+    grid.setTextMatrix(stakes, 3, wholeCell(paidInStakes, layout.stakesPaidPattern));
+    grid.setTextMatrix(stakes, 4, "0");
+
+    grid.setCol(0);
+    grid.setColSel(kResultsColumns - 1);
+}
+
+std::string timeItem(TimeOfDay time) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "#%02d:%02d:%02d#", time.hour, time.minute, time.second);
+    return buffer;
+}
+
+std::string numberItem(Money value) { return value.text(); }
+
+std::string numberItem(std::int64_t value) { return std::to_string(value); }
+
+std::string stringItem(std::string_view text) {
+    std::string item;
+    item.reserve(text.size() + 2);
+    item += '"';
+    item += text;
+    item += '"';
+    return item;
+}
+
+std::string resultsCsvLine(std::span<const std::string> cells, Money denomination, std::int64_t coins,
+                           TimeOfDay time, std::span<const Money> after) {
+    std::string line;
+    for (const std::string& cell : cells) {
+        line += stringItem(cell);
+        line += ',';
+    }
+    line += numberItem(denomination);
+    line += ',';
+    line += numberItem(coins);
+    line += ',';
+    line += timeItem(time);
+    for (Money m : after) {
+        line += ',';
+        line += numberItem(m);
+    }
+    return line;
+}
+
+std::string resultsCsvLine(const TextGrid& grid, int row, Money denomination, std::int64_t coins, TimeOfDay time,
+                           std::span<const Money> after) {
+    std::array<std::string, kResultsColumns> cells;
+    for (int c = 0; c < kResultsColumns; ++c) cells[static_cast<std::size_t>(c)] = grid.textMatrix(row, c);
+    return resultsCsvLine(cells, denomination, coins, time, after);
+}
+
+}  // namespace vp::sim

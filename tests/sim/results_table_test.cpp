@@ -1,0 +1,197 @@
+#include "sim/results_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vp::sim {
+namespace {
+
+Money money(const char* text) { return *Money::parse(text); }
+
+// Results in column order: RF SF 4K FH FL SR 3K 2P JB NOT.
+ResultsRecord record(std::int64_t hands, const char* wallet, const char* highest, const char* lowest,
+                     std::array<std::int64_t, kResultColumnCount> results = {}) {
+    ResultsRecord r;
+    r.hands = hands;
+    r.wallet = money(wallet);
+    r.highest = money(highest);
+    r.lowest = money(lowest);
+    r.results = results;
+    return r;
+}
+
+ResultsPricing pricing(const char* coinValue, const char* coins, bool tax = false) {
+    const Stake stake = stakeFromTexts(coinValue, coins);
+    return pricingFor(std::string(coinValue) + coins, stake, tax);
+}
+
+std::vector<std::string> row(const TextGrid& g, int r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < g.cols(); ++c) cells.push_back(g.textMatrix(r, c));
+    return cells;
+}
+
+TEST(ResultsTextForms, WholeAmountGrouped) {
+    EXPECT_EQ(wholeText(-11), "-11");
+    EXPECT_EQ(wholeText(1234567), "1234567");
+    EXPECT_EQ(amountText(money("-3.45")), "-3.45");
+    EXPECT_EQ(amountText(money("0.45")), "0.45");
+    EXPECT_EQ(amountText(money("12.5")), "12.5");
+    EXPECT_EQ(amountText(money("-10")), "-10");
+    EXPECT_EQ(groupedText(money("0.45")), "0");
+    EXPECT_EQ(groupedText(money("1234.5")), "1,235");
+    EXPECT_EQ(groupedText(money("12.5")), "13");
+    EXPECT_EQ(groupedText(std::int64_t{1234567}), "1,234,567");
+    EXPECT_EQ(groupedText(std::int64_t{0}), "0");
+}
+
+TEST(ResultsTable, LayoutHeadersAndRecordRows) {
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(20, "-10", "0", "-11", {0, 0, 0, 0, 0, 0, 1, 2, 3, 14}),
+                                             record(40, "3", "4", "-2", {0, 0, 0, 1, 0, 0, 2, 1, 4, 12})};
+    buildResultsTable(g, recs, pricing("＄１", "×１"));
+    ASSERT_EQ(g.rows(), 6);
+    ASSERT_EQ(g.cols(), 15);
+    EXPECT_EQ(g.fixedRows(), 1);
+    EXPECT_EQ(row(g, 0), (std::vector<std::string>{"総回数", "時間", "最終額", "最高額", "最低額", "RF", "SF", "4K",
+                                                    "FH", "FL", "SR", "3K", "2P", "JB", "NOT"}));
+    const std::array<int, 15> widths = {1050, 500, 800, 800, 800, 670, 670, 690, 690, 690, 690, 690, 690, 690, 690};
+    for (int c = 0; c < 15; ++c) {
+        EXPECT_EQ(g.colWidth(c), widths[static_cast<std::size_t>(c)]) << c;
+        EXPECT_EQ(g.colAlignment(c), c < 5 ? TextGrid::General : TextGrid::RightCenter) << c;
+    }
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"20", "1", "-10", "0", "-11", "0", "0", "0", "0", "0", "0", "1",
+                                                    "2", "3", "14"}));
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"40", "2", "3", "4", "-2", "0", "0", "0", "1", "0", "0", "2", "1",
+                                                    "4", "12"}));
+    EXPECT_EQ(row(g, 3), (std::vector<std::string>{"合計", "", "-7", "4", "-13", "0", "0", "0", "1", "0", "0", "3",
+                                                    "3", "7", "26"}));
+    // ＄１×１: paid 9 + 9 + 6 + 7 = 31 for 40 hands; the stakes row equals it.
+    EXPECT_EQ(row(g, 4), (std::vector<std::string>{"＄１×１", "", "40", "31", "", "0", "0", "0", "9", "0", "0", "9",
+                                                    "6", "7", "0"}));
+    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"$換算", "", "40", "31", "0", "0", "0", "0", "9", "0", "0", "9",
+                                                    "6", "7", "0"}));
+}
+
+// Summary cells of one royal flush or three full houses at several stakes.
+struct PricingCase {
+    const char* coinValue;
+    const char* coins;
+    bool tax;
+    std::array<std::int64_t, kResultColumnCount> results;
+    std::int64_t hands;
+    int column;
+    const char* money;
+    const char* stakes;
+    const char* staked;  // money row, column 2
+    const char* paid;    // money row, column 3
+    const char* paidInStakes;
+};
+
+class ResultsPricingTest : public ::testing::TestWithParam<PricingCase> {};
+
+TEST_P(ResultsPricingTest, MoneyAndStakesRows) {
+    const PricingCase& c = GetParam();
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(c.hands, "0", "0", "0", c.results)};
+    buildResultsTable(g, recs, pricing(c.coinValue, c.coins, c.tax));
+    EXPECT_EQ(g.textMatrix(3, 0), std::string(c.coinValue) + c.coins);
+    EXPECT_EQ(g.textMatrix(3, c.column), c.money);
+    EXPECT_EQ(g.textMatrix(4, c.column), c.stakes);
+    EXPECT_EQ(g.textMatrix(3, 2), c.staked);
+    EXPECT_EQ(g.textMatrix(3, 3), c.paid);
+    EXPECT_EQ(g.textMatrix(4, 2), std::to_string(c.hands));
+    EXPECT_EQ(g.textMatrix(4, 3), c.paidInStakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stakes, ResultsPricingTest,
+    ::testing::Values(
+        PricingCase{"＄１", "×１", false, {0, 0, 0, 3}, 20, 8, "27", "27", "20", "27", "27"},
+        PricingCase{"＄５", "×１", false, {0, 0, 0, 3}, 20, 8, "135", "27", "100", "135", "27"},
+        PricingCase{"＄１", "×５", true, {1}, 10, 5, "2,800", "560", "50", "2800", "560"},
+        PricingCase{"＄１", "×５", false, {1}, 10, 5, "4,000", "800", "50", "4000", "800"},
+        PricingCase{"５￠", "×１", false, {1}, 100, 5, "13", "250", "5", "12.5", "250"},
+        PricingCase{"５￠", "×５", true, {1}, 100, 5, "140", "560", "25", "140", "560"},
+        // 0.15 + 0.3 = 0.45 paid: grouped cells show 0.
+        PricingCase{"５￠", "×１", false, {0, 0, 0, 0, 0, 0, 1, 0, 0, 5}, 6, 11, "0", "3", "0.3", "0.15", "3"},
+        PricingCase{"２５￠", "×４", true, {1}, 7, 5, "250", "250", "7", "250", "250"}));
+
+TEST(ResultsTable, ExactSumsOfFractionalWallets) {
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(20, "-3.45", "0", "-4", {}), record(40, "-1.2", "1", "-2", {})};
+    buildResultsTable(g, recs, pricing("５￠", "×１"));
+    EXPECT_EQ(g.textMatrix(3, 2), "-4.65");
+    EXPECT_EQ(g.textMatrix(3, 3), "1");
+    EXPECT_EQ(g.textMatrix(3, 4), "-6");
+}
+
+TEST(ResultsTable, NoRecordsGivesZeros) {
+    TextGrid g;
+    buildResultsTable(g, {}, pricing("＄１", "×１"));
+    ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"合計", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+                                                    "0", "0"}));
+    EXPECT_EQ(g.textMatrix(2, 2), "0");
+    EXPECT_EQ(g.textMatrix(2, 3), "0");
+    EXPECT_EQ(g.textMatrix(3, 2), "0");
+}
+
+TEST(ResultsTable, RebuildReplacesEverything) {
+    TextGrid g;
+    buildResultsTable(g, std::vector<ResultsRecord>(5, record(20, "1", "1", "0")), pricing("＄１", "×１"));
+    buildResultsTable(g, std::vector<ResultsRecord>(1, record(20, "1", "1", "0")), pricing("＄２", "×１"));
+    EXPECT_EQ(g.rows(), 5);
+    EXPECT_EQ(g.textMatrix(3, 0), "＄２×１");
+    EXPECT_EQ(g.textMatrix(3, 2), "40");
+}
+
+TEST(LimitResultsTable, FractionsAndFixedDecimals) {
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(50, "1", "2.5", "-1.5"), record(100, "-0.5", "2.5", "-1.5")};
+    buildResultsTable(g, recs, pricing("５￠", "×１"), limitResultsLayout());
+    EXPECT_EQ(g.textMatrix(1, 3), "2.5");
+    EXPECT_EQ(g.textMatrix(1, 4), "-1.5");
+    EXPECT_EQ(g.textMatrix(3, 2), "0.5");
+    EXPECT_EQ(g.textMatrix(3, 3), "5");
+    EXPECT_EQ(g.textMatrix(3, 4), "-3");
+    EXPECT_EQ(g.textMatrix(4, 2), "5.00");
+    EXPECT_EQ(g.textMatrix(4, 3), "0.00");
+    EXPECT_EQ(g.textMatrix(5, 2), "100.0");
+    EXPECT_EQ(g.textMatrix(5, 3), "0.0");
+}
+
+TEST(LimitResultsTable, WholeNumbersKeepTheirDecimals) {
+    TextGrid g;
+    // 187 paid at ＄１×１: 1 four of a kind (25), 18 full houses (162).
+    const std::vector<ResultsRecord> recs = {record(200, "-13", "0", "-20", {0, 0, 1, 18})};
+    buildResultsTable(g, recs, pricing("＄１", "×１"), limitResultsLayout());
+    EXPECT_EQ(g.textMatrix(3, 3), "187.00");
+    EXPECT_EQ(g.textMatrix(4, 3), "187.0");
+    EXPECT_EQ(g.textMatrix(3, 2), "200.00");
+    EXPECT_EQ(g.textMatrix(4, 2), "200.0");
+    EXPECT_EQ(g.textMatrix(3, 0), "＄１×１");
+}
+
+TEST(ResultsCsvLine, StrategyLineBytes) {
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(20, "-10", "0", "-11", {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})};
+    buildResultsTable(g, recs, pricing("＄１", "×１"));
+    EXPECT_EQ(resultsCsvLine(g, 1, money("1"), 1, {14, 5, 9}),
+              "\"20\",\"1\",\"-10\",\"0\",\"-11\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"2\",\"3\",\"14\","
+              "1,1,#14:05:09#");
+}
+
+TEST(ResultsCsvLine, LimitLineBytesWithStops) {
+    TextGrid g;
+    const std::vector<ResultsRecord> recs = {record(7, "-0.35", "0.05", "-0.35", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7})};
+    buildResultsTable(g, recs, pricing("５￠", "×１"), limitResultsLayout());
+    const std::array<Money, 2> stops = {money("0.5"), money("1.25")};
+    EXPECT_EQ(resultsCsvLine(g, 1, money("0.05"), 1, {0, 0, 7}, stops),
+              "\"7\",\"1\",\"-0.35\",\"0.05\",\"-0.35\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"7\","
+              "0.05,1,#00:00:07#,0.5,1.25");
+}
+
+}  // namespace
+}  // namespace vp::sim
