@@ -203,11 +203,11 @@ namespace {
 constexpr double kMargin = 100;
 constexpr double kTitleHeight = 100;
 constexpr double kHeadingHeight = 70;
-constexpr double kRowHeight = 55;
+constexpr double kRowHeight = 65;
 constexpr double kFooterHeight = 80;
-constexpr int kTitleFont = 50;
-constexpr int kHeadingFont = 30;
-constexpr int kRowFont = 28;
+constexpr int kTitleFont = 60;
+constexpr int kHeadingFont = 35;
+constexpr int kRowFont = 35;
 
 QSizeF pageSize(bool landscape) { return landscape ? QSizeF(2970, 2100) : QSizeF(2100, 2970); }
 
@@ -367,7 +367,7 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
     const double usable = size.width() - 2 * kMargin;
     double total = 0;
     for (const ReportColumn& c : template_.columns) total += c.widthMm * 10;
-    const double squeeze = total > usable ? usable / total : 1.0;
+    const double stretch = usable / total;  // the columns fill the width
 
     // Title.
     p.setFont(reportFont(kTitleFont, true));
@@ -379,7 +379,7 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
     double x = kMargin;
     for (const ReportColumn& c : template_.columns) {
         lefts << x;
-        widths << c.widthMm * 10 * squeeze;
+        widths << c.widthMm * 10 * stretch;
         x += widths.back();
     }
     const double tableWidth = x - kMargin;
