@@ -218,6 +218,8 @@ QFont reportFont(int pixelSize, bool bold = false) {
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
+    // Plain glyphs: a printed PDF then maps every glyph back to its character.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -387,7 +389,7 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
     QPen thin(Qt::black);
     thin.setWidthF(2);
     p.setPen(thin);
-    const QFont headingFont = reportFont(kHeadingFont, true);
+    const QFont headingFont = reportFont(kHeadingFont);
     p.setFont(headingFont);
     const QFontMetricsF headingMetrics(headingFont);
     for (int i = 0; i < template_.columns.size(); ++i) {
