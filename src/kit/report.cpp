@@ -657,7 +657,7 @@ void ReportControl::refresh() {
 PrintResult ReportControl::printOut(const QString& printerName, int first, int last) {
     PrintResult r;
     if (first < 1 || last < first) {
-        r.message = QStringLiteral("ページは1以上の整数で、始めのページを終わりのページ以下にしてください。");
+        r.message = QStringLiteral("ページは1以上の整数で指定し、始めのページを終わりのページ以下にしてください。");
         return r;
     }
     if (!isOpen()) {

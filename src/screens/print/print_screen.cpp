@@ -90,14 +90,11 @@ void PrintScreen::onLoad() {
 void PrintScreen::onUnload() { report_->close(); }
 
 void PrintScreen::printPageRange() {
-    const auto first = pageNumber(first_->text());
-    const auto last = pageNumber(last_->text());
-    if (!first || !last || *first > *last) {
-        kit::prompter().message(this, QStringLiteral("ページは1以上の整数で指定してください。"
-                                                     "始めのページは終わりのページ以下にしてください。"));
-        return;
-    }
-    const kit::PrintResult result = report_->printOut(QString(), *first, *last);
+    // A box that holds no page number counts as page 0, which the report
+    // control refuses with its message.
+    const int first = pageNumber(first_->text()).value_or(0);
+    const int last = pageNumber(last_->text()).value_or(0);
+    const kit::PrintResult result = report_->printOut(QString(), first, last);
     if (!result.message.isEmpty()) kit::prompter().message(this, result.message);
 }
 

@@ -252,7 +252,8 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
     for (auto [first, last] : refused) {
         prompts->messages.clear();
         print(s, first, last);
-        EXPECT_EQ(prompts->messages.size(), 1) << first << "/" << last;
+        ASSERT_EQ(prompts->messages.size(), 1) << first << "/" << last;
+        EXPECT_TRUE(prompts->messages[0].contains("1以上の整数")) << first << "/" << last;
     }
     EXPECT_TRUE(target->printed.isEmpty());
 
