@@ -227,7 +227,7 @@ QFont reportFont(int pixelSize, bool bold = false) {
 std::optional<QByteArray> readLineUpTo(QFile& file, qint64 limit) {
     const qint64 pos = file.pos();
     if (pos >= limit) return std::nullopt;
-    QByteArray line = file.readLine(limit - pos + 1);
+    QByteArray line = file.readLine();  // grows as needed; a size given would be allocated for every line
     if (line.isEmpty() && file.atEnd()) return std::nullopt;
     if (file.pos() > limit) {
         line.truncate(limit - pos);
