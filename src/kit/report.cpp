@@ -1,5 +1,7 @@
 #include "kit/report.h"
 
+#include "kit/textfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -505,6 +507,7 @@ QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& 
         if (QFileInfo::exists(path)) continue;
         if (temp.rename(path)) {
             temp.setAutoRemove(false);
+            QFile::setPermissions(path, kit::kDataFilePermissions);
             return path;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 namespace kit {
@@ -12,5 +13,11 @@ namespace kit {
 bool appendLine(const QString& path, const QByteArray& line);
 // Writes the whole content to a new file and puts it in place of the old one.
 bool replaceFile(const QString& path, const QByteArray& content);
+
+// A file the program makes under a temporary name (readable by all, like
+// any other data file) once it is given its own name.
+constexpr QFileDevice::Permissions kDataFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 }  // namespace kit

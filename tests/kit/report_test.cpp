@@ -193,6 +193,7 @@ TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("keep"));
     EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
+    EXPECT_TRUE(QFileInfo(pdf).permissions() & QFileDevice::ReadOther);  // not left private as a temporary file
     const QString page2 = testing_support::pdfText(pdf, 1, 1);
     for (const char* text : {"テスト帳票", "名前", "値", "時刻", "行26", "10:00:26", "行50", "data.csv"})
         EXPECT_TRUE(page2.contains(QString::fromUtf8(text))) << text << "\n" << page2.toStdString();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "kit/textfile.h"
 #include "screens/play/jitusen_log.h"
 
 namespace screens {
@@ -109,6 +110,7 @@ bool installReportTemplate(const QString& dataFolder, const QString& templateNam
     // A rename never replaces a file of that name that appeared meanwhile.
     if (!temp.rename(path)) return QFileInfo::exists(path);
     temp.setAutoRemove(false);
+    QFile::setPermissions(path, kit::kDataFilePermissions);
     return true;
 }
 
