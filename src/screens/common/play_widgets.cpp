@@ -1,8 +1,11 @@
 #include "screens/common/play_widgets.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "cards/decode.h"
+#include "cards/numfmt.h"
 #include "kit/assets.h"
 #include "kit/geometry.h"
 #include "kit/sound.h"
@@ -11,6 +14,18 @@ namespace screens {
 
 
 QString moneyText(vp::Money money) { return QString::fromStdString(money.text()); }
+
+QColor resultColour(vp::ResultColour colour) {
+    const vp::Rgb rgb = vp::rgbOf(colour);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+void showResult(QLabel* label, const vp::ResultLine& line) {
+    label->setText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, resultColour(line.colour));
+    label->setPalette(pal);
+}
 
 QString cardLabel(vp::CardNumber card) { return QString::fromStdString(vp::cardLabelOf(card)); }
 
@@ -60,17 +75,19 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
         card->setObjectName(arrayName(cardName, i + 1));
         card->setScaledContents(true);
         kit::placeTwips(card, left, 0, g.cardWidth, g.cardHeight);
-        auto* marker = new ClickPicture(this);
-        marker->setObjectName(arrayName(markerName, i + 1));
-        marker->setScaledContents(true);
-        marker->setAttribute(Qt::WA_TranslucentBackground);
-        kit::placeTwips(marker, left, markerTop, g.cardWidth, markerHeight);
-        marker->raise();
         const int position = i + 1;
         connect(card, &ClickPicture::clicked, this, [this, position] { toggle(position); });
-        connect(marker, &ClickPicture::clicked, this, [this, position] { toggle(position); });
         cards_[static_cast<std::size_t>(i)] = card;
-        markers_[static_cast<std::size_t>(i)] = marker;
+        if (!markerName.isEmpty()) {
+            auto* marker = new ClickPicture(this);
+            marker->setObjectName(arrayName(markerName, i + 1));
+            marker->setScaledContents(true);
+            marker->setAttribute(Qt::WA_TranslucentBackground);
+            kit::placeTwips(marker, left, markerTop, g.cardWidth, markerHeight);
+            marker->raise();
+            connect(marker, &ClickPicture::clicked, this, [this, position] { toggle(position); });
+            markers_[static_cast<std::size_t>(i)] = marker;
+        }
         if (withCaptions) {
             auto* caption = new QLabel(this);
             caption->setObjectName(arrayName(captionName, i + 1));
@@ -123,6 +140,7 @@ int CardRow::holdMask() const {
 
 void CardRow::showMarker(int position, bool on) {
     ClickPicture* m = markers_[static_cast<std::size_t>(position - 1)];
+    if (!m) return;
     if (on) {
         m->setPixmap(kit::Assets::instance().picture(QString::fromLatin1(kit::kHoldMarker)));
     } else {
@@ -131,7 +149,8 @@ void CardRow::showMarker(int position, bool on) {
 }
 
 bool CardRow::markerShown(int position) const {
-    return !markers_[static_cast<std::size_t>(position - 1)]->pixmap().isNull();
+    const ClickPicture* m = markers_[static_cast<std::size_t>(position - 1)];
+    return m && !m->pixmap().isNull();
 }
 
 void CardRow::setHeld(int position, bool held) {
@@ -217,6 +236,20 @@ constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 12
 constexpr int kLineHeight = 285;
 }  // namespace
 
+StatsRowNames practicePlayerRowNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
+               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
+               QStringLiteral("Label26")};
+    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
+                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
+                  QStringLiteral("Label21_13")};
+    n.rowHeading = QStringLiteral("Label21_17");
+    n.minus = QStringLiteral("Label20_0");
+    n.equals = QStringLiteral("Label20_1");
+    return n;
+}
+
 StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names) : QWidget(parent) {
     auto named = [](QLabel* l, const QString& name) {
         if (!name.isEmpty()) l->setObjectName(name);
@@ -266,6 +299,36 @@ void StatsRow::display(const PlayerStats& s) {
     cells_[StatsRowNames::Lowest]->setText(moneyText(s.lowest));
     cells_[StatsRowNames::Wins]->setText(QString::number(s.wins));
     cells_[StatsRowNames::Losses]->setText(QString::number(s.losses));
+}
+
+// ---------------------------------------------------------------- window
+
+void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(kit::twips(clientWidthTwips), kit::twips(clientHeightTwips));
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(pal);
+}
+
+void centrePlayWindow(QWidget* window) {
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+QString elapsedSecondsText(qint64 elapsedMs) {
+    return QString::fromStdString(vp::formatScaled(elapsedMs, 3, "###0.0")) + QStringLiteral("秒");
+}
+
+QString handsPerMinuteText(std::int64_t handsSettled, qint64 elapsedMs) {
+    const double perMinute = elapsedMs > 0 ? static_cast<double>(handsSettled) * 60000.0 / static_cast<double>(elapsedMs)
+                                           : 0.0;
+    return QString::fromStdString(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分");
 }
 
 }  // namespace screens

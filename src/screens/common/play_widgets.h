@@ -18,6 +18,7 @@
 #include "cards/deal.h"
 #include "cards/player_stats.h"
 #include "cards/score.h"
+#include "cards/settle.h"
 #include "cards/stake.h"
 #include "kit/click_picture.h"
 #include "cards/player_stats.h"
@@ -85,7 +86,8 @@ class CardRow : public QWidget {
     Q_OBJECT
 public:
     // Cards are named cardName_1..5, markers markerName_1..5, captions
-    // captionName_1..5 (no captions with an empty captionName).
+    // captionName_1..5 (no captions with an empty captionName, no markers
+    // with an empty markerName: a row that only shows cards).
     explicit CardRow(QWidget* parent, const QString& cardName = QStringLiteral("Image1"),
                      const QString& markerName = QStringLiteral("Image2"),
                      const QString& captionName = QStringLiteral("Label13"), CardRowGeometry geometry = {});
@@ -185,6 +187,12 @@ struct StatsRowNames {
     QString equals;  // "＝" between won and wallet
 };
 
+// The player's row ("あなた") of the practical screens: cells Label15_12,
+// Label15_11, Label15_13, Label5, Label7, Label23, Label26 under the
+// headings Label21_9, _8, _7, _6, _5, _11, _13, the row's name Label21_17,
+// "－" Label20_0 and "＝" Label20_1.
+StatsRowNames practicePlayerRowNames();
+
 // Column headings of a statistics row.
 inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings = {
     "注ぎ込んだ額", "勝った額", "財布の中", "最大額", "最小額", "勝数", "負数"};
@@ -210,5 +218,25 @@ private:
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
+
+// The colour of a result line as a QColor.
+QColor resultColour(vp::ResultColour colour);
+// Shows a result line: its text, in its colour (through the label's palette,
+// so the label's style sheet must not set a colour).
+void showResult(QLabel* label, const vp::ResultLine& line);
+
+// ---------------------------------------------------------------- window
+
+// A play screen's window: a fixed inside of the given twips, no minimise or
+// maximise box, dark green with white text.
+void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips);
+// Puts a window in the middle of its screen's free area.
+void centrePlayWindow(QWidget* window);
+
+// "12.3秒": the seconds since the screen loaded, one decimal.
+QString elapsedSecondsText(qint64 elapsedMs);
+// "3.5回/分": hands settled per minute since the screen loaded; "0.0回/分"
+// before any time has passed.
+QString handsPerMinuteText(std::int64_t handsSettled, qint64 elapsedMs);
 
 }  // namespace screens

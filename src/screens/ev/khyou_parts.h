@@ -139,11 +139,11 @@ protected:
 
     // Builds the pay table from the boxes and the two options.
     void ApplyPayTable();
-    // Pay events: a box changed (also each write of "規定値"), an option
-    // clicked.
+    // Pay events: a box's edit finished with a new pay (and "規定値"), an
+    // option clicked.
     virtual void payBoxChanged() = 0;
     virtual void payOptionClicked() = 0;
-    // Writes the default texts into the boxes (each write is a change).
+    // Writes the default texts into the boxes and their pays.
     void writeDefaultPayTexts();
 
     // The selection at load: clubs, rank "1", name C1 (the digit one).

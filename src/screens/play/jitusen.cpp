@@ -1,11 +1,8 @@
 #include "screens/play/jitusen.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "cards/autohold.h"
-#include "cards/numfmt.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
 
@@ -17,20 +14,6 @@ constexpr int kClientWidth = 9630;
 constexpr int kClientHeight = 5130;
 
 const char* const kWhiteText = "color: white;";
-
-StatsRowNames playerNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
-               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
-               QStringLiteral("Label26")};
-    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
-                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
-                  QStringLiteral("Label21_13")};
-    n.rowHeading = QStringLiteral("Label21_17");
-    n.minus = QStringLiteral("Label20_0");
-    n.equals = QStringLiteral("Label20_1");
-    return n;
-}
 
 StatsRowNames bestNames() {
     StatsRowNames n;
@@ -51,18 +34,15 @@ Jitusen::Jitusen(QWidget* parent)
       random_(kit::newRandomSource()),
       grid_(vp::PlayGridScale::Play, vp::AceChar::A),
       log_(this) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
-    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480,
-                        QStringLiteral("color: yellow; font-size: 20pt; font-weight: bold;"));
+    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480);
+    QFont resultFont = result_->font();
+    resultFont.setPointSize(20);
+    resultFont.setBold(true);
+    result_->setFont(resultFont);
     result_->setAlignment(Qt::AlignCenter);
+    showResult(result_, {{}, vp::ResultColour::Yellow});
 
     cards_ = new CardRow(this);
     cards_->move(kit::twips(472), kit::twips(600));
@@ -105,7 +85,7 @@ Jitusen::Jitusen(QWidget* parent)
     for (QCheckBox* c : {tax_, mute_}) c->setStyleSheet(QString::fromLatin1(kWhiteText));
     sounds_.setMuteBox(mute_);
 
-    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
     playerRow_->move(kit::twips(165), kit::twips(4320));
     bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), bestNames());
     bestRow_->hide();
@@ -138,10 +118,7 @@ void Jitusen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centrePlayWindow(this);
 }
 
 void Jitusen::onLoad() { OpenPracticeSession(); }
@@ -169,15 +146,11 @@ void Jitusen::setButtons(bool holding) {
 }
 
 void Jitusen::writeElapsed() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    seconds_->setText(fromStd(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒"));
+    seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
 }
 
 void Jitusen::writeRate() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    const double perMinute = ms > 0 ? static_cast<double>(player_.handsSettled()) * 60000.0 / static_cast<double>(ms)
-                                    : 0.0;
-    rate_->setText(fromStd(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分"));
+    rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
 }
 
 void Jitusen::showStats() {
@@ -219,7 +192,7 @@ void Jitusen::DealHand() {
     bestFinal_ = {};
 
     cards10_ = dealTenCards(*random_);
-    const vp::Hand dealt = {cards10_[0], cards10_[1], cards10_[2], cards10_[3], cards10_[4]};
+    const vp::Hand dealt = vp::dealtHand(cards10_);
     for (int p = 1; p <= 5; ++p) {
         cards_->showCard(p, dealt[static_cast<std::size_t>(p - 1)]);
         cards_->setCaption(p, cardLabel(dealt[static_cast<std::size_t>(p - 1)]));
@@ -271,10 +244,9 @@ void Jitusen::ScoreRoundHuman() {
     playerEv_->setText(QString::fromStdString(grid_.expectedValueTextOfHold(mask)));
     cards_->showHand(playerFinal_);
     cards_->setInteractive(false);
-    playerScore_ = vp::scoreFinalHand(playerFinal_, handStake_);
+    playerScore_ = vp::settleHand(playerFinal_, handStake_, player_);
     sounds_.coin(playerScore_.sound());
-    result_->setText(fromStd(playerScore_.text()));
-    player_.settle(playerScore_.payout);
+    showResult(result_, vp::resultLineOf(playerScore_.category, vp::ResultStyle::Fixed));
     showStats();
     setButtons(false);
     phase_ = Phase::Settled;
@@ -282,10 +254,9 @@ void Jitusen::ScoreRoundHuman() {
 
 void Jitusen::ScoreRoundEvTeacher() {
     bestFinal_ = drawInOrder(cards10_, bestMask_);
-    bestScore_ = vp::scoreFinalHand(bestFinal_, handStake_);
+    bestScore_ = vp::settleHand(bestFinal_, handStake_, best_);
     sounds_.coin(bestScore_.sound());
     bestResult_->setText(fromStd(bestScore_.text()));
-    best_.settle(bestScore_.payout);
     showStats();
 }
 
