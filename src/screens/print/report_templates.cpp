@@ -11,12 +11,25 @@ namespace screens {
 
 namespace {
 
-QString column(const QString& heading, int widthMm, int item, const char* kind, const char* align) {
-    return QStringLiteral("column=%1|%2|%3|%4|%5\n")
-        .arg(heading)
-        .arg(widthMm)
-        .arg(item)
-        .arg(QLatin1String(kind), QLatin1String(align));
+// One column a line; the columns show the line's items in order from
+// firstItem on.
+struct ColumnSpec {
+    const char* heading;
+    int widthMm;
+    const char* kind;
+    const char* align;
+};
+
+QString columns(std::initializer_list<ColumnSpec> specs, int firstItem = 1) {
+    QString t;
+    int item = firstItem;
+    for (const ColumnSpec& c : specs)
+        t += QStringLiteral("column=%1|%2|%3|%4|%5\n")
+                 .arg(QString::fromUtf8(c.heading))
+                 .arg(c.widthMm)
+                 .arg(item++)
+                 .arg(QLatin1String(c.kind), QLatin1String(c.align));
+    return t;
 }
 
 QString head(const QString& title, const QString& data, int items, const char* orientation) {
@@ -32,47 +45,52 @@ QString head(const QString& title, const QString& data, int items, const char* o
 
 // The fifteen cells of a results table's hour row, then the coin value, the
 // coins and the time of the save.
-QString resultsColumns(const QString& firstHeading) {
-    QString t = column(firstHeading, 18, 1, "text", "right");
-    t += column(QStringLiteral("時間"), 10, 2, "text", "right");
-    t += column(QStringLiteral("最終額"), 20, 3, "text", "right");
-    t += column(QStringLiteral("最高額"), 17, 4, "text", "right");
-    t += column(QStringLiteral("最低額"), 17, 5, "text", "right");
-    const char* const kCounts[] = {"RF", "SF", "4K", "FH", "FL", "SR", "3K", "2P", "JB", "NOT"};
-    for (int i = 0; i < 10; ++i) t += column(QLatin1String(kCounts[i]), 12, 6 + i, "text", "right");
-    t += column(QStringLiteral("コイン"), 12, 16, "number", "right");
-    t += column(QStringLiteral("枚数"), 10, 17, "number", "right");
-    t += column(QStringLiteral("保存時刻"), 17, 18, "time", "center");
-    return t;
+QString resultsColumns(const char* firstHeading) {
+    return columns({{firstHeading, 18, "text", "right"},
+                    {"時間", 10, "text", "right"},
+                    {"最終額", 20, "text", "right"},
+                    {"最高額", 17, "text", "right"},
+                    {"最低額", 17, "text", "right"},
+                    {"RF", 12, "text", "right"},
+                    {"SF", 12, "text", "right"},
+                    {"4K", 12, "text", "right"},
+                    {"FH", 12, "text", "right"},
+                    {"FL", 12, "text", "right"},
+                    {"SR", 12, "text", "right"},
+                    {"3K", 12, "text", "right"},
+                    {"2P", 12, "text", "right"},
+                    {"JB", 12, "text", "right"},
+                    {"NOT", 12, "text", "right"},
+                    {"コイン", 12, "number", "right"},
+                    {"枚数", 10, "number", "right"},
+                    {"保存時刻", 17, "time", "center"}});
 }
 
 QString practiceTemplate() {
-    QString t = head(QStringLiteral("実戦トレーニング明細"), QStringLiteral("実戦明細.csv"), 12, "landscape");
-    t += QStringLiteral("header=%1\n").arg(QString::fromUtf8(detailLogHeader()));
-    t += column(QStringLiteral("日付"), 31, 1, "text", "left");
-    t += column(QStringLiteral("賭金"), 13, 2, "number", "right");
-    t += column(QStringLiteral("交換札"), 23, 3, "text", "center");
-    t += column(QStringLiteral("配札"), 23, 4, "text", "center");
-    t += column(QStringLiteral("自分最終札"), 23, 5, "text", "center");
-    t += column(QStringLiteral("期待最終札"), 23, 6, "text", "center");
-    t += column(QStringLiteral("自結"), 11, 7, "text", "center");
-    t += column(QStringLiteral("期結"), 11, 8, "text", "center");
-    t += column(QStringLiteral("自配当"), 15, 9, "number", "right");
-    t += column(QStringLiteral("期配当"), 15, 10, "number", "right");
-    t += column(QStringLiteral("自分期待値"), 20, 11, "text", "right");
-    t += column(QStringLiteral("期待期待値"), 20, 12, "text", "right");
-    return t;
+    return head(QStringLiteral("実戦トレーニング明細"), QStringLiteral("実戦明細.csv"), 12, "landscape") +
+           QStringLiteral("header=%1\n").arg(QString::fromUtf8(detailLogHeader())) +
+           columns({{"日付", 31, "text", "left"},
+                    {"賭金", 13, "number", "right"},
+                    {"交換札", 23, "text", "center"},
+                    {"配札", 23, "text", "center"},
+                    {"自分最終札", 23, "text", "center"},
+                    {"期待最終札", 23, "text", "center"},
+                    {"自結", 11, "text", "center"},
+                    {"期結", 11, "text", "center"},
+                    {"自配当", 15, "number", "right"},
+                    {"期配当", 15, "number", "right"},
+                    {"自分期待値", 20, "text", "right"},
+                    {"期待期待値", 20, "text", "right"}});
 }
 
 QString differingTemplate() {
-    QString t = head(QStringLiteral("期待値と戦略の異なるカード"), QStringLiteral("souicard001.csv"), 6, "portrait");
-    t += column(QStringLiteral("回数"), 18, 1, "text", "right");
-    t += column(QStringLiteral("配られるカード"), 40, 2, "text", "center");
-    t += column(QStringLiteral("交換用のカード"), 40, 3, "text", "center");
-    t += column(QStringLiteral("期待値"), 18, 4, "text", "center");
-    t += column(QStringLiteral("戦略"), 18, 5, "text", "center");
-    t += column(QStringLiteral("保存時刻"), 20, 6, "time", "center");
-    return t;
+    return head(QStringLiteral("期待値と戦略の異なるカード"), QStringLiteral("souicard001.csv"), 6, "portrait") +
+           columns({{"回数", 18, "text", "right"},
+                    {"配られるカード", 40, "text", "center"},
+                    {"交換用のカード", 40, "text", "center"},
+                    {"期待値", 18, "text", "center"},
+                    {"戦略", 18, "text", "center"},
+                    {"保存時刻", 20, "time", "center"}});
 }
 
 }  // namespace
@@ -81,20 +99,19 @@ QString reportTemplateText(const QString& name) {
     if (name == QStringLiteral("実戦.wfr")) return practiceTemplate();
     if (name == QStringLiteral("SenrykuKihon.wfr"))
         return head(QStringLiteral("戦略シュミレーション結果"), QStringLiteral("Senryaku.csv"), 18, "landscape") +
-               resultsColumns(QStringLiteral("総回数"));
+               resultsColumns("総回数");
     if (name == QStringLiteral("Gendo.wfr"))
         return head(QStringLiteral("上限・下限設定シュミレーション結果"), QStringLiteral("Gendogaku.csv"), 20,
                     "landscape") +
-               resultsColumns(QStringLiteral("総回数")) + column(QStringLiteral("上限額"), 14, 19, "number", "right") +
-               column(QStringLiteral("下限額"), 14, 20, "number", "right");
+               resultsColumns("総回数") + columns({{"上限額", 14, "number", "right"}, {"下限額", 14, "number", "right"}}, 19);
     if (name == QStringLiteral("Kitaiti001W.wfr"))
         return head(QStringLiteral("VP期待値シュミレーション結果（期待値）"), QStringLiteral("kitaiti001.csv"), 18,
                     "landscape") +
-               resultsColumns(QStringLiteral("期待値回数"));
+               resultsColumns("期待値回数");
     if (name == QStringLiteral("Senryku001W.wfr"))
         return head(QStringLiteral("VP期待値シュミレーション結果（戦略）"), QStringLiteral("senryaku001.csv"), 18,
                     "landscape") +
-               resultsColumns(QStringLiteral("戦略回数"));
+               resultsColumns("戦略回数");
     if (name == QStringLiteral("Soui.wfr")) return differingTemplate();
     return QString();
 }
