@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "kit/startup.h"
 #include "shell/start_menu.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
     QApplication::setFont(font);
+    // Standard buttons in Japanese (はい/いいえ); Qt's English ones otherwise.
+    kit::installQtJapanese();
 
     shell::registerScreens();
     shell::StartMenu menu;

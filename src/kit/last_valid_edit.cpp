@@ -6,6 +6,10 @@ LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
     : QObject(box), box_(box), check_(std::move(check)), accepted_(std::move(accepted)), lastValid_(box->text()) {
     setObjectName(QStringLiteral("LastValidEdit"));
     connect(box, &QLineEdit::editingFinished, this, [this] { finish(); });
+    // A text the program writes (setText leaves the box unmodified) is valid.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!box_->isModified()) lastValid_ = text;
+    });
 }
 
 void LastValidEdit::write(const QString& text) {

@@ -21,7 +21,7 @@ public:
     LastValidEdit(QLineEdit* box, Check check, Accepted accepted);
 
     // The program writes a valid text: shown and remembered, `accepted` not
-    // called.
+    // called. The box's own setText does the same.
     void write(const QString& text);
     QString lastValid() const { return lastValid_; }
     // Ends an edit as Return or leaving the box does: true when the text was
