@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "cards/money.h"
@@ -22,6 +25,7 @@
 #include "screens/play/jitusen_log.h"
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"
+#include "sim/results_table.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -49,17 +53,21 @@ QByteArray practiceLine(int i) {
     return screens::detailLogRecord(r);
 }
 
-// A results table's hour row: 15 quoted cells, coin value, coins, time.
-QByteArray resultsLine(int i) {
-    QStringList cells = {QString::number(20 * i), QString::number(i), QStringLiteral("-%1.5").arg(i), "3", "-11"};
-    for (int k = 0; k < 10; ++k) cells << QString::number(k == 9 ? 100 + i : k);
-    QString line;
-    for (const QString& c : cells) line += '"' + c + "\",";
-    line += QStringLiteral(".5,1,#14:%1:09#").arg(i % 60, 2, 10, QChar('0'));
-    return line.toUtf8();
+// A results table's hour row, by the simulations' own line writer: 15
+// quoted cells, coin value, coins, time (and the limit file's two stops).
+QByteArray resultsLineWith(int i, std::span<const vp::Money> stops) {
+    std::vector<std::string> cells = {std::to_string(20 * i), std::to_string(i), "-" + std::to_string(i) + ".5", "3",
+                                      "-11"};
+    for (int k = 0; k < 10; ++k) cells.push_back(std::to_string(k == 9 ? 100 + i : k));
+    const std::string line = vp::sim::resultsCsvLine(cells, *vp::Money::parse("0.5"), 1, {14, i % 60, 9}, stops);
+    return QByteArray::fromStdString(line);
 }
+QByteArray resultsLine(int i) { return resultsLineWith(i, {}); }
 
-QByteArray limitLine(int i) { return resultsLine(i) + ",10,25"; }
+QByteArray limitLine(int i) {
+    const vp::Money stops[] = {vp::Money::units(10), vp::Money::units(25)};
+    return resultsLineWith(i, stops);
+}
 
 // A differing hand: number, dealt, replacements, both results, time. The
 // first card of each differs from row to row.
