@@ -1,9 +1,13 @@
 #include "screens/common/play_widgets.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "cards/decode.h"
+#include "cards/numfmt.h"
 #include "kit/assets.h"
+#include "kit/clock.h"
 #include "kit/geometry.h"
 #include "kit/sound.h"
 
@@ -52,7 +56,7 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
     const int markerHeight = markerPicture.isNull() || markerPicture.width() == 0
                                  ? g.cardWidth * 20 / 71
                                  : g.cardWidth * markerPicture.height() / markerPicture.width();
-    const int markerTop = g.cardHeight - markerHeight - g.cardHeight / 12;
+    const int markerTop = g.markersOnTop ? g.cardHeight / 12 : g.cardHeight - markerHeight - g.cardHeight / 12;
     const bool withCaptions = !captionName.isEmpty() && g.captionHeight > 0;
     for (int i = 0; i < 5; ++i) {
         const int left = i * (g.cardWidth + g.gap);
@@ -214,33 +218,63 @@ namespace {
 constexpr int kRowCaptionWidth = 900;
 constexpr int kSignWidth = 300;
 constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 1200, 1100, 1100, 750, 750};
-constexpr int kLineHeight = 285;
+constexpr int kLineHeight = StatsRow::kLineTwips;
 }  // namespace
 
-StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names) : QWidget(parent) {
+StatsRowNames practicePlayerRowNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
+               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
+               QStringLiteral("Label26")};
+    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
+                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
+                  QStringLiteral("Label21_13")};
+    n.rowHeading = QStringLiteral("Label21_17");
+    n.minus = QStringLiteral("Label20_0");
+    n.equals = QStringLiteral("Label20_1");
+    return n;
+}
+
+StatsRowNames practiceEvTeacherRowNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
+               QStringLiteral("Label10"),    QStringLiteral("Label11"),    QStringLiteral("Label19"),
+               QStringLiteral("Label31")};
+    n.headings = {QStringLiteral("Label21_0"), QStringLiteral("Label21_1"), QStringLiteral("Label21_2"),
+                  QStringLiteral("Label21_3"), QStringLiteral("Label21_4"), QStringLiteral("Label21_10"),
+                  QStringLiteral("Label21_12")};
+    return n;
+}
+
+StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names, const StatsRowLook& look)
+    : QWidget(parent) {
     auto named = [](QLabel* l, const QString& name) {
         if (!name.isEmpty()) l->setObjectName(name);
         return l;
     };
-    const QString headingStyle = QStringLiteral("color: white;");
-    const QString cellStyle = QStringLiteral(
-        "background: white; color: black; border: 1px solid #202020; padding-right: 3px;");
+    const QString headingStyle = QStringLiteral("color: %1;").arg(look.headingColour);
+    const QString cellStyle =
+        QStringLiteral("background: %1; color: black; border: 1px solid #202020; padding-right: 3px;")
+            .arg(look.cellBackground);
+    const int cellTop = look.headings ? kLineHeight + 15 : 0;
     auto* head = named(new QLabel(rowCaption, this), names.rowHeading);
-    head->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
+    head->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(look.captionColour));
     head->setAlignment(Qt::AlignCenter);
-    kit::placeTwips(head, 0, kLineHeight + 15, kRowCaptionWidth, kLineHeight);
+    kit::placeTwips(head, 0, cellTop, kRowCaptionWidth, kLineHeight);
     int left = kRowCaptionWidth;
     for (int c = 0; c < StatsRowNames::kColumns; ++c) {
         const int w = kCellWidths[static_cast<std::size_t>(c)];
-        auto* h = named(new QLabel(QString::fromUtf8(kStatsHeadings[static_cast<std::size_t>(c)]), this),
-                        names.headings[static_cast<std::size_t>(c)]);
-        h->setStyleSheet(headingStyle);
-        h->setAlignment(Qt::AlignCenter);
-        kit::placeTwips(h, left, 0, w, kLineHeight);
+        if (look.headings) {
+            auto* h = named(new QLabel(QString::fromUtf8(kStatsHeadings[static_cast<std::size_t>(c)]), this),
+                            names.headings[static_cast<std::size_t>(c)]);
+            h->setStyleSheet(headingStyle);
+            h->setAlignment(Qt::AlignCenter);
+            kit::placeTwips(h, left, 0, w, kLineHeight);
+        }
         auto* cell = named(new QLabel(QStringLiteral("0"), this), names.cells[static_cast<std::size_t>(c)]);
         cell->setStyleSheet(cellStyle);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        kit::placeTwips(cell, left, kLineHeight + 15, w, kLineHeight);
+        kit::placeTwips(cell, left, cellTop, w, kLineHeight);
         cells_[static_cast<std::size_t>(c)] = cell;
         left += w;
         if (c == StatsRowNames::Staked || c == StatsRowNames::Won) {
@@ -249,13 +283,13 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
                                minus ? names.minus : names.equals);
             sign->setStyleSheet(headingStyle);
             sign->setAlignment(Qt::AlignCenter);
-            kit::placeTwips(sign, left, kLineHeight + 15, kSignWidth, kLineHeight);
+            kit::placeTwips(sign, left, cellTop, kSignWidth, kLineHeight);
             left += kSignWidth;
         } else {
             left += 30;
         }
     }
-    resize(kit::twips(kWidthTwips), kit::twips(kHeightTwips));
+    resize(kit::twips(kWidthTwips), kit::twips(look.headings ? kHeightTwips : kLineHeight));
 }
 
 void StatsRow::display(const PlayerStats& s) {
@@ -266,6 +300,39 @@ void StatsRow::display(const PlayerStats& s) {
     cells_[StatsRowNames::Lowest]->setText(moneyText(s.lowest));
     cells_[StatsRowNames::Wins]->setText(QString::number(s.wins));
     cells_[StatsRowNames::Losses]->setText(QString::number(s.losses));
+}
+
+// ---------------------------------------------------------------- window
+
+void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips) {
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setFixedSize(kit::twips(clientWidthTwips), kit::twips(clientHeightTwips));
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    window->setPalette(pal);
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
+}
+
+// ---------------------------------------------------------------- time
+
+QString elapsedSecondsText(qint64 startMs) {
+    const qint64 ms = kit::clock().elapsedMs() - startMs;
+    return QString::fromStdString(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒");
+}
+
+QString handsPerMinuteText(std::int64_t hands, qint64 startMs) {
+    const qint64 ms = kit::clock().elapsedMs() - startMs;
+    const double perMinute = ms > 0 ? static_cast<double>(hands) * 60000.0 / static_cast<double>(ms) : 0.0;
+    return QString::fromStdString(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分");
 }
 
 }  // namespace screens

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 
 #include "cards/card.h"
 #include "cards/deal.h"
@@ -74,7 +75,8 @@ struct CardRowGeometry {
     int cardWidth = 1545;
     int cardHeight = 2310;
     int gap = 240;
-    int captionHeight = 255;  // 0: no captions under the cards
+    int captionHeight = 255;    // 0: no captions under the cards
+    bool markersOnTop = false;  // the marker over the upper part of the card
 };
 
 // Five card pictures left to right, a HOLD marker over each, and optional
@@ -185,6 +187,20 @@ struct StatsRowNames {
     QString equals;  // "＝" between won and wallet
 };
 
+// How a statistics row looks: a headings line above the cells or none, the
+// colours of its name and headings, and the cells' background.
+struct StatsRowLook {
+    bool headings = true;
+    QString captionColour = QStringLiteral("yellow");
+    QString headingColour = QStringLiteral("white");
+    QString cellBackground = QStringLiteral("white");
+};
+
+// The player's row and 期待値先生's row of the practical and expected-value
+// match screens.
+StatsRowNames practicePlayerRowNames();
+StatsRowNames practiceEvTeacherRowNames();
+
 // Column headings of a statistics row.
 inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings = {
     "注ぎ込んだ額", "勝った額", "財布の中", "最大額", "最小額", "勝数", "負数"};
@@ -195,14 +211,15 @@ inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings
 class StatsRow : public QWidget {
     Q_OBJECT
 public:
-    StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names);
+    StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names, const StatsRowLook& look = {});
 
     void display(const PlayerStats& stats);
     QLabel* cell(StatsRowNames::Column column) const { return cells_[column]; }
 
-    // Natural size in twips.
+    // Natural size in twips (a row without headings is one line high).
     static constexpr int kWidthTwips = 9300;
     static constexpr int kHeightTwips = 600;
+    static constexpr int kLineTwips = 285;
 
 private:
     std::array<QLabel*, StatsRowNames::kColumns> cells_{};
@@ -210,5 +227,20 @@ private:
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
+
+// ---------------------------------------------------------------- window
+
+// A play screen's window: fixed size (the inside in twips), no minimise or
+// maximise box, dark green with white text.
+void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips);
+// Centres a window on its screen.
+void centreOnScreen(QWidget* window);
+
+// ---------------------------------------------------------------- time
+
+// Seconds since a start on the kit's clock: "12.3秒".
+QString elapsedSecondsText(qint64 startMs);
+// Hands per minute since a start: "3.0回/分"; 0.0 before any time has passed.
+QString handsPerMinuteText(std::int64_t hands, qint64 startMs);
 
 }  // namespace screens

@@ -18,6 +18,7 @@
 #include "ev/hold_table.h"
 #include "ev/text_grid.h"
 #include "kit/screen.h"
+#include "screens/common/play_widgets.h"
 #include "screens/ev/khyou_pay.h"
 
 namespace kit {
@@ -84,7 +85,6 @@ QString pictureFileOf(char suitLetter, int rank);
 // Window flags of the expected-value screens: a title and a close box, no
 // minimize or maximize button.
 void makeFixedWindow(QWidget* window, int widthTwips, int heightTwips);
-void centreOnScreen(QWidget* window);
 
 // The screen of the full and the simplified table: suit and rank pickers, five
 // card pictures, the pay boxes and options, and the hold table with its

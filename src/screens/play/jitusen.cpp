@@ -1,8 +1,6 @@
 #include "screens/play/jitusen.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "cards/autohold.h"
 #include "cards/numfmt.h"
@@ -18,31 +16,6 @@ constexpr int kClientHeight = 5130;
 
 const char* const kWhiteText = "color: white;";
 
-StatsRowNames playerNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_12"), QStringLiteral("Label15_11"), QStringLiteral("Label15_13"),
-               QStringLiteral("Label5"),     QStringLiteral("Label7"),     QStringLiteral("Label23"),
-               QStringLiteral("Label26")};
-    n.headings = {QStringLiteral("Label21_9"), QStringLiteral("Label21_8"), QStringLiteral("Label21_7"),
-                  QStringLiteral("Label21_6"), QStringLiteral("Label21_5"), QStringLiteral("Label21_11"),
-                  QStringLiteral("Label21_13")};
-    n.rowHeading = QStringLiteral("Label21_17");
-    n.minus = QStringLiteral("Label20_0");
-    n.equals = QStringLiteral("Label20_1");
-    return n;
-}
-
-StatsRowNames bestNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
-               QStringLiteral("Label10"),    QStringLiteral("Label11"),    QStringLiteral("Label19"),
-               QStringLiteral("Label31")};
-    n.headings = {QStringLiteral("Label21_0"), QStringLiteral("Label21_1"), QStringLiteral("Label21_2"),
-                  QStringLiteral("Label21_3"), QStringLiteral("Label21_4"), QStringLiteral("Label21_10"),
-                  QStringLiteral("Label21_12")};
-    return n;
-}
-
 QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
@@ -51,14 +24,7 @@ Jitusen::Jitusen(QWidget* parent)
       random_(kit::newRandomSource()),
       grid_(vp::PlayGridScale::Play, vp::AceChar::A),
       log_(this) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
     result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480,
                         QStringLiteral("color: yellow; font-size: 20pt; font-weight: bold;"));
@@ -105,9 +71,9 @@ Jitusen::Jitusen(QWidget* parent)
     for (QCheckBox* c : {tax_, mute_}) c->setStyleSheet(QString::fromLatin1(kWhiteText));
     sounds_.setMuteBox(mute_);
 
-    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), playerNames());
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
     playerRow_->move(kit::twips(165), kit::twips(4320));
-    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), bestNames());
+    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), practiceEvTeacherRowNames());
     bestRow_->hide();
 
     // Hidden captions the draw and the log read.
@@ -138,10 +104,7 @@ void Jitusen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 }
 
 void Jitusen::onLoad() { OpenPracticeSession(); }
@@ -168,17 +131,9 @@ void Jitusen::setButtons(bool holding) {
     draw_->setVisible(holding);
 }
 
-void Jitusen::writeElapsed() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    seconds_->setText(fromStd(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒"));
-}
+void Jitusen::writeElapsed() { seconds_->setText(elapsedSecondsText(startMs_)); }
 
-void Jitusen::writeRate() {
-    const qint64 ms = kit::clock().elapsedMs() - startMs_;
-    const double perMinute = ms > 0 ? static_cast<double>(player_.handsSettled()) * 60000.0 / static_cast<double>(ms)
-                                    : 0.0;
-    rate_->setText(fromStd(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分"));
-}
+void Jitusen::writeRate() { rate_->setText(handsPerMinuteText(player_.handsSettled(), startMs_)); }
 
 void Jitusen::showStats() {
     playerRow_->display(player_);

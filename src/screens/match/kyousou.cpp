@@ -1,0 +1,152 @@
+#include "screens/match/kyousou.h"
+
+#include "cards/autohold.h"
+#include "cards/score.h"
+#include "kit/clock.h"
+#include "kit/geometry.h"
+#include "screens/match/match_parts.h"
+
+namespace screens {
+
+namespace {
+// The window's inside, in twips.
+constexpr int kClientWidth = 9630;
+constexpr int kClientHeight = 6000;
+
+// The player's result: yellow for a paying hand, "NOTHING!!" in white;
+// empty before the draw.
+void setResult(QLabel* label, const vp::FinalScore* score) {
+    if (!score) {
+        label->clear();
+        return;
+    }
+    label->setText(textOf(score->text()));
+    const bool pays = score->category != vp::HandCategory::Nothing;
+    label->setStyleSheet(pays ? QStringLiteral("color: yellow; background: transparent;")
+                              : QStringLiteral("color: white; background: transparent;"));
+}
+}  // namespace
+
+Kyousou::Kyousou(QWidget* parent)
+    : kit::Screen(QStringLiteral("Kyousou"), QStringLiteral("対戦トレーニング"), parent),
+      random_(kit::newRandomSource()) {
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
+
+    result_ = makeResultLabel(this, QStringLiteral("Label6"), QRect(240, 60, 9150, 480));
+
+    CardRowGeometry g;
+    g.captionHeight = 0;  // Label13 is a statistics cell on this screen
+    cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), g);
+    cards_->move(kit::twips(472), kit::twips(600));
+    connect(cards_, &CardRow::holdToggled, this, [this] {
+        seconds_->setText(elapsedSecondsText(startMs_));
+        sounds_.beep();
+    });
+
+    stake_ = new StakeControls(this);
+    stake_->move(kit::twips(240), kit::twips(3090));
+    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3105, 1350, 330));
+    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3105, 1560, 330));
+
+    const DealDrawButtons buttons =
+        makeDealDrawButtons(this, QStringLiteral("カードを交換する"), QRect(7200, 3060, 2190, 720));
+    deal_ = buttons.deal;
+    draw_ = buttons.draw;
+    connect(deal_, &QPushButton::clicked, this, [this] { DealHandMatch(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMatch(); });
+
+    tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3510, 3900, 330));
+    mute_ = makeMuteBox(this);
+    kit::placeTwips(mute_, 4300, 3510, 1500, 330);
+    mute_->setStyleSheet(QStringLiteral("color: white;"));
+    mute_->setChecked(true);
+    sounds_.setMuteBox(mute_);
+
+    rows_ = new MatchStatsRows(this, QStringLiteral("あなた"), false);
+    rows_->move(kit::twips(165), kit::twips(3960));
+
+    handsDealt_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label3"), QRect(0, 0, 600, 255));
+    handsDealt_->hide();
+
+    setButtons(false);
+    cards_->setInteractive(false);
+}
+
+Kyousou::~Kyousou() = default;
+
+void Kyousou::showEvent(QShowEvent* event) {
+    kit::Screen::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    centreOnScreen(this);
+}
+
+void Kyousou::onLoad() { InitMatchTraining(); }
+
+// Closing silences the screen (the box is ticked as it goes).
+void Kyousou::onQueryUnload() { mute_->setChecked(true); }
+void Kyousou::onUnload() { mute_->setChecked(true); }
+
+void Kyousou::InitMatchTraining() {
+    startMs_ = kit::clock().elapsedMs();
+    stake_->selectDefault();
+    cards_->clearHolds();
+    cards_->showBacks();
+    cards_->setInteractive(false);
+    setButtons(false);
+    phase_ = Phase::Idle;
+}
+
+void Kyousou::setButtons(bool holding) {
+    deal_->setVisible(!holding);
+    draw_->setVisible(holding);
+}
+
+void Kyousou::showStats() {
+    rows_->display(table_);
+    handsDealt_->setText(QString::number(table_.handsDealt()));
+}
+
+void Kyousou::DealHandMatch() {
+    if (phase_ == Phase::Holding) return;
+    seconds_->setText(elapsedSecondsText(startMs_));
+    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+
+    // The hand keeps the stake it is dealt with, whatever the boxes show later.
+    const vp::Stake stake = stake_->stake();
+    table_.deal(dealTenCards(*random_), stake);
+    showStats();
+    setResult(result_, nullptr);
+
+    const vp::Hand dealt = vp::dealtHand(table_.cards());
+    cards_->clearHolds();
+    cards_->showHand(dealt);
+    table_.setComputerHolds(vp::chooseComputerHolds(dealt, vp::payTableFor(stake, tax_->isChecked())));
+    cards_->addHolds(vp::autoHoldMadeHand(dealt).holdMask);
+    cards_->setInteractive(true);
+    setButtons(true);
+    phase_ = Phase::Holding;
+}
+
+void Kyousou::DrawAndSettleMatch() {
+    if (phase_ != Phase::Holding) return;
+    seconds_->setText(elapsedSecondsText(startMs_));
+    rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), startMs_));
+    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+
+    table_.setHold(vp::Seat::Fourth, cards_->holdMask());
+    results_ = table_.settle(vp::kMatchSettleOrder);
+    for (const vp::SeatResult& r : results_) sounds_.coin(r.score.sound());
+
+    // The player, settled last: the final cards, no markers, no more clicks.
+    const vp::SeatResult& player = results_.back();
+    cards_->showHand(player.finalHand);
+    cards_->clearHolds();
+    cards_->setInteractive(false);
+    setResult(result_, &player.score);
+    showStats();
+    setButtons(false);
+    phase_ = Phase::Settled;
+}
+
+}  // namespace screens
