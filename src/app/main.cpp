@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "kit/sound.h"
 #include "shell/start_menu.h"
 
 int main(int argc, char** argv) {
@@ -13,5 +14,8 @@ int main(int argc, char** argv) {
     shell::registerScreens();
     shell::StartMenu menu;
     menu.show();
-    return app.exec();
+    const int result = app.exec();
+    // The sound player's effects go while the application still stands.
+    kit::setSound(std::make_unique<kit::SilentSound>());
+    return result;
 }
