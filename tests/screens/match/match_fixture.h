@@ -43,8 +43,11 @@ protected:
 
     // Loads and shows the screen; its one generator gives the script.
     Screen* open(const QString& name, std::vector<int> script) {
+        return openWith(name, [script] { return std::make_unique<kit::ScriptedRandom>(script); });
+    }
+    Screen* openWith(const QString& name, kit::RandomFactory factory) {
         name_ = name;
-        kit::setRandomFactory([script] { return std::make_unique<kit::ScriptedRandom>(script); });
+        kit::setRandomFactory(std::move(factory));
         screen = qobject_cast<Screen*>(kit::Registry::instance().show(name));
         return screen;
     }
