@@ -214,8 +214,7 @@ void StakeControls::apply() {
 // ---------------------------------------------------------------- statistics
 
 namespace {
-// Column widths in twips: the row's name, then the cells with "－" and "＝".
-constexpr int kRowCaptionWidth = 900;
+// Column widths in twips: the cells with "－" and "＝" after the row's name.
 constexpr int kSignWidth = 300;
 constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 1200, 1100, 1100, 750, 750};
 constexpr int kLineHeight = StatsRow::kLineTwips;
@@ -260,8 +259,8 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
     auto* head = named(new QLabel(rowCaption, this), names.rowHeading);
     head->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(look.captionColour));
     head->setAlignment(Qt::AlignCenter);
-    kit::placeTwips(head, 0, cellTop, kRowCaptionWidth, kLineHeight);
-    int left = kRowCaptionWidth;
+    kit::placeTwips(head, 0, cellTop, look.captionWidth, kLineHeight);
+    int left = look.captionWidth;
     for (int c = 0; c < StatsRowNames::kColumns; ++c) {
         const int w = kCellWidths[static_cast<std::size_t>(c)];
         if (look.headings) {
@@ -289,6 +288,7 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
             left += 30;
         }
     }
+    cellsRight_ = left - 30;
     resize(kit::twips(kWidthTwips), kit::twips(look.headings ? kHeightTwips : kLineHeight));
 }
 

@@ -191,6 +191,7 @@ struct StatsRowNames {
 // colours of its name and headings, and the cells' background.
 struct StatsRowLook {
     bool headings = true;
+    int captionWidth = 900;  // twips of the row's name at the left
     QString captionColour = QStringLiteral("yellow");
     QString headingColour = QStringLiteral("white");
     QString cellBackground = QStringLiteral("white");
@@ -215,6 +216,8 @@ public:
 
     void display(const PlayerStats& stats);
     QLabel* cell(StatsRowNames::Column column) const { return cells_[column]; }
+    // Where the last cell ends, in twips from the row's left.
+    int cellsRightTwips() const { return cellsRight_; }
 
     // Natural size in twips (a row without headings is one line high).
     static constexpr int kWidthTwips = 9300;
@@ -223,6 +226,7 @@ public:
 
 private:
     std::array<QLabel*, StatsRowNames::kColumns> cells_{};
+    int cellsRight_ = 0;
 };
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).

@@ -27,6 +27,13 @@ CardRowGeometry smallCards(bool captions, bool markersOnTop) {
     return g;
 }
 
+// A statistics row under headings of the half's colour.
+StatsRowLook rowLook(const QString& headingColour) {
+    StatsRowLook look;
+    look.captionColour = look.headingColour = headingColour;
+    return look;
+}
+
 // "H12" for the queen of hearts, "C1" for the ace of clubs.
 QString suitAndRank(vp::CardNumber card) {
     return QString(QLatin1Char(vp::suitLetterOf(card, vp::SuitCase::Upper))) + QString::number(vp::rankOf(card));
@@ -76,7 +83,7 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     evCards_ = new CardRow(this, QStringLiteral("Image4"), QStringLiteral("Image5"), QString(), smallCards(false, true));
     evCards_->move(kit::twips(1335), kit::twips(480));
     evRow_ = new StatsRow(this, QString(), practiceEvTeacherRowNames(),
-                          StatsRowLook{true, QStringLiteral("yellow"), QStringLiteral("yellow"), QStringLiteral("white")});
+                          rowLook(QStringLiteral("yellow")));
     evRow_->move(kit::twips(165), kit::twips(2370));
 
     // The player's half.
@@ -95,7 +102,7 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     StatsRowNames playerNames = practicePlayerRowNames();
     playerNames.rowHeading.clear();  // the row's name is the half's title
     playerRow_ = new StatsRow(this, QString(), playerNames,
-                              StatsRowLook{true, QStringLiteral("white"), QStringLiteral("white"), QStringLiteral("white")});
+                              rowLook(QStringLiteral("white")));
     playerRow_->move(kit::twips(165), kit::twips(5700));
 
     // Along the bottom.

@@ -49,6 +49,7 @@ MatchStatsRows::MatchStatsRows(QWidget* parent, const QString& fourthCaption, bo
         const bool computer = i < 3;
         StatsRowLook look;
         look.headings = i == 0 || i == 3;
+        look.captionWidth = 1125;  // room for "タダHOLD君"
         look.captionColour = look.headingColour = computer ? QStringLiteral("yellow") : QStringLiteral("white");
         look.cellBackground = computer ? QStringLiteral("#ffff80") : QStringLiteral("white");
         const QString caption = seat.caption ? QString::fromUtf8(seat.caption) : fourthCaption;
@@ -65,14 +66,15 @@ MatchStatsRows::MatchStatsRows(QWidget* parent, const QString& fourthCaption, bo
         if (withReturnRates) {
             const int cellTop = top + (look.headings ? StatsRow::kHeightTwips - StatsRow::kLineTwips : 0);
             auto* rate = kit::makeControl<QLabel>(this, QStringLiteral("0%"), QString::fromLatin1(seat.rate),
-                                                  QRect(StatsRow::kWidthTwips + 30, cellTop, kRateWidthTwips - 30,
+                                                  QRect(row->cellsRightTwips() + 60, cellTop, kRateWidthTwips,
                                                         StatsRow::kLineTwips));
             rate->setStyleSheet(QStringLiteral("color: red; background: white; font-weight: bold;"));
             rate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             rates_[static_cast<std::size_t>(i)] = rate;
         }
     }
-    const int width = StatsRow::kWidthTwips + (withReturnRates ? kRateWidthTwips : 0);
+    const int cellsRight = rows_[0]->cellsRightTwips();
+    const int width = withReturnRates ? cellsRight + 60 + kRateWidthTwips : cellsRight;
     resize(kit::twips(width), kit::twips(kHeightTwips));
 }
 

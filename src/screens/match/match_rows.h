@@ -36,7 +36,7 @@ public:
 
     // Size in twips.
     static constexpr int kHeightTwips = 1920;
-    static constexpr int kRateWidthTwips = 930;
+    static constexpr int kRateWidthTwips = 840;
 
 private:
     std::array<StatsRow*, vp::kSeatCount> rows_{};
