@@ -28,9 +28,9 @@ void setResult(QLabel* label, const vp::FinalScore* score) {
 }  // namespace
 
 Kyousou::Kyousou(QWidget* parent)
-    : kit::Screen(QStringLiteral("Kyousou"), QStringLiteral("対戦トレーニング"), parent),
+    : MatchFamilyScreen(QStringLiteral("Kyousou"), QStringLiteral("対戦トレーニング"), kClientWidth, kClientHeight,
+                        parent),
       random_(kit::newRandomSource()) {
-    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
     result_ = makeResultLabel(this, QStringLiteral("Label6"), QRect(240, 60, 9150, 480));
 
@@ -56,17 +56,12 @@ Kyousou::Kyousou(QWidget* parent)
     connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMatch(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3510, 3900, 330));
-    mute_ = makeMuteBox(this);
-    kit::placeTwips(mute_, 4300, 3510, 1500, 330);
-    mute_->setStyleSheet(QStringLiteral("color: white;"));
-    mute_->setChecked(true);
-    sounds_.setMuteBox(mute_);
+    placeMuteBox(QRect(4300, 3510, 1500, 330), true);
 
     rows_ = new MatchStatsRows(this, QStringLiteral("あなた"), false);
     rows_->move(kit::twips(165), kit::twips(3960));
 
-    handsDealt_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label3"), QRect(0, 0, 600, 255));
-    handsDealt_->hide();
+    handsDealt_ = makeHiddenCaption(this, QStringLiteral("Label3"), QStringLiteral("0"));
 
     setButtons(false);
     cards_->setInteractive(false);
@@ -74,18 +69,7 @@ Kyousou::Kyousou(QWidget* parent)
 
 Kyousou::~Kyousou() = default;
 
-void Kyousou::showEvent(QShowEvent* event) {
-    kit::Screen::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    centreOnScreen(this);
-}
-
 void Kyousou::onLoad() { InitMatchTraining(); }
-
-// Closing silences the screen (the box is ticked as it goes).
-void Kyousou::onQueryUnload() { mute_->setChecked(true); }
-void Kyousou::onUnload() { mute_->setChecked(true); }
 
 void Kyousou::InitMatchTraining() {
     startMs_ = kit::clock().elapsedMs();

@@ -22,20 +22,19 @@
 #include "kit/random.h"
 #include "kit/screen.h"
 #include "screens/common/play_widgets.h"
+#include "screens/match/match_parts.h"
 #include "screens/match/match_rows.h"
 #include "strategy/match_table.h"
 
 namespace screens {
 
-class Kyousou : public kit::Screen {
+class Kyousou : public MatchFamilyScreen {
     Q_OBJECT
 public:
     explicit Kyousou(QWidget* parent = nullptr);
     ~Kyousou() override;
 
     void onLoad() override;
-    void onQueryUnload() override;
-    void onUnload() override;
 
     // Loading: stake "＄１" x "×１", card backs, clock started.
     void InitMatchTraining();
@@ -55,9 +54,6 @@ public:
     StakeControls* stakeControls() const { return stake_; }
     MatchStatsRows* statsRows() const { return rows_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void setButtons(bool holding);
     void showStats();
@@ -65,14 +61,12 @@ private:
     std::unique_ptr<kit::RandomSource> random_;
     vp::MatchTable table_;
     vp::HandResults results_{};
-    PlaySounds sounds_;
 
     CardRow* cards_ = nullptr;
     StakeControls* stake_ = nullptr;
     QPushButton* deal_ = nullptr;  // Command1
     QPushButton* draw_ = nullptr;  // Command3
     QCheckBox* tax_ = nullptr;     // Check1
-    QCheckBox* mute_ = nullptr;    // Check4
     QLabel* seconds_ = nullptr;    // Label4
     QLabel* rate_ = nullptr;       // Label33
     QLabel* result_ = nullptr;     // Label6
@@ -81,7 +75,6 @@ private:
 
     Phase phase_ = Phase::Idle;
     qint64 startMs_ = 0;
-    bool centred_ = false;
 };
 
 }  // namespace screens

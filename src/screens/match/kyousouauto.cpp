@@ -16,9 +16,9 @@ constexpr int kClientHeight = 5445;
 }  // namespace
 
 Kyousouauto::Kyousouauto(QWidget* parent)
-    : kit::Screen(QStringLiteral("Kyousouauto"), QStringLiteral("スピードトレーニング"), parent),
+    : MatchFamilyScreen(QStringLiteral("Kyousouauto"), QStringLiteral("スピードトレーニング"), kClientWidth, kClientHeight,
+                        parent),
       random_(kit::newRandomSource()) {
-    setUpPlayWindow(this, kClientWidth, kClientHeight);
     wake_.setSingleShot(true);
     wake_.setTimerType(Qt::PreciseTimer);
 
@@ -35,44 +35,23 @@ Kyousouauto::Kyousouauto(QWidget* parent)
     kit::placeTwips(pace_, 3780, 2610, 1300, 360);
     for (const SpeedPace& p : kSpeedPaces) pace_->addItem(QString::fromLatin1(p.text));
     connect(pace_, &QComboBox::currentIndexChanged, this, [this] { ApplySpeedSelection(); });
-    start_ = kit::makeControl<QPushButton>(this, QStringLiteral("自動スタート"), QStringLiteral("Command4"),
-                                           QRect(7845, 2580, 2190, 720));
-    QFont f = start_->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    start_->setFont(f);
+    start_ = makeBigButton(this, QStringLiteral("自動スタート"), QStringLiteral("Command4"), QRect(7845, 2580, 2190, 720));
     connect(start_, &QPushButton::clicked, this, [this] { RunSpeedTraining(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3030, 3900, 330));
-    mute_ = makeMuteBox(this);
-    kit::placeTwips(mute_, 4300, 3030, 1500, 330);
-    mute_->setStyleSheet(QStringLiteral("color: white;"));
-    mute_->setChecked(true);
-    sounds_.setMuteBox(mute_);
+    placeMuteBox(QRect(4300, 3030, 1500, 330), true);
 
     rows_ = new MatchStatsRows(this, QStringLiteral("タダHOLD君"), true);
     rows_->move(kit::twips(165), kit::twips(3450));
 
-    handsDealt_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label3"), QRect(0, 0, 600, 255));
-    handsDealt_->hide();
+    handsDealt_ = makeHiddenCaption(this, QStringLiteral("Label3"), QStringLiteral("0"));
 
     cards_->setInteractive(false);
 }
 
 Kyousouauto::~Kyousouauto() = default;
 
-void Kyousouauto::showEvent(QShowEvent* event) {
-    kit::Screen::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    centreOnScreen(this);
-}
-
 void Kyousouauto::onLoad() { InitSpeedTraining(); }
-
-// Closing silences the screen; a run in progress stops at its next look.
-void Kyousouauto::onQueryUnload() { mute_->setChecked(true); }
-void Kyousouauto::onUnload() { mute_->setChecked(true); }
 
 void Kyousouauto::InitSpeedTraining() {
     stake_->selectDefault();

@@ -29,6 +29,7 @@
 #include "kit/random.h"
 #include "kit/screen.h"
 #include "screens/common/play_widgets.h"
+#include "screens/match/match_parts.h"
 #include "screens/match/match_rows.h"
 #include "strategy/match_table.h"
 
@@ -48,7 +49,7 @@ inline constexpr std::array<SpeedPace, 7> kSpeedPaces = {{{"300/hr", 10000},
                                                           {"3600/hr", 500},
                                                           {"7200/hr", 200}}};
 
-class Kyousouauto : public kit::Screen {
+class Kyousouauto : public MatchFamilyScreen {
     Q_OBJECT
 public:
     static constexpr int kHandsPerRun = 7200;
@@ -57,8 +58,6 @@ public:
     ~Kyousouauto() override;
 
     void onLoad() override;
-    void onQueryUnload() override;
-    void onUnload() override;
 
     void InitSpeedTraining();
     // Combo4: the pace of the hands to come.
@@ -81,9 +80,6 @@ public:
     CardRow* cardRow() const { return cards_; }
     MatchStatsRows* statsRows() const { return rows_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void dealHand(int hand);
     // False when the screen was closed or hidden during the wait.
@@ -95,7 +91,6 @@ private:
     std::unique_ptr<kit::RandomSource> random_;
     vp::MatchTable table_;
     vp::HandResults results_{};
-    PlaySounds sounds_;
     QTimer wake_;
 
     CardRow* cards_ = nullptr;
@@ -103,7 +98,6 @@ private:
     QComboBox* pace_ = nullptr;       // Combo4
     QPushButton* start_ = nullptr;    // Command4
     QCheckBox* tax_ = nullptr;        // Check1
-    QCheckBox* mute_ = nullptr;       // Check4
     QLabel* handsDealt_ = nullptr;    // Label3
     MatchStatsRows* rows_ = nullptr;
 
@@ -111,7 +105,6 @@ private:
     int paceMs_ = kSpeedPaces[0].milliseconds;
     int waitingHand_ = 0;
     int wakeUps_ = 0;
-    bool centred_ = false;
 };
 
 }  // namespace screens

@@ -69,10 +69,10 @@ void HoldVerdictMark::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------- screen
 
 Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
-    : kit::Screen(QStringLiteral("Kyousoukitaiti"), QStringLiteral("期待値と勝負"), parent),
+    : MatchFamilyScreen(QStringLiteral("Kyousoukitaiti"), QStringLiteral("期待値と勝負"), kClientWidth, kClientHeight,
+                        parent),
       random_(kit::newRandomSource()),
       grid_(vp::PlayGridScale::Play, vp::AceChar::One) {
-    setUpPlayWindow(this, kClientWidth, kClientHeight);
 
     // 期待値先生's half.
     makeCaption(this, QStringLiteral("Label21_15"), QStringLiteral("期待値先生"), QRect(240, 90, 1500, 330),
@@ -116,16 +116,12 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     connect(deal_, &QPushButton::clicked, this, [this] { DealHandEvMatch(); });
     connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleEvMatch(); });
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(240, 6870, 3300, 330));
-    mute_ = makeMuteBox(this);
-    kit::placeTwips(mute_, 3700, 6870, 1500, 330);
-    mute_->setStyleSheet(QStringLiteral("color: white;"));
-    sounds_.setMuteBox(mute_);
+    placeMuteBox(QRect(3700, 6870, 1500, 330), false);
 
     // Hidden captions.
-    handsDealtLabel_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label3"), QRect(0, 0, 600, 255));
-    playerWin_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label15_23"), QRect(0, 0, 900, 255));
-    evWin_ = kit::makeControl<QLabel>(this, QStringLiteral("0"), QStringLiteral("Label15_25"), QRect(0, 0, 900, 255));
-    for (QLabel* l : {handsDealtLabel_, playerWin_, evWin_}) l->hide();
+    handsDealtLabel_ = makeHiddenCaption(this, QStringLiteral("Label3"), QStringLiteral("0"));
+    playerWin_ = makeHiddenCaption(this, QStringLiteral("Label15_23"), QStringLiteral("0"));
+    evWin_ = makeHiddenCaption(this, QStringLiteral("Label15_25"), QStringLiteral("0"));
 
     // The verdict, drawn over both halves.
     circle_ = new HoldVerdictMark(this, HoldVerdictMark::Shape::Circle);
@@ -147,18 +143,7 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
 
 Kyousoukitaiti::~Kyousoukitaiti() = default;
 
-void Kyousoukitaiti::showEvent(QShowEvent* event) {
-    kit::Screen::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
-    centreOnScreen(this);
-}
-
 void Kyousoukitaiti::onLoad() { InitEvMatchTraining(); }
-
-// Closing silences the screen (the box is ticked as it goes).
-void Kyousoukitaiti::onQueryUnload() { mute_->setChecked(true); }
-void Kyousoukitaiti::onUnload() { mute_->setChecked(true); }
 
 void Kyousoukitaiti::InitEvMatchTraining() {
     startMs_ = kit::clock().elapsedMs();

@@ -28,6 +28,7 @@
 #include "kit/random.h"
 #include "kit/screen.h"
 #include "screens/common/play_widgets.h"
+#include "screens/match/match_parts.h"
 
 namespace screens {
 
@@ -46,15 +47,13 @@ private:
     Shape shape_;
 };
 
-class Kyousoukitaiti : public kit::Screen {
+class Kyousoukitaiti : public MatchFamilyScreen {
     Q_OBJECT
 public:
     explicit Kyousoukitaiti(QWidget* parent = nullptr);
     ~Kyousoukitaiti() override;
 
     void onLoad() override;
-    void onQueryUnload() override;
-    void onUnload() override;
 
     void InitEvMatchTraining();
     // Command1: ten new cards on both rows, the 32 holds valued, made hands
@@ -77,9 +76,6 @@ public:
     CardRow* cardRow() const { return cards_; }
     CardRow* evTeacherCardRow() const { return evCards_; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ScoreHumanWithHoldEv();
     void ScoreEvTeacherShown();
@@ -90,7 +86,6 @@ private:
 
     std::unique_ptr<kit::RandomSource> random_;
     vp::PlayEvGrid grid_;
-    PlaySounds sounds_;
 
     CardRow* evCards_ = nullptr;   // Image4, Image5
     CardRow* cards_ = nullptr;     // Image1, Image2, Label13
@@ -98,7 +93,6 @@ private:
     QPushButton* deal_ = nullptr;  // Command1
     QPushButton* draw_ = nullptr;  // Command3
     QCheckBox* tax_ = nullptr;     // Check1
-    QCheckBox* mute_ = nullptr;    // Check4
     QLabel* seconds_ = nullptr;    // Label4
     QLabel* rate_ = nullptr;       // Label33
     QLabel* result_ = nullptr;     // Label6
@@ -124,7 +118,6 @@ private:
     vp::Hand evFinal_{};
     vp::PlayerStats player_;
     vp::PlayerStats evTeacher_;
-    bool centred_ = false;
 };
 
 }  // namespace screens

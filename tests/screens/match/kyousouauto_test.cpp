@@ -49,6 +49,11 @@ protected:
     }
     void stop() { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }
     bool enabled(const char* name) { return w<QWidget>(name)->isEnabled(); }
+    // During and after a run only the stake, the pace and the start are locked.
+    void expectRunLocks() {
+        for (const char* locked : {"Combo1", "Combo2", "Combo4", "Command4"}) EXPECT_FALSE(enabled(locked)) << locked;
+        for (const char* free : {"Check1", "Check4"}) EXPECT_TRUE(enabled(free)) << free;
+    }
 };
 
 TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
@@ -90,13 +95,7 @@ TEST_F(KyousouautoTest, FourPlayersHandByHandWithTheirReturnRates) {
     QStringList rates1;
     run([&](int hand) {
         if (hand == 1) {
-            // Only the stake, the pace and the start are locked.
-            EXPECT_FALSE(enabled("Combo1"));
-            EXPECT_FALSE(enabled("Combo2"));
-            EXPECT_FALSE(enabled("Combo4"));
-            EXPECT_FALSE(enabled("Command4"));
-            EXPECT_TRUE(enabled("Check1"));
-            EXPECT_TRUE(enabled("Check4"));
+            expectRunLocks();
             // Charged before the wait; the dealt hand in view.
             EXPECT_EQ(text("Label15_15"), "1");
             EXPECT_EQ(text("Label15_12"), "1");
@@ -203,12 +202,7 @@ TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     }
     click("Image1_1");
     EXPECT_FALSE(screen->cardRow()->markerShown(1));
-    EXPECT_FALSE(enabled("Combo1"));
-    EXPECT_FALSE(enabled("Combo2"));
-    EXPECT_FALSE(enabled("Combo4"));
-    EXPECT_FALSE(enabled("Command4"));
-    EXPECT_TRUE(enabled("Check1"));
-    EXPECT_TRUE(enabled("Check4"));
+    expectRunLocks();
     // No second run, even when asked for directly.
     screen->RunSpeedTraining();
     EXPECT_EQ(screen->table().handsDealt(), 7200);
