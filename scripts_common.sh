@@ -4,6 +4,8 @@
 VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev \
 qt6-qpa-plugins libgif-dev libgtest-dev libbenchmark-dev fonts-noto-cjk \
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n poppler-utils ccache"
+# The second compiler the core is built with by test.sh.
+VELMORA_PACKAGES="$VELMORA_PACKAGES clang"
 
 velmora_install() {
     local missing=""

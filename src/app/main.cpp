@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
-#include "kit/sound.h"
+#include "kit/startup.h"
 #include "shell/start_menu.h"
 
 int main(int argc, char** argv) {
@@ -10,12 +10,11 @@ int main(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
     QApplication::setFont(font);
+    // Standard buttons in Japanese (はい/いいえ); Qt's English ones otherwise.
+    kit::installQtJapanese();
 
     shell::registerScreens();
     shell::StartMenu menu;
     menu.show();
-    const int result = app.exec();
-    // The sound player's effects go while the application still stands.
-    kit::setSound(std::make_unique<kit::SilentSound>());
-    return result;
+    return app.exec();
 }

@@ -240,7 +240,7 @@ constexpr std::array<int, 32> kHeldCount = [] {
     return held;
 }();
 
-constexpr std::uint32_t field(const Packed& p, int slot) {
+inline std::uint32_t field(const Packed& p, int slot) {
     const Field& f = kFields[slot];
     return (p[f.lane] >> f.shift) & ((1u << f.bits) - 1);
 }
@@ -324,14 +324,6 @@ std::array<OutcomeCounts, 32> countHoldOutcomes(const Hand& hand) {
     return [&]<std::size_t... Hold>(std::index_sequence<Hold...>) {
         return std::array<OutcomeCounts, 32>{unpack(n[subsetOfHold[Hold]], kHeldCount[Hold])...};
     }(std::make_index_sequence<32>{});
-}
-
-double expectedValue(const OutcomeCounts& counts, const PayTable& pays) {
-    const double total = counts.slot[OutcomeCounts::kTotal];
-    double ev = 0.0;
-    for (std::size_t k = 0; k < 9; ++k)
-        ev += pays[static_cast<std::size_t>(kOutcomePaySlot[k])] * (counts.slot[k] / total);
-    return ev;
 }
 
 double completionRate(const OutcomeCounts& counts) {

@@ -34,7 +34,20 @@ constexpr bool isHeld(int holdMask, int position /*0..4*/) {
 // Counts for all 32 holds, indexed by HoldMask. The hand must be valid.
 std::array<OutcomeCounts, 32> countHoldOutcomes(const Hand& hand);
 
-double expectedValue(const OutcomeCounts& counts, const PayTable& pays);
+// The value of a hold: the pays weighed by their counts, then one division
+// by the draw total. With pays that are whole numbers (or halves, quarters
+// ...) the sum is exact, so the value is the correctly rounded quotient:
+// equal values are equal doubles, whatever the number of cards drawn.
+// Inline: a hand's 32 values cost about as much as its counting.
+inline double expectedValue(const OutcomeCounts& counts, const PayTable& pays) {
+    const auto term = [&](std::size_t k) {
+        return pays[static_cast<std::size_t>(kOutcomePaySlot[k])] * static_cast<double>(counts.slot[k]);
+    };
+    // Two running sums, so the additions need not wait for one another.
+    const double even = term(0) + term(2) + term(4) + term(6) + term(8);
+    const double odd = term(1) + term(3) + term(5) + term(7);
+    return (even + odd) / static_cast<double>(counts.slot[OutcomeCounts::kTotal]);
+}
 double completionRate(const OutcomeCounts& counts);
 
 }  // namespace vp

@@ -3,16 +3,20 @@
 #include <QMessageBox>
 
 namespace kit {
+
+QString programTitle() { return QStringLiteral("Velmora 9/6"); }
+
 namespace {
 
 class BoxPrompter : public Prompter {
 public:
     void message(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, programTitle(), text, QMessageBox::Ok, parent);
         box.exec();
     }
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        QMessageBox box(QMessageBox::Question, title.isEmpty() ? programTitle() : title, text,
+                        QMessageBox::Yes | QMessageBox::No, parent);
         return box.exec() == QMessageBox::Yes;
     }
 };

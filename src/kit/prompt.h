@@ -12,12 +12,18 @@
 
 namespace kit {
 
+// The program's title: the main menu's, and every message box's unless a
+// question names its own.
+QString programTitle();
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    // A message with the text alone and an OK button.
+    // A message with the text alone and an OK button, under the program's
+    // title.
     virtual void message(QWidget* parent, const QString& text) = 0;
-    // A Yes/No question under the given window title; true for Yes.
+    // A Yes/No question under the given window title (the program's title
+    // when none is given); true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = QString()) = 0;
 };
 

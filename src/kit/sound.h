@@ -21,6 +21,10 @@ public:
 
 SoundPlayer& sound();
 std::unique_ptr<SoundPlayer> setSound(std::unique_ptr<SoundPlayer> s);
+// The real player (QSoundEffect), whatever the platform; what sound() makes
+// unless the platform is headless. Its effects belong to the application
+// object and go before it does; from then on it plays nothing.
+std::unique_ptr<SoundPlayer> makeSystemSound();
 
 // Plays nothing; records what would have sounded ("beep" for the beep).
 class SilentSound : public SoundPlayer {

@@ -4,20 +4,40 @@
 #include <QSaveFile>
 
 namespace kit {
+namespace {
+
+FileWriter& installedWriter() {
+    static FileWriter writer;
+    return writer;
+}
+
+bool writeAll(QFileDevice& file, const QByteArray& bytes) {
+    const FileWriter& writer = installedWriter();
+    return (writer ? writer(file, bytes) : file.write(bytes)) == bytes.size();
+}
+
+}  // namespace
+
+FileWriter setFileWriter(FileWriter writer) {
+    std::swap(installedWriter(), writer);
+    return writer;
+}
 
 bool appendLine(const QString& path, const QByteArray& line) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray whole = line + "\r\n";
-    const bool ok = file.write(whole) == whole.size() && file.flush();
-    file.close();
-    return ok;
+    // Unbuffered: what write() reports is what reached the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return false;
+    const qint64 oldSize = file.size();
+    if (writeAll(file, line + "\r\n")) return true;
+    // The next line must not be glued onto a fragment of this one.
+    file.resize(oldSize);
+    return false;
 }
 
 bool replaceFile(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(content) != content.size()) {
+    if (!writeAll(file, content)) {
         file.cancelWriting();
         return false;
     }

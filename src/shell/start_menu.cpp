@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 
 #include "kit/geometry.h"
+#include "kit/prompt.h"
 #include "kit/registry.h"
 #include "kit/wrap_button.h"
 
@@ -47,7 +48,7 @@ const QList<StartMenu::ButtonSpec>& StartMenu::buttons() {
 
 StartMenu::StartMenu(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StartMenu"));
-    setWindowTitle(QStringLiteral("Velmora 9/6"));
+    setWindowTitle(kit::programTitle());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Outer 3570 x 7485 twips; the client area holds every button.
     setFixedSize(kit::twips(3570), kit::twips(7485));

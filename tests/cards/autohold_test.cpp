@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cards/autohold.h"
-#include "hands.h"
+#include "hand_text.h"
 
 namespace vp {
 namespace {

@@ -1,6 +1,9 @@
 // The deals and draws of the play screens, and the players' statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "cards/deal.h"
 #include "cards/player_stats.h"
 
@@ -48,6 +51,77 @@ TEST(Draws, DiscardedPositionsTakeTheReplacements) {
     for (const Case& k : cases) {
         EXPECT_EQ(vp::drawInOrder(c, k.mask), k.inOrder) << k.mask;
         EXPECT_EQ(vp::drawByPosition(c, k.mask), k.byPosition) << k.mask;
+    }
+}
+
+// Counts the numbers drawn; gives its script, then fails the test.
+class CountingRandom : public vp::RandomSource {
+public:
+    explicit CountingRandom(std::vector<int> script) : script_(std::move(script)) {}
+    int uniform(int lo, int hi) override {
+        EXPECT_EQ(lo, 1);
+        EXPECT_EQ(hi, 52);
+        if (calls_ >= script_.size()) {
+            ADD_FAILURE() << "more numbers drawn than scripted";
+            return lo;
+        }
+        return script_[calls_++];
+    }
+    std::size_t calls() const { return calls_; }
+
+private:
+    std::vector<int> script_;
+    std::size_t calls_ = 0;
+};
+
+TEST(DrawFromUnseen, RedrawsADealtCardOrALowerPositionsCard) {
+    const vp::Hand dealt = {1, 2, 3, 4, 5};
+    struct Case {
+        int mask;
+        std::vector<int> script;
+        vp::Hand final;
+    } cases[] = {
+        // Position 1: 1 is dealt, 6 taken; position 2: 6 repeats position 1,
+        // 5 is dealt, 7 taken; and so on.
+        {0b00000, {1, 6, 6, 5, 7, 8, 7, 6, 9, 3, 10}, {6, 7, 8, 9, 10}},
+        // Held cards stay where they are and draw nothing; a held card's
+        // value is still refused as a replacement.
+        {0b01010, {2, 4, 52, 52, 51, 4, 50}, {52, 2, 51, 4, 50}},
+        {0b11110, {5, 1, 52}, {1, 2, 3, 4, 52}},
+        {0b11111, {}, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& k : cases) {
+        CountingRandom random(k.script);
+        EXPECT_EQ(vp::drawFromUnseen(dealt, k.mask, random), k.final) << k.mask;
+        EXPECT_EQ(random.calls(), k.script.size()) << k.mask;
+    }
+}
+
+TEST(DrawFromUnseen, EveryReplacementIsAnUnseenCardOnceAndEachIsEquallyLikely) {
+    const vp::Hand dealt = {13, 26, 39, 52, 1};
+    vp::SeededRandom random(11);
+    std::array<int, 53> seen{};
+    constexpr int kHands = 47 * 400;
+    for (int n = 0; n < kHands; ++n) {
+        const vp::Hand h = vp::drawFromUnseen(dealt, 0b00001, random);  // position 5 held
+        ASSERT_EQ(h[4], 1);
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_TRUE(vp::isValidCard(h[i]));
+            for (vp::CardNumber d : dealt) ASSERT_NE(h[i], d);
+            for (std::size_t j = 0; j < i; ++j) ASSERT_NE(h[i], h[j]);
+        }
+        ++seen[static_cast<std::size_t>(h[0])];
+    }
+    // The first replacement: each of the 47 unseen cards about 400 times
+    // (more than 7 standard deviations from 400 would be a fault).
+    for (vp::CardNumber c = 1; c <= 52; ++c) {
+        const bool wasDealt = std::find(dealt.begin(), dealt.end(), c) != dealt.end();
+        if (wasDealt) {
+            EXPECT_EQ(seen[static_cast<std::size_t>(c)], 0) << c;
+        } else {
+            EXPECT_GT(seen[static_cast<std::size_t>(c)], 260) << c;
+            EXPECT_LT(seen[static_cast<std::size_t>(c)], 540) << c;
+        }
     }
 }
 

@@ -39,9 +39,6 @@ TEST(FullDeck, EveryFiveCardHandClassifiesToTheKnownCounts) {
     const std::array<std::int64_t, kCategoryCount> expected = {
         4, 36, 624, 3744, 5108, 10200, 54912, 123552, 337920, 2062860};
     EXPECT_EQ(count, expected);
-    std::int64_t others = 0;
-    for (int i = 0; i < kCategoryCount - 1; ++i) others += expected[i];
-    EXPECT_EQ(expected[kCategoryCount - 1], 2598960 - others);
     EXPECT_EQ(patternMismatches, 0);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "cards/decode.h"
-#include "hands.h"
+#include "hand_text.h"
 
 namespace vp {
 namespace {

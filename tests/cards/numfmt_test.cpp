@@ -131,17 +131,111 @@ TEST(Money, FromDoubleAndParse) {
     EXPECT_EQ(Money::fromDouble(0.1), Money::fromMills(100));
     EXPECT_EQ(Money::fromDouble(0.05 * 0.7), Money::fromMills(35));
     EXPECT_EQ(Money::fromDouble(-12.5), Money::fromMills(-12500));
-    EXPECT_EQ(Money::fromDouble(0.0005), Money::fromMills(0));   // half to even
-    EXPECT_EQ(Money::fromDouble(0.0015), Money::fromMills(2));
+    EXPECT_EQ(Money::fromDouble(0.0000035), Money::fromScaled(35));
+    EXPECT_EQ(Money::fromDouble(0.00000005), Money::fromScaled(0));   // half to even
+    EXPECT_EQ(Money::fromDouble(0.00000015), Money::fromScaled(2));
     EXPECT_EQ(Money::parse("0.05"), Money::fromMills(50));
     EXPECT_EQ(Money::parse(" -1.25 "), Money::fromMills(-1250));
     EXPECT_EQ(Money::parse("2,800"), Money::units(2800));
     EXPECT_EQ(Money::parse("12"), Money::units(12));
     EXPECT_EQ(Money::parse(".5"), Money::fromMills(500));
-    EXPECT_EQ(Money::parse("0.00050001"), Money::fromMills(1));
+    EXPECT_EQ(Money::parse("0.0000035"), Money::fromScaled(35));
+    EXPECT_EQ(Money::parse("0.00000005"), Money::fromScaled(0));
+    EXPECT_EQ(Money::parse("0.00000015"), Money::fromScaled(2));
+    EXPECT_EQ(Money::parse("0.000000050001"), Money::fromScaled(1));
+    EXPECT_EQ(Money::parse("-0.00000025"), Money::fromScaled(-2));
+    EXPECT_EQ(Money::parse("900000000000"), Money::units(900000000000));
+    EXPECT_FALSE(Money::parse("1000000000000"));  // beyond the range
     EXPECT_FALSE(Money::parse(""));
     EXPECT_FALSE(Money::parse("abc"));
     EXPECT_FALSE(Money::parse("1.2.3"));
+    EXPECT_FALSE(Money::parse("1e3"));
+}
+
+TEST(Money, TheFinestAmountsAreExact) {
+    // A pay box's 0.0001 per coin at a 5-cent coin with the tax, and the
+    // sum of many of them, keep every digit.
+    const Money tiny = *vp::exactPay(Money::fromMills(50), PayPerCoin{1}, true);
+    EXPECT_EQ(tiny.text(), "0.0000035");
+    EXPECT_EQ(tiny.format("0.0000000"), "0.0000035");
+    EXPECT_EQ((tiny * 1000000).text(), "3.5");
+    EXPECT_EQ(Money::fromMills(35).text(), "0.035");
+    EXPECT_EQ(Money::fromMills(35).format("$####0.00"), "$0.04");
+    EXPECT_DOUBLE_EQ(tiny.toDouble(), 0.0000035);
+    // 200 million hands at the highest stake stay in range.
+    EXPECT_EQ((Money::units(25) * 200000000).text(), "5000000000");
+}
+
+TEST(Money, MultiHandCreditIsATenthOfTheDealPayout) {
+    // One tenth of (ten-hand stake x pay) is the one-hand stake x pay.
+    for (const char* coin : {"0.05", "0.1", "0.2", "0.25", "0.5", "1", "2", "5"}) {
+        for (int coins = 1; coins <= 5; ++coins) {
+            const Money hand = *Money::parse(coin) * coins;
+            for (int pay : {1, 2, 3, 4, 6, 9, 25, 50, 250, 800}) {
+                const Money dealPayout = hand * 10 * pay;
+                EXPECT_EQ(dealPayout.dividedExactly(10), hand * pay) << coin << " x" << coins;
+            }
+        }
+    }
+    EXPECT_EQ(Money::fromMills(50).dividedExactly(10)->text(), "0.005");
+    EXPECT_FALSE(Money::fromScaled(5).dividedExactly(10));  // a remainder
+    EXPECT_FALSE(Money::units(1).dividedExactly(0));
+}
+
+TEST(PayPerCoin, ReadsAPayBox) {
+    const struct {
+        const char* text;
+        std::int64_t tenThousandths;  // -1: refused
+    } cases[] = {
+        {"9", 90000},       {"8.5", 85000},        {" 250 ", 2500000}, {".25", 2500},
+        {"3.", 30000},      {"0.0001", 1},         {"0", 0},           {"1000000", 10000000000},
+        {"1.50000", 15000}, {"007", 70000},
+        {"", -1},           {" ", -1},             {".", -1},          {"-1", -1},
+        {"+1", -1},         {"1e3", -1},           {"1e39", -1},       {"1,000", -1},
+        {"inf", -1},        {"nan", -1},           {"0x10", -1},       {"1.2.3", -1},
+        {"0.00001", -1},    {"1000000.0001", -1},  {"1000001", -1},    {"99999999999999999999", -1},
+    };
+    for (const auto& k : cases) {
+        const std::optional<PayPerCoin> pay = PayPerCoin::parse(k.text);
+        if (k.tenThousandths < 0) {
+            EXPECT_FALSE(pay) << '"' << k.text << '"';
+        } else {
+            ASSERT_TRUE(pay) << '"' << k.text << '"';
+            EXPECT_EQ(pay->tenThousandths, k.tenThousandths) << k.text;
+        }
+    }
+    EXPECT_EQ(PayPerCoin::parse("8.50")->text(), "8.5");
+    EXPECT_EQ(PayPerCoin::parse("0.0001")->text(), "0.0001");
+    EXPECT_EQ(PayPerCoin::whole(800).text(), "800");
+}
+
+TEST(PayPerCoin, StakeTimesPayIsExact) {
+    const struct {
+        const char *stake, *pay;
+        bool taxed;
+        const char* expected;
+    } cases[] = {
+        {"1", "250", false, "250"},
+        {"5", "800", true, "2800"},
+        {"0.05", "0.0001", false, "0.000005"},
+        {"0.05", "0.0001", true, "0.0000035"},
+        {"0.15", "8.3333", false, "1.249995"},
+        {"0.25", "9.9999", true, "1.7499825"},
+        {"25", "1000000", false, "25000000"},
+        {"25", "1000000", true, "17500000"},
+        {"0.75", "0.5", false, "0.375"},
+    };
+    for (const auto& k : cases) {
+        const std::optional<Money> pay =
+            vp::exactPay(*Money::parse(k.stake), *PayPerCoin::parse(k.pay), k.taxed);
+        ASSERT_TRUE(pay) << k.stake << " x " << k.pay;
+        EXPECT_EQ(pay->text(), k.expected) << k.stake << " x " << k.pay;
+    }
+    // A stake finer than the screens' coins can leave a remainder: refused.
+    EXPECT_FALSE(vp::exactPay(Money::fromScaled(1), PayPerCoin{1}));
+    EXPECT_FALSE(vp::exactPay(Money::fromScaled(10000), PayPerCoin{1}, true));
+    // Out of range: refused, not wrapped.
+    EXPECT_FALSE(vp::exactPay(Money::units(900000000000), PayPerCoin::whole(1000000)));
 }
 
 }  // namespace

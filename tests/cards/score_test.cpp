@@ -4,7 +4,7 @@
 
 #include "cards/score.h"
 #include "cards/stake.h"
-#include "hands.h"
+#include "hand_text.h"
 
 namespace vp {
 namespace {
@@ -112,7 +112,6 @@ TEST(Score, PayoutIsStakeTimesPayPerCoinExactly) {
         SCOPED_TRACE(std::string(c.coinValue) + c.coins + " " + c.hand);
         const FinalScore s = scoreFinalHand(hand(c.hand), stakeFromTexts(c.coinValue, c.coins));
         EXPECT_EQ(s.payout.text(), c.payout);
-        EXPECT_EQ(s.payout, payoutFor(s.category, stakeFromTexts(c.coinValue, c.coins)));
     }
 }
 

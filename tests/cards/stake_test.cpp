@@ -76,9 +76,8 @@ TEST(Stake, TaxBoxOnlyTouchesTheFiveCoinRoyal) {
         const MoneyPayTable off = payTableFor(s, false), on = payTableFor(s, true);
         for (int slot = 1; slot < kPaySlotCount; ++slot) EXPECT_EQ(off[slot], on[slot]);
         if (s.isMaxBet()) {
-            EXPECT_EQ(off[0], s.amount() * 800);
-            EXPECT_EQ(on[0], s.amount() * 560);
-            // 1.25 x 800 x 0.7 = 700 exactly.
+            // 1.25 x 800, and x 0.7 = 700 exactly.
+            EXPECT_EQ(off[0].text(), "1000");
             EXPECT_EQ(on[0].text(), "700");
         } else {
             EXPECT_EQ(off[0], on[0]);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "cards/tally.h"
-#include "hands.h"
+#include "hand_text.h"
 
 namespace vp {
 namespace {

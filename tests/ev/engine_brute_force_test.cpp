@@ -12,38 +12,11 @@
 #include <vector>
 
 #include "ev/engine.h"
+#include "draw_enumeration.h"
 #include "hand_text.h"
 
 namespace vp {
 namespace {
-
-// Counts by category (classify order, Nothing last) of every draw of a hold.
-std::array<std::uint32_t, kCategoryCount> enumerateHold(const Hand& hand, int mask) {
-    std::array<std::uint32_t, kCategoryCount> counts{};
-    bool dealt[kDeckSize + 1] = {};
-    for (CardNumber c : hand) dealt[c] = true;
-    std::vector<CardNumber> deck;
-    for (CardNumber c = 1; c <= kDeckSize; ++c)
-        if (!dealt[c]) deck.push_back(c);
-
-    Hand final{};
-    int held = 0;
-    for (int p = 0; p < 5; ++p)
-        if (isHeld(mask, p)) final[static_cast<std::size_t>(held++)] = hand[static_cast<std::size_t>(p)];
-    const int k = 5 - held;
-    const int n = static_cast<int>(deck.size());
-    int idx[5] = {0, 1, 2, 3, 4};
-    for (;;) {
-        for (int i = 0; i < k; ++i) final[static_cast<std::size_t>(held + i)] = deck[static_cast<std::size_t>(idx[i])];
-        ++counts[static_cast<std::size_t>(classify(final))];
-        int i = k - 1;
-        while (i >= 0 && idx[i] == n - k + i) --i;
-        if (i < 0) break;
-        ++idx[i];
-        for (int j = i + 1; j < k; ++j) idx[j] = idx[j - 1] + 1;
-    }
-    return counts;
-}
 
 // Hands written out for the shapes that matter most.
 const char* const kNamedHands[] = {
@@ -207,16 +180,12 @@ TEST(EngineBruteForce, EveryHoldOfEveryTestHandMatchesEnumeration) {
         for (std::size_t i; (i = next.fetch_add(1)) < hands.size();) {
             const auto engine = countHoldOutcomes(hands[i]);
             for (int mask = 0; mask < 32; ++mask) {
-                const auto listed = enumerateHold(hands[i], mask);
+                const OutcomeCounts listed = test::enumerateDraws(hands[i], mask);
                 const OutcomeCounts& e = engine[static_cast<std::size_t>(mask)];
-                std::uint32_t total = 0;
-                for (int k = 0; k < kCategoryCount; ++k) total += listed[static_cast<std::size_t>(k)];
-                for (int k = 0; k <= 10; ++k) {
-                    const std::uint32_t want = k < 9 ? listed[static_cast<std::size_t>(k)]
-                                             : k == 9 ? listed[static_cast<std::size_t>(kCategoryCount - 1)]
-                                                      : total;
-                    if (e.slot[static_cast<std::size_t>(k)] != want)
-                        found[i].push_back({i, mask, k, e.slot[static_cast<std::size_t>(k)], want});
+                for (std::size_t k = 0; k <= OutcomeCounts::kTotal; ++k) {
+                    const std::uint32_t want = listed.slot[k];
+                    if (e.slot[k] != want)
+                        found[i].push_back({i, mask, static_cast<int>(k), e.slot[k], want});
                 }
             }
         }

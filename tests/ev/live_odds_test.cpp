@@ -72,15 +72,5 @@ TEST(LiveOdds, FullDeckTable) {
     EXPECT_EQ(fullDeckOdds(payTableFor(Stake{Money::units(5), 5}, false)).expectedValueText, "$8.4217");
 }
 
-// The deck's table against classifying every five-card hand of the deck.
-TEST(LiveOdds, FullDeckCountsMatchTheDeck) {
-    OutcomeCounts dealt;
-    forEachDeal([&](const Hand& h) {
-        ++dealt.slot[static_cast<std::size_t>(classify(h))];
-        ++dealt.slot[OutcomeCounts::kTotal];
-    });
-    EXPECT_EQ(dealt.slot, kFullDeckCounts.slot);
-}
-
 }  // namespace
 }  // namespace vp

@@ -76,23 +76,20 @@ TEST(SimHold, AllHoldsEqualGoesToHoldingNothing) {
     EXPECT_EQ(chooseBestEvHold(hand("As Ks Qs Js Ts"), nothingPays, Money::units(1)).holdMask, 0);
 }
 
-// Exact value of a hold in mills: count x pay summed over the categories,
+// Exact value of a hold in the money's own unit: count x pay summed over the categories,
 // over the draw total; compared by cross-multiplying.
 struct ExactValue {
-    __int128 mills = 0;
+    __int128 scaled = 0;
     __int128 total = 1;
     friend bool operator<(const ExactValue& a, const ExactValue& b) {
-        return a.mills * b.total < b.mills * a.total;
-    }
-    friend bool operator==(const ExactValue& a, const ExactValue& b) {
-        return a.mills * b.total == b.mills * a.total;
+        return a.scaled * b.total < b.scaled * a.total;
     }
 };
 
 ExactValue exactValue(const OutcomeCounts& counts, const MoneyPayTable& pays) {
     ExactValue v;
     for (std::size_t k = 0; k < 9; ++k)
-        v.mills += static_cast<__int128>(counts.slot[k]) * pays[static_cast<std::size_t>(kOutcomePaySlot[k])].mills;
+        v.scaled += static_cast<__int128>(counts.slot[k]) * pays[static_cast<std::size_t>(kOutcomePaySlot[k])].scaled;
     v.total = counts.slot[OutcomeCounts::kTotal];
     return v;
 }

@@ -9,17 +9,15 @@ namespace {
 
 PayTable perCoinPays(double royal) { return {royal, 50, 25, 9, 0, 6, 4, 3, 0, 2, 1}; }
 
-TEST(WholeGame, ReturnWithMaximumBetRoyal) {
-    EXPECT_NEAR(averageBestExpectedValue(perCoinPays(800)), 0.9954390, 5e-8);
+TEST(WholeGame, ReturnWithMaximumBetRoyalOnAnyThreadCount) {
+    const PayTable pays = perCoinPays(800);
+    const double threeThreads = averageBestExpectedValue(pays, 3);
+    EXPECT_NEAR(threeThreads, 0.9954390, 5e-8);
+    EXPECT_EQ(averageBestExpectedValue(pays, 8), threeThreads);  // bit for bit
 }
 
 TEST(WholeGame, ReturnWithOrdinaryRoyal) {
     EXPECT_NEAR(averageBestExpectedValue(perCoinPays(250)), 0.983735, 5e-7);
-}
-
-TEST(WholeGame, SameFigureOnAnyThreadCount) {
-    const PayTable pays = perCoinPays(800);
-    EXPECT_EQ(averageBestExpectedValue(pays, 3), averageBestExpectedValue(pays, 8));
 }
 
 }  // namespace

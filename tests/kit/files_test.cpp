@@ -7,6 +7,7 @@
 #include "kit/paths.h"
 #include "kit/random.h"
 #include "kit/textfile.h"
+#include "support/disk_full.h"
 
 namespace {
 
@@ -35,6 +36,34 @@ TEST(TextFile, AFileThatCannotBeWrittenReportsFailureAndKeepsTheOld) {
     EXPECT_FALSE(kit::appendLine(blocked, "x"));
     EXPECT_FALSE(kit::replaceFile(dir.filePath("missing/sub/file.csv"), "x"));
     EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+}
+
+TEST(TextFile, ALinePartlyWrittenIsCutOffAndTheNextOneStandsAlone) {
+    // Nothing of the line, part of it, all but the line end's last byte.
+    for (const qint64 budget : {0, 1, 5, 11}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("log.csv");
+        ASSERT_TRUE(kit::appendLine(path, "a,1"));
+        {
+            DiskFullAfter full(budget);
+            EXPECT_FALSE(kit::appendLine(path, "b,22222222")) << budget;
+            EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+        }
+        ASSERT_TRUE(kit::appendLine(path, "c,3"));
+        EXPECT_EQ(readAll(path), QByteArray("a,1\r\nc,3\r\n")) << budget;
+    }
+}
+
+TEST(TextFile, AReplacementThatCannotBeWrittenWholeKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.csv");
+    ASSERT_TRUE(kit::appendLine(path, "a,1"));
+    for (const qint64 budget : {0, 3}) {
+        DiskFullAfter full(budget);
+        EXPECT_FALSE(kit::replaceFile(path, "header\r\n")) << budget;
+        EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.csv"});
 }
 
 TEST(Paths, TheDataFolderIsCreatedWhenMissing) {

@@ -264,7 +264,7 @@ TEST(StrategyChart, WorkedHands) {
     for (const Example& e : kExamples) {
         SCOPED_TRACE(e.hand);
         EXPECT_TRUE(seen.insert(e.hand).second) << "listed twice";
-        const Hand hand = test::parseHand(e.hand);
+        const Hand hand = test::hand(e.hand);
         const StrategyChartMatch m = matchStrategyChart(hand);
         EXPECT_EQ(rowOf(m.category), rowOf(e.row))
             << strategyCaption(m.category) << " instead of " << strategyCaption(e.row);

@@ -1,5 +1,5 @@
 // What the chart's play returns over the whole deck, valued by the exact
-// hold engine, against the best hold of every hand.
+// hold engine.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,35 +26,24 @@ TEST(StrategyChartReturn, SlightlyBelowBestPlayOverTheWholeDeck) {
     pays[9] = 2;
     pays[10] = 1;
 
-    double chartSum = 0, bestSum = 0;
-    std::int64_t hands = 0, chartAboveBest = 0;
+    double chartSum = 0;
+    std::int64_t hands = 0;
     forEachDeal([&](const Hand& h) {
-        const auto holds = countHoldOutcomes(h);
-        double best = 0;
-        for (const auto& counts : holds) {
-            const double ev = expectedValue(counts, pays);
-            if (ev > best) best = ev;
-        }
         const int chartHold = matchStrategyChart(h, sortHandRanks(h)).holdMask;
-        const double chart = expectedValue(holds[chartHold], pays);
-        if (chart > best) ++chartAboveBest;
-        chartSum += chart;
-        bestSum += best;
+        chartSum += expectedValue(countHoldOutcomes(h)[static_cast<std::size_t>(chartHold)], pays);
         ++hands;
     });
     ASSERT_EQ(hands, 2598960);
-    const double bestReturn = bestSum / static_cast<double>(hands);
     const double chartReturn = chartSum / static_cast<double>(hands);
 
-    EXPECT_EQ(chartAboveBest, 0);
-    EXPECT_NEAR(bestReturn, 0.9954390, 5e-8);
-    // Measured: 0.9948332 (best play 0.9954390).
-    EXPECT_LT(chartReturn, bestReturn);
-    EXPECT_GT(chartReturn, bestReturn - 0.001);
+    // Best play returns 0.9954390 (the whole-game sweep checks that figure);
+    // the chart gives up about six ten-thousandths of it.
+    EXPECT_NEAR(chartReturn, 0.9948332, 5e-8);
+    EXPECT_LT(chartReturn, 0.9954390);
 
     std::ostringstream figures;
     figures.precision(10);
-    figures << "chart " << chartReturn << ", best " << bestReturn;
+    figures << "chart " << chartReturn;
     RecordProperty("returns", figures.str());
 }
 

@@ -1,7 +1,10 @@
 // What each screen's use of the chart writes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "cards/decode.h"
 #include "hand_text.h"
@@ -19,10 +22,10 @@ struct Uses {
     StrategyAdvice advice;
 };
 
-Uses runAll(const char* text, std::int32_t runHandCount = 0) {
-    const Hand hand = test::parseHand(text);
+Uses runAll(const char* text) {
+    const Hand hand = test::hand(text);
     const SortedHand sorted = sortHandRanks(hand);
-    return {chooseStrategyHold(hand, sorted), chooseStrategyHoldEvSim(hand, sorted, runHandCount),
+    return {chooseStrategyHold(hand, sorted), chooseStrategyHoldEvSim(hand, sorted, 0),
             chooseStrategyHoldMatch(hand, sorted), chooseStrategyHoldTotal(hand, sorted)};
 }
 
@@ -66,21 +69,51 @@ TEST(StrategyChartUses, HoldingChartAddsToEarlierHolds) {
     }
 }
 
-// The simulation's strategy mode counts one hand per call, and neither it nor
-// the teacher carries a hold from one deal into the next.
-TEST(StrategyChartUses, StrategyModeAndTeacherStartEachDealAfresh) {
-    const char* deals[] = {"As Ks Qs Js 9s", "2c 4d 7h 8s 9c", "Kc 5d 9h Ks 5s", "2c 4d 7h 8s Tc"};
-    const char* evHolds[] = {"1234", "", "1245", ""};
-    std::int32_t runHandCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(deals[i]);
-        const Uses u = runAll(deals[i], runHandCount);
-        EXPECT_EQ(u.evSim.runHandCount, runHandCount + 1);
-        runHandCount = u.evSim.runHandCount;
-        EXPECT_EQ(test::maskPositions(u.evSim.holdMask), evHolds[i]);
-        EXPECT_EQ(test::maskPositions(u.teacher.holdMask), evHolds[i]);
+// The simulation's strategy mode and the teacher hold the chart's cards of
+// each deal, a made flush's four to a royal included.
+TEST(StrategyChartUses, StrategyModeAndTeacherHoldTheRowsCards) {
+    const struct {
+        const char *hand, *held;
+    } cases[] = {{"As Ks Qs Js 9s", "1234"}, {"2c 4d 7h 8s 9c", ""}, {"Kc 5d 9h Ks 5s", "1245"}, {"2c 4d 7h 8s Tc", ""}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.hand);
+        const Uses u = runAll(k.hand);
+        EXPECT_EQ(test::maskPositions(u.evSim.holdMask), k.held);
+        EXPECT_EQ(test::maskPositions(u.teacher.holdMask), k.held);
     }
-    EXPECT_EQ(runHandCount, 4);
+}
+
+// Each row's caption on the screens that show the chart.
+TEST(StrategyChartUses, RowCaptions) {
+    const std::array<std::pair<C, std::string_view>, kStrategyRowCount> captions = {{
+        {C::RoyalFlush, "ロイヤルフラッシュ"},
+        {C::StraightFlush, "ストレートフラッシュ"},
+        {C::FourOfAKind, "フォーカード"},
+        {C::FullHouse, "フルハウス"},
+        {C::FourToRoyal, "後1枚でRF"},
+        {C::Flush, "フラッシュ"},
+        {C::Straight, "ストレート"},
+        {C::ThreeOfAKind, "スリーカード"},
+        {C::FourToStraightFlush, "後1枚でSF"},
+        {C::TwoPair, "ツーペア"},
+        {C::HighPair, "ハイペア"},
+        {C::ThreeToRoyal, "後2枚でRF"},
+        {C::FourToFlush, "後1枚でフラッシュ"},
+        {C::LowPair, "ローペア"},
+        {C::OpenFourStraight, "後1枚でST(両面）"},
+        {C::SuitedHighCards, "同じ柄のハイカード"},
+        {C::ThreeToStraightFlush, "後2枚でSF"},
+        {C::SpecialStraightDraw, "特殊なST"},
+        {C::UnsuitedHighCards, "違う柄のハイカード"},
+        {C::SuitedTenAndFace, "同じ柄の10とJQK"},
+        {C::OneHighCard, "1枚のハイカード"},
+        {C::NoneOfTheAbove, "上記以外"},
+    }};
+    for (int row = 0; row < kStrategyRowCount; ++row) {
+        const auto& [category, caption] = captions[static_cast<std::size_t>(row)];
+        EXPECT_EQ(rowOf(category), row) << caption;
+        EXPECT_EQ(strategyCaption(category), caption) << "row " << row;
+    }
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 namespace vp {
 namespace {
 
-using test::parseHand;
+using test::hand;
 using test::positionsMask;
 
 TenCards tenCards(const char* dealt, const char* replacements) {
-    const Hand a = parseHand(dealt);
-    const Hand b = parseHand(replacements);
+    const Hand a = hand(dealt);
+    const Hand b = hand(replacements);
     return {a[0], a[1], a[2], a[3], a[4], b[0], b[1], b[2], b[3], b[4]};
 }
 
@@ -43,7 +43,7 @@ TEST(ComputerHolds, EachPlayerByItsOwnRule) {
     };
     const MoneyPayTable pays = payTableFor(stake("＄１"), false);
     for (const auto& k : cases) {
-        const ComputerHolds h = chooseComputerHolds(parseHand(k.hand), pays);
+        const ComputerHolds h = chooseComputerHolds(hand(k.hand), pays);
         EXPECT_EQ(h.strategyTeacher, positionsMask(k.strategy)) << k.hand;
         EXPECT_EQ(h.evTeacher, positionsMask(k.ev)) << k.hand;
         EXPECT_EQ(h.completionKid, positionsMask(k.completion)) << k.hand;
@@ -56,13 +56,13 @@ TEST(ComputerHolds, EachPlayerByItsOwnRule) {
 TEST(ComputerHolds, HoldsFollowThePaysTheyAreGiven) {
     // A pair of jacks with three to a royal in another suit: at a stake whose
     // pays are all in play the jacks are best.
-    const Hand hand = parseHand("Jc Jd Qd Kd 4s");
-    const ComputerHolds one = chooseComputerHolds(hand, payTableFor(stake("＄１"), false));
+    const Hand dealt = hand("Jc Jd Qd Kd 4s");
+    const ComputerHolds one = chooseComputerHolds(dealt, payTableFor(stake("＄１"), false));
     EXPECT_EQ(one.evTeacher, positionsMask("12"));
     // A table that pays only the royal makes the royal draw the best hold.
     MoneyPayTable royalOnly{};
     royalOnly[0] = Money::units(4000);
-    const ComputerHolds odd = chooseComputerHolds(hand, royalOnly);
+    const ComputerHolds odd = chooseComputerHolds(dealt, royalOnly);
     EXPECT_EQ(odd.evTeacher, positionsMask("234"));
     EXPECT_EQ(odd.strategyTeacher, one.strategyTeacher);  // the chart has no pays
 }
@@ -83,7 +83,7 @@ TEST(MatchTable, FourSeatsFromOneDealWithReplacementsBoundToPositions) {
     ASSERT_EQ(r[2].seat, Seat::StrategyTeacher);
     ASSERT_EQ(r[3].seat, Seat::Fourth);
     // The four royal cards keep their places; position 5 takes card 10.
-    EXPECT_EQ(r[0].finalHand, parseHand("Kh Qh Jh Th Ah"));
+    EXPECT_EQ(r[0].finalHand, hand("Kh Qh Jh Th Ah"));
     EXPECT_EQ(r[0].score.category, HandCategory::RoyalFlush);
     EXPECT_EQ(r[0].score.payout, Money::units(250));
     EXPECT_EQ(r[2].finalHand, r[0].finalHand);
@@ -126,13 +126,13 @@ TEST(MatchTable, TheOrderOnlyOrdersTheResults) {
     // The fives kept: positions 1, 2 and 5 take 5h, Jc and 3c (cards 6, 7
     // and 10), three fives.
     EXPECT_EQ(speed[1].seat, Seat::EvTeacher);
-    EXPECT_EQ(speed[1].finalHand, parseHand("5h Jc 5c 5d 3c"));
+    EXPECT_EQ(speed[1].finalHand, hand("5h Jc 5c 5d 3c"));
     EXPECT_EQ(speed[1].score.category, HandCategory::ThreeOfAKind);
     // 成約率小僧 kept the jack and pairs it with Jc.
-    EXPECT_EQ(speed[2].finalHand, parseHand("Jh Jc 9d 5s 3c"));
+    EXPECT_EQ(speed[2].finalHand, hand("Jh Jc 9d 5s 3c"));
     EXPECT_EQ(speed[2].score.category, HandCategory::JacksOrBetter);
     // Holding nothing takes cards 6 to 10.
-    EXPECT_EQ(speed[3].finalHand, parseHand("5h Jc 9d 5s 3c"));
+    EXPECT_EQ(speed[3].finalHand, hand("5h Jc 9d 5s 3c"));
     EXPECT_EQ(speed[3].score.category, HandCategory::Nothing);
     EXPECT_EQ(speedTable.stats(Seat::Fourth).losses, 1);
 

@@ -7,7 +7,6 @@
 #include "cards/decode.h"
 #include "cards/numfmt.h"
 #include "kit/assets.h"
-#include "kit/clock.h"
 #include "kit/geometry.h"
 #include "kit/sound.h"
 
@@ -15,6 +14,18 @@ namespace screens {
 
 
 QString moneyText(vp::Money money) { return QString::fromStdString(money.text()); }
+
+QColor resultColour(vp::ResultColour colour) {
+    const vp::Rgb rgb = vp::rgbOf(colour);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+void showResult(QLabel* label, const vp::ResultLine& line) {
+    label->setText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, resultColour(line.colour));
+    label->setPalette(pal);
+}
 
 QString cardLabel(vp::CardNumber card) { return QString::fromStdString(vp::cardLabelOf(card)); }
 
@@ -64,17 +75,19 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
         card->setObjectName(arrayName(cardName, i + 1));
         card->setScaledContents(true);
         kit::placeTwips(card, left, 0, g.cardWidth, g.cardHeight);
-        auto* marker = new ClickPicture(this);
-        marker->setObjectName(arrayName(markerName, i + 1));
-        marker->setScaledContents(true);
-        marker->setAttribute(Qt::WA_TranslucentBackground);
-        kit::placeTwips(marker, left, markerTop, g.cardWidth, markerHeight);
-        marker->raise();
         const int position = i + 1;
         connect(card, &ClickPicture::clicked, this, [this, position] { toggle(position); });
-        connect(marker, &ClickPicture::clicked, this, [this, position] { toggle(position); });
         cards_[static_cast<std::size_t>(i)] = card;
-        markers_[static_cast<std::size_t>(i)] = marker;
+        if (!markerName.isEmpty()) {
+            auto* marker = new ClickPicture(this);
+            marker->setObjectName(arrayName(markerName, i + 1));
+            marker->setScaledContents(true);
+            marker->setAttribute(Qt::WA_TranslucentBackground);
+            kit::placeTwips(marker, left, markerTop, g.cardWidth, markerHeight);
+            marker->raise();
+            connect(marker, &ClickPicture::clicked, this, [this, position] { toggle(position); });
+            markers_[static_cast<std::size_t>(i)] = marker;
+        }
         if (withCaptions) {
             auto* caption = new QLabel(this);
             caption->setObjectName(arrayName(captionName, i + 1));
@@ -127,6 +140,7 @@ int CardRow::holdMask() const {
 
 void CardRow::showMarker(int position, bool on) {
     ClickPicture* m = markers_[static_cast<std::size_t>(position - 1)];
+    if (!m) return;
     if (on) {
         m->setPixmap(kit::Assets::instance().picture(QString::fromLatin1(kit::kHoldMarker)));
     } else {
@@ -135,7 +149,8 @@ void CardRow::showMarker(int position, bool on) {
 }
 
 bool CardRow::markerShown(int position) const {
-    return !markers_[static_cast<std::size_t>(position - 1)]->pixmap().isNull();
+    const ClickPicture* m = markers_[static_cast<std::size_t>(position - 1)];
+    return m && !m->pixmap().isNull();
 }
 
 void CardRow::setHeld(int position, bool held) {
@@ -214,7 +229,7 @@ void StakeControls::apply() {
 // ---------------------------------------------------------------- statistics
 
 namespace {
-// Column widths in twips: the cells with "－" and "＝" after the row's name.
+// Column widths in twips: the row's name, then the cells with "－" and "＝".
 constexpr int kSignWidth = 300;
 constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 1200, 1100, 1100, 750, 750};
 constexpr int kLineHeight = StatsRow::kLineTwips;
@@ -315,23 +330,20 @@ void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwip
     window->setPalette(pal);
 }
 
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
+void centrePlayWindow(QWidget* window) {
+    const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-// ---------------------------------------------------------------- time
-
-QString elapsedSecondsText(qint64 startMs) {
-    const qint64 ms = kit::clock().elapsedMs() - startMs;
-    return QString::fromStdString(vp::formatScaled(ms, 3, "###0.0")) + QStringLiteral("秒");
+QString elapsedSecondsText(qint64 elapsedMs) {
+    return QString::fromStdString(vp::formatScaled(elapsedMs, 3, "###0.0")) + QStringLiteral("秒");
 }
 
-QString handsPerMinuteText(std::int64_t hands, qint64 startMs) {
-    const qint64 ms = kit::clock().elapsedMs() - startMs;
-    const double perMinute = ms > 0 ? static_cast<double>(hands) * 60000.0 / static_cast<double>(ms) : 0.0;
+QString handsPerMinuteText(std::int64_t handsSettled, qint64 elapsedMs) {
+    const double perMinute = elapsedMs > 0 ? static_cast<double>(handsSettled) * 60000.0 / static_cast<double>(elapsedMs)
+                                           : 0.0;
     return QString::fromStdString(vp::formatNumber(perMinute, "##0.0")) + QStringLiteral("回/分");
 }
 

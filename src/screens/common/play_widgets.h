@@ -13,12 +13,12 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <cstdint>
 
 #include "cards/card.h"
 #include "cards/deal.h"
 #include "cards/player_stats.h"
 #include "cards/score.h"
+#include "cards/settle.h"
 #include "cards/stake.h"
 #include "kit/click_picture.h"
 #include "cards/player_stats.h"
@@ -87,7 +87,8 @@ class CardRow : public QWidget {
     Q_OBJECT
 public:
     // Cards are named cardName_1..5, markers markerName_1..5, captions
-    // captionName_1..5 (no captions with an empty captionName).
+    // captionName_1..5 (no captions with an empty captionName, no markers
+    // with an empty markerName: a row that only shows cards).
     explicit CardRow(QWidget* parent, const QString& cardName = QStringLiteral("Image1"),
                      const QString& markerName = QStringLiteral("Image2"),
                      const QString& captionName = QStringLiteral("Label13"), CardRowGeometry geometry = {});
@@ -187,20 +188,26 @@ struct StatsRowNames {
     QString equals;  // "＝" between won and wallet
 };
 
+// The player's row ("あなた") of the practical screens: cells Label15_12,
+// Label15_11, Label15_13, Label5, Label7, Label23, Label26 under the
+// headings Label21_9, _8, _7, _6, _5, _11, _13, the row's name Label21_17,
+// "－" Label20_0 and "＝" Label20_1.
+StatsRowNames practicePlayerRowNames();
+// 期待値先生's row of the practical and expected-value match screens: cells
+// Label15_18, Label15_17, Label15_19, Label10, Label11, Label19, Label31
+// under the headings Label21_0 .. _4, _10, _12.
+StatsRowNames practiceEvTeacherRowNames();
+
 // How a statistics row looks: a headings line above the cells or none, the
-// colours of its name and headings, and the cells' background.
+// width of its name, the colours of its name and headings, and the cells'
+// background.
 struct StatsRowLook {
     bool headings = true;
-    int captionWidth = 900;  // twips of the row's name at the left
+    int captionWidth = 900;  // twips
     QString captionColour = QStringLiteral("yellow");
     QString headingColour = QStringLiteral("white");
     QString cellBackground = QStringLiteral("white");
 };
-
-// The player's row and 期待値先生's row of the practical and expected-value
-// match screens.
-StatsRowNames practicePlayerRowNames();
-StatsRowNames practiceEvTeacherRowNames();
 
 // Column headings of a statistics row.
 inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings = {
@@ -232,19 +239,24 @@ private:
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
 
+// The colour of a result line as a QColor.
+QColor resultColour(vp::ResultColour colour);
+// Shows a result line: its text, in its colour (through the label's palette,
+// so the label's style sheet must not set a colour).
+void showResult(QLabel* label, const vp::ResultLine& line);
+
 // ---------------------------------------------------------------- window
 
-// A play screen's window: fixed size (the inside in twips), no minimise or
+// A play screen's window: a fixed inside of the given twips, no minimise or
 // maximise box, dark green with white text.
 void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips);
-// Centres a window on its screen.
-void centreOnScreen(QWidget* window);
+// Puts a window in the middle of its screen's free area.
+void centrePlayWindow(QWidget* window);
 
-// ---------------------------------------------------------------- time
-
-// Seconds since a start on the kit's clock: "12.3秒".
-QString elapsedSecondsText(qint64 startMs);
-// Hands per minute since a start: "3.0回/分"; 0.0 before any time has passed.
-QString handsPerMinuteText(std::int64_t hands, qint64 startMs);
+// "12.3秒": the seconds since the screen loaded, one decimal.
+QString elapsedSecondsText(qint64 elapsedMs);
+// "3.5回/分": hands settled per minute since the screen loaded; "0.0回/分"
+// before any time has passed.
+QString handsPerMinuteText(std::int64_t handsSettled, qint64 elapsedMs);
 
 }  // namespace screens

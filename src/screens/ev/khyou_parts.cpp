@@ -1,9 +1,11 @@
 #include "screens/ev/khyou_parts.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -12,6 +14,7 @@
 #include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/prompt.h"
+#include "screens/common/pay_box.h"
 
 namespace screens {
 
@@ -102,6 +105,13 @@ void makeFixedWindow(QWidget* window, int widthTwips, int heightTwips) {
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(kit::twips(widthTwips), kit::twips(heightTwips));
+}
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -263,9 +273,10 @@ void PickerTableScreen::buildCommon(const Layout& l) {
             place(box, l.royalMaxBetBox);
         else
             kit::placeTwips(box, l.payLeft + l.payWidth * j, l.payBoxTop, l.payWidth, l.payBoxHeight);
-        // Keystroke by keystroke, typed or written by the program.
-        connect(box, &QLineEdit::textChanged, this, [this, j](const QString& text) {
-            payEntry_.setText(j, text.toStdString());
+        // Read when an edit is finished; a text that is no pay shows the
+        // last pay again.
+        makePayBox(box, [this, j](vp::PayPerCoin pay) {
+            payEntry_.setPay(j, pay);
             payBoxChanged();
         });
         payBoxes_[static_cast<std::size_t>(j)] = box;
@@ -301,8 +312,6 @@ void PickerTableScreen::SortByCompletionRate() {
 }
 
 void PickerTableScreen::RestoreDefaultPayTable() {
-    // Each write is a change of its box; the last pass makes the result the
-    // same however many of them changed anything.
     writeDefaultPayTexts();
     payBoxChanged();
 }
@@ -337,9 +346,11 @@ void PickerTableScreen::ApplyPayTable() {
 }
 
 void PickerTableScreen::writeDefaultPayTexts() {
-    for (int j = 0; j < kPayBoxCount; ++j)
-        payBoxes_[static_cast<std::size_t>(j)]->setText(QString::fromLatin1(kDefaultPayTexts[static_cast<std::size_t>(j)].data(),
-                                                 static_cast<int>(kDefaultPayTexts[static_cast<std::size_t>(j)].size())));
+    for (int j = 0; j < kPayBoxCount; ++j) {
+        const std::string_view text = kDefaultPayTexts[static_cast<std::size_t>(j)];
+        writePayText(payBoxes_[static_cast<std::size_t>(j)], QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        payEntry_.setText(j, text);
+    }
 }
 
 void PickerTableScreen::warnIfSelectionInHand() {

@@ -18,7 +18,6 @@
 #include "ev/hold_table.h"
 #include "ev/text_grid.h"
 #include "kit/screen.h"
-#include "screens/common/play_widgets.h"
 #include "screens/ev/khyou_pay.h"
 
 namespace kit {
@@ -85,6 +84,7 @@ QString pictureFileOf(char suitLetter, int rank);
 // Window flags of the expected-value screens: a title and a close box, no
 // minimize or maximize button.
 void makeFixedWindow(QWidget* window, int widthTwips, int heightTwips);
+void centreOnScreen(QWidget* window);
 
 // The screen of the full and the simplified table: suit and rank pickers, five
 // card pictures, the pay boxes and options, and the hold table with its
@@ -139,11 +139,11 @@ protected:
 
     // Builds the pay table from the boxes and the two options.
     void ApplyPayTable();
-    // Pay events: a box changed (also each write of "規定値"), an option
-    // clicked.
+    // Pay events: a box's edit finished with a new pay (and "規定値"), an
+    // option clicked.
     virtual void payBoxChanged() = 0;
     virtual void payOptionClicked() = 0;
-    // Writes the default texts into the boxes (each write is a change).
+    // Writes the default texts into the boxes and their pays.
     void writeDefaultPayTexts();
 
     // The selection at load: clubs, rank "1", name C1 (the digit one).

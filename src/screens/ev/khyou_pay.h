@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/money.h"
 #include "ev/engine.h"
 
 namespace screens {
@@ -23,19 +24,23 @@ inline constexpr std::array<std::string_view, kPayBoxCount> kDefaultPayTexts = {
 inline constexpr std::array<std::string_view, 9> kPayHeadings = {
     "ＲＦ", "ＳＦ", "４Ｋ", "ＦＨ", "ＦＬ", "ＳＲ", "３Ｋ", "２Ｐ", "ＪＢ"};
 
-// Reads a pay as typed: an optionally signed decimal ("9", "-2", "2.5",
-// ".5", "1e3"), blanks around it allowed. Anything else, or a number too
-// large for the screens to work with, gives nothing.
+// Reads a pay as typed, by the one rule of every pay box
+// (vp::PayPerCoin::parse): a finite decimal from 0 to 1,000,000 per coin
+// with at most four decimals ("9", "2.5", ".5"); anything else ("-2",
+// "1e3", "abc", "") gives nothing.
 std::optional<double> readPay(std::string_view text);
 
 class PayEntry {
 public:
     PayEntry();
 
-    // A box changed: a text that reads as a pay replaces the box's value;
-    // any other text leaves the last pay of that box in force.
-    void setText(int box, std::string_view text);
-    double value(int box) const { return values_[static_cast<std::size_t>(box)]; }
+    // A box's edit is finished: a text that reads as a pay replaces the
+    // box's value (true); any other text leaves the last pay of that box in
+    // force (false).
+    bool setText(int box, std::string_view text);
+    void setPay(int box, vp::PayPerCoin pay);
+    double value(int box) const { return pay(box).toDouble(); }
+    vp::PayPerCoin pay(int box) const { return values_[static_cast<std::size_t>(box)]; }
 
     bool fiveCoins = true;  // "5倍計算"
     bool taxed = false;     // "３０％税金を計算に反映" (only with five coins)
@@ -47,7 +52,7 @@ public:
     std::string caption(int k) const;
 
 private:
-    std::array<double, kPayBoxCount> values_{};
+    std::array<vp::PayPerCoin, kPayBoxCount> values_{};
 };
 
 }  // namespace screens

@@ -2,6 +2,7 @@
 
 #include "cards/autohold.h"
 #include "cards/score.h"
+#include "cards/settle.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
 #include "screens/match/match_parts.h"
@@ -13,18 +14,6 @@ namespace {
 constexpr int kClientWidth = 9630;
 constexpr int kClientHeight = 6000;
 
-// The player's result: yellow for a paying hand, "NOTHING!!" in white;
-// empty before the draw.
-void setResult(QLabel* label, const vp::FinalScore* score) {
-    if (!score) {
-        label->clear();
-        return;
-    }
-    label->setText(textOf(score->text()));
-    const bool pays = score->category != vp::HandCategory::Nothing;
-    label->setStyleSheet(pays ? QStringLiteral("color: yellow; background: transparent;")
-                              : QStringLiteral("color: white; background: transparent;"));
-}
 }  // namespace
 
 Kyousou::Kyousou(QWidget* parent)
@@ -39,7 +28,7 @@ Kyousou::Kyousou(QWidget* parent)
     cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), g);
     cards_->move(kit::twips(472), kit::twips(600));
     connect(cards_, &CardRow::holdToggled, this, [this] {
-        seconds_->setText(elapsedSecondsText(startMs_));
+        seconds_->setText(elapsedSecondsText(sinceLoadMs()));
         sounds_.beep();
     });
 
@@ -93,14 +82,14 @@ void Kyousou::showStats() {
 
 void Kyousou::DealHandMatch() {
     if (phase_ == Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(startMs_));
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
 
     // The hand keeps the stake it is dealt with, whatever the boxes show later.
     const vp::Stake stake = stake_->stake();
     table_.deal(dealTenCards(*random_), stake);
     showStats();
-    setResult(result_, nullptr);
+    result_->clear();
 
     const vp::Hand dealt = vp::dealtHand(table_.cards());
     cards_->clearHolds();
@@ -114,8 +103,8 @@ void Kyousou::DealHandMatch() {
 
 void Kyousou::DrawAndSettleMatch() {
     if (phase_ != Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(startMs_));
-    rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), startMs_));
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
 
     table_.setHold(vp::Seat::Fourth, cards_->holdMask());
@@ -127,7 +116,7 @@ void Kyousou::DrawAndSettleMatch() {
     cards_->showHand(player.finalHand);
     cards_->clearHolds();
     cards_->setInteractive(false);
-    setResult(result_, &player.score);
+    showResult(result_, vp::resultLineOf(player.score.category, vp::ResultStyle::NothingWhite));
     showStats();
     setButtons(false);
     phase_ = Phase::Settled;

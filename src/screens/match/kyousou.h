@@ -74,7 +74,6 @@ private:
     MatchStatsRows* rows_ = nullptr;
 
     Phase phase_ = Phase::Idle;
-    qint64 startMs_ = 0;
 };
 
 }  // namespace screens

@@ -4,6 +4,7 @@
 
 #include "cards/autohold.h"
 #include "cards/decode.h"
+#include "cards/settle.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
 #include "screens/match/match_parts.h"
@@ -96,7 +97,7 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
                          smallCards(true, false));
     cards_->move(kit::twips(1335), kit::twips(3540));
     connect(cards_, &CardRow::holdToggled, this, [this] {
-        seconds_->setText(elapsedSecondsText(startMs_));
+        seconds_->setText(elapsedSecondsText(sinceLoadMs()));
         sounds_.beep();
     });
     StatsRowNames playerNames = practicePlayerRowNames();
@@ -184,7 +185,7 @@ QString Kyousoukitaiti::valueCaption(const std::string& value) const {
 
 void Kyousoukitaiti::DealHandEvMatch() {
     if (phase_ == Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(startMs_));
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
     evValue_->setText(QStringLiteral("0"));
     playerValue_->setText(QStringLiteral("0"));
@@ -219,8 +220,8 @@ void Kyousoukitaiti::DealHandEvMatch() {
 
 void Kyousoukitaiti::DrawAndSettleEvMatch() {
     if (phase_ != Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(startMs_));
-    rate_->setText(handsPerMinuteText(player_.handsSettled(), startMs_));
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    rate_->setText(handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
     ScoreHumanWithHoldEv();
     grid_.sortByExpectedValue();
@@ -244,7 +245,7 @@ void Kyousoukitaiti::ScoreHumanWithHoldEv() {
     cards_->showHand(playerFinal_);
     cards_->setInteractive(false);
     sounds_.coin(played.score.sound());
-    result_->setText(textOf(played.score.text()));
+    showResult(result_, vp::resultLineOf(played.score.category, vp::ResultStyle::Fixed));
 }
 
 void Kyousoukitaiti::ScoreEvTeacherShown() {
@@ -253,11 +254,8 @@ void Kyousoukitaiti::ScoreEvTeacherShown() {
     evCards_->addHolds(evMask_);
     evCards_->showHand(evFinal_);
     sounds_.coin(played.score.sound());
-    evResult_->setText(textOf(played.score.text()));
     // Red for a paying hand, black for "NOTHING!!".
-    const bool pays = played.score.category != vp::HandCategory::Nothing;
-    evResult_->setStyleSheet(pays ? QStringLiteral("color: rgb(255, 0, 0); background: transparent;")
-                                  : QStringLiteral("color: black; background: transparent;"));
+    showResult(evResult_, vp::resultLineOf(played.score.category, vp::ResultStyle::TeacherRedOrBlack));
 }
 
 }  // namespace screens

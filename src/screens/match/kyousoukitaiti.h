@@ -109,7 +109,6 @@ private:
     HoldVerdictMark* rising_ = nullptr;  // Line2
 
     Phase phase_ = Phase::Idle;
-    qint64 startMs_ = 0;
     std::int64_t handsDealt_ = 0;
     vp::TenCards cards10_{};
     vp::Stake handStake_;

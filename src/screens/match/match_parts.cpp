@@ -1,5 +1,6 @@
 #include "screens/match/match_parts.h"
 
+#include "kit/clock.h"
 #include "kit/geometry.h"
 
 namespace screens {
@@ -23,11 +24,13 @@ void MatchFamilyScreen::placeMuteBox(const QRect& twipsRect, bool ticked) {
 void MatchFamilyScreen::onQueryUnload() { mute_->setChecked(true); }
 void MatchFamilyScreen::onUnload() { mute_->setChecked(true); }
 
+qint64 MatchFamilyScreen::sinceLoadMs() const { return kit::clock().elapsedMs() - startMs_; }
+
 void MatchFamilyScreen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    centreOnScreen(this);
+    centrePlayWindow(this);
 }
 
 QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twipsRect) {
@@ -37,7 +40,10 @@ QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twips
     f.setPointSizeF(21.75);
     f.setBold(true);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, resultColour(vp::ResultColour::Yellow));
+    l->setPalette(pal);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }

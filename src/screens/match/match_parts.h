@@ -27,17 +27,20 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Makes the box, ticked or not, at its place.
     void placeMuteBox(const QRect& twipsRect, bool ticked);
+    // Milliseconds on the kit's clock since the screen loaded (startMs_).
+    qint64 sinceLoadMs() const;
 
     PlaySounds sounds_;
     QCheckBox* mute_ = nullptr;  // Check4
+    qint64 startMs_ = 0;
 
 private:
     bool centred_ = false;
 };
 
-inline QString textOf(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// A large bold result caption, centred, yellow, on no background.
+// A large bold result caption, centred, yellow, on no background (its colour
+// in its palette, for showResult).
 QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twipsRect);
 // The seconds and hands-per-minute captions: white, bold, right-aligned.
 QLabel* makeTimeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twipsRect);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 
 #include "cards/autohold.h"
-#include "cards/numfmt.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
 
@@ -26,9 +25,13 @@ Jitusen::Jitusen(QWidget* parent)
       log_(this) {
     setUpPlayWindow(this, kClientWidth, kClientHeight);
 
-    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480,
-                        QStringLiteral("color: yellow; font-size: 20pt; font-weight: bold;"));
+    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480);
+    QFont resultFont = result_->font();
+    resultFont.setPointSize(20);
+    resultFont.setBold(true);
+    result_->setFont(resultFont);
     result_->setAlignment(Qt::AlignCenter);
+    showResult(result_, {{}, vp::ResultColour::Yellow});
 
     cards_ = new CardRow(this);
     cards_->move(kit::twips(472), kit::twips(600));
@@ -104,7 +107,7 @@ void Jitusen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    centreOnScreen(this);
+    centrePlayWindow(this);
 }
 
 void Jitusen::onLoad() { OpenPracticeSession(); }
@@ -131,9 +134,13 @@ void Jitusen::setButtons(bool holding) {
     draw_->setVisible(holding);
 }
 
-void Jitusen::writeElapsed() { seconds_->setText(elapsedSecondsText(startMs_)); }
+void Jitusen::writeElapsed() {
+    seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
+}
 
-void Jitusen::writeRate() { rate_->setText(handsPerMinuteText(player_.handsSettled(), startMs_)); }
+void Jitusen::writeRate() {
+    rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
+}
 
 void Jitusen::showStats() {
     playerRow_->display(player_);
@@ -174,7 +181,7 @@ void Jitusen::DealHand() {
     bestFinal_ = {};
 
     cards10_ = dealTenCards(*random_);
-    const vp::Hand dealt = {cards10_[0], cards10_[1], cards10_[2], cards10_[3], cards10_[4]};
+    const vp::Hand dealt = vp::dealtHand(cards10_);
     for (int p = 1; p <= 5; ++p) {
         cards_->showCard(p, dealt[static_cast<std::size_t>(p - 1)]);
         cards_->setCaption(p, cardLabel(dealt[static_cast<std::size_t>(p - 1)]));
@@ -226,10 +233,9 @@ void Jitusen::ScoreRoundHuman() {
     playerEv_->setText(QString::fromStdString(grid_.expectedValueTextOfHold(mask)));
     cards_->showHand(playerFinal_);
     cards_->setInteractive(false);
-    playerScore_ = vp::scoreFinalHand(playerFinal_, handStake_);
+    playerScore_ = vp::settleHand(playerFinal_, handStake_, player_);
     sounds_.coin(playerScore_.sound());
-    result_->setText(fromStd(playerScore_.text()));
-    player_.settle(playerScore_.payout);
+    showResult(result_, vp::resultLineOf(playerScore_.category, vp::ResultStyle::Fixed));
     showStats();
     setButtons(false);
     phase_ = Phase::Settled;
@@ -237,10 +243,9 @@ void Jitusen::ScoreRoundHuman() {
 
 void Jitusen::ScoreRoundEvTeacher() {
     bestFinal_ = drawInOrder(cards10_, bestMask_);
-    bestScore_ = vp::scoreFinalHand(bestFinal_, handStake_);
+    bestScore_ = vp::settleHand(bestFinal_, handStake_, best_);
     sounds_.coin(bestScore_.sound());
     bestResult_->setText(fromStd(bestScore_.text()));
-    best_.settle(bestScore_.payout);
     showStats();
 }
 

@@ -61,44 +61,53 @@ QByteArray detailLogRecord(const DetailRecord& r) {
 
 QString DetailLog::path() const { return kit::paths::dataFile(fileName()); }
 
-void DetailLog::fail() {
-    logging_ = false;
+QString DetailLog::shownPath() const {
+    const QString p = path();
+    return p.isEmpty() ? fileName() : p;
+}
+
+void DetailLog::reportOnce(const QString& message) {
     if (reported_) return;
     reported_ = true;
-    const QString where = path().isEmpty() ? fileName() : path();
-    kit::prompter().message(owner_, QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(where));
+    kit::prompter().message(owner_, message);
+}
+
+bool DetailLog::canAppend() const {
+    const QString p = path();
+    QFile file(p);
+    return !p.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 bool DetailLog::open() {
-    const QString p = path();
-    QFile file(p);
-    if (p.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        fail();
-        return false;
-    }
-    file.close();
-    logging_ = true;
-    return true;
+    logging_ = canAppend();
+    if (!logging_) reportOnce(QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(shownPath()));
+    return logging_;
 }
 
 bool DetailLog::append(const DetailRecord& record) {
     if (!logging_) return false;
     const QString p = path();
     if (p.isEmpty() || !kit::appendLine(p, detailLogRecord(record))) {
-        fail();
+        reportOnce(QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
+                       .arg(shownPath()));
         return false;
     }
+    reported_ = false;
     return true;
 }
 
 void DetailLog::recreate() {
     if (!kit::prompter().askYesNo(owner_, recreateQuestion(), QStringLiteral("ファイル作り直し"))) return;
     const QString p = path();
-    if (p.isEmpty() || !kit::replaceFile(p, detailLogHeader() + "\r\n")) {
-        fail();
+    if (!p.isEmpty() && kit::replaceFile(p, detailLogHeader() + "\r\n")) {
+        logging_ = true;
+        reported_ = false;
         return;
     }
-    logging_ = true;
+    logging_ = canAppend();
+    const QString outcome = logging_ ? QStringLiteral("今までの記録ファイルに続けて記録します。")
+                                     : QStringLiteral("記録せずに続けます。");
+    kit::prompter().message(owner_, QStringLiteral("記録ファイル %1 を作り直せません。").arg(shownPath()) + outcome);
 }
 
 }  // namespace screens

@@ -53,17 +53,23 @@ public:
     // data folder is made when missing). A log that cannot be opened is
     // reported once; play goes on without logging.
     bool open();
-    // Appends one record; false (reported once) when it cannot.
+    // Appends one record; false when it cannot, the log then left exactly as
+    // before the record and logging kept on for the next one. A run of
+    // failures is reported once.
     bool append(const DetailRecord& record);
     // Asks whether to make the log anew; on Yes it is replaced by the header
-    // line alone, and logging resumes if it had stopped.
+    // line alone, and logging resumes if it had stopped. When the new log
+    // cannot be made, the old one stays in use (if it can be written) and a
+    // message says so, each time.
     void recreate();
 
     bool isLogging() const { return logging_; }
     QString path() const;
 
 private:
-    void fail();
+    bool canAppend() const;
+    void reportOnce(const QString& message);
+    QString shownPath() const;
 
     QPointer<QWidget> owner_;
     bool logging_ = false;

@@ -1,12 +1,14 @@
 #include "kit/registry.h"
 #include "screens/families.h"
 #include "screens/play/jitusen.h"
+#include "screens/play/jitusen_multi.h"
 
 namespace screens {
 
 void registerPlayScreens() {
     auto& registry = kit::Registry::instance();
     registry.registerScreen(QStringLiteral("Jitusen"), [] { return new Jitusen; });
+    registry.registerScreen(QStringLiteral("JitusenMulti"), [] { return new JitusenMulti; });
 }
 
 }  // namespace screens

@@ -18,11 +18,11 @@ TEST(EvPayTest, ReadsTypedPays) {
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"250", 250}, {" 9 ", 9},  {"2.5", 2.5},   {".5", 0.5},       {"-2", -2},     {"+3", 3},
-        {"0", 0},     {"1e3", 1000}, {"", std::nullopt}, {"-", std::nullopt}, {"abc", std::nullopt},
-        {"1.2.3", std::nullopt}, {"12a", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-        {"--1", std::nullopt},   {"1e39", std::nullopt},  // beyond what a pay box holds
-        {"3e38", 3e38},
+        {"250", 250},          {" 9 ", 9},           {"2.5", 2.5},          {".5", 0.5},
+        {"0", 0},              {"1000000", 1e6},     {"0.0001", 0.0001},    {"", std::nullopt},
+        {"-2", std::nullopt},  {"+3", std::nullopt}, {"1e3", std::nullopt}, {"1e39", std::nullopt},
+        {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"12a", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt}, {"1000000.5", std::nullopt}, {"0.00005", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto v = readPay(c.text);
@@ -83,21 +83,25 @@ TEST(EvPayTest, CaptionsCarryNoBinaryNoise) {
     EXPECT_EQ(e.caption(4), "10.5");
 }
 
-TEST(EvPayTest, TextThatIsNoNumberKeepsTheLastPay) {
+TEST(EvPayTest, TextThatIsNoPayKeepsTheLastPay) {
     PayEntry e;
-    for (const char* text : {"", "4", "4x", "", "abc", "1e400"}) e.setText(3, text);
+    const struct {
+        const char* text;
+        bool taken;
+    } steps[] = {{"", false}, {"4", true}, {"4x", false}, {"-1", false}, {"1e400", false}, {"5e5", false}};
+    for (const auto& step : steps) EXPECT_EQ(e.setText(3, step.text), step.taken) << step.text;
     EXPECT_DOUBLE_EQ(e.value(3), 4);
     EXPECT_EQ(e.caption(3), "20");
-    // Zero, negative and fractional pays are taken as they read.
-    for (const auto& [text, caption] : {std::pair{"0", "0"}, std::pair{"-1", "-5"}, std::pair{"0.25", "1.25"}}) {
+    // Zero, fractional and the largest pays are taken as they read, and the
+    // taxed five-coin royal of the largest pay stays exact in its caption.
+    for (const auto& [text, caption] : {std::pair{"0", "0"}, std::pair{"0.25", "1.25"}, std::pair{"1000000", "5000000"}}) {
         e.setText(3, text);
         EXPECT_EQ(e.caption(3), caption);
     }
-    for (double v : e.payTable()) EXPECT_TRUE(std::isfinite(v));
-    // The largest pay a box takes stays finite through the taxed product.
     e.taxed = true;
-    e.setText(9, "3.4e38");
-    EXPECT_TRUE(std::isfinite(e.payTable()[0]));
+    e.setText(9, "999999.9999");
+    EXPECT_EQ(e.caption(0), "3499999.99965");
+    for (double v : e.payTable()) EXPECT_TRUE(std::isfinite(v));
 }
 
 }  // namespace

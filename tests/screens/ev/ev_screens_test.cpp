@@ -123,6 +123,17 @@ protected:
     static void click(QWidget* screen, const QString& name) {
         QTest::mouseClick(child<QWidget>(screen, name), Qt::LeftButton);
     }
+    // Types a pay as the user does (the old text selected and typed over)
+    // and finishes the edit with Return.
+    static void enterPay(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(box, text);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    }
     static QStringList payCaptions(QWidget* screen) {
         QStringList out;
         for (int k = 0; k < 9; ++k) out << child<QLabel>(screen, QStringLiteral("Label1_%1").arg(k))->text();
@@ -400,15 +411,15 @@ TEST_F(EvScreensTest, FiveCoinOptionSetsCaptionsAndRecalculates) {
     EXPECT_EQ(k->grid().table().textMatrix(1, vp::kColExpectedValue), "2800.0000");
 }
 
-TEST_F(EvScreensTest, PayEditsShowAtOnceAndReachTheTableOnRecalculation) {
+TEST_F(EvScreensTest, FinishedPayEditsShowAtOnceAndReachTheTableOnRecalculation) {
     KHyou* k = open<KHyou>("KHyou");
     click(k, "Command5_0");
     auto* royalMax = child<QLineEdit>(k, "Text2_9");
-    royalMax->clear();
-    EXPECT_EQ(payCaptions(k)[0], "4000");  // an empty box keeps its pay
+    royalMax->selectAll();
     QTest::keyClicks(royalMax, "9");
-    EXPECT_EQ(payCaptions(k)[0], "45");
+    EXPECT_EQ(payCaptions(k)[0], "4000");  // keystrokes are not read
     QTest::keyClicks(royalMax, "00");
+    QTest::keyClick(royalMax, Qt::Key_Return);
     EXPECT_EQ(payCaptions(k)[0], "4500");
     EXPECT_EQ(k->payTable()[0], 4500);
     EXPECT_EQ(k->grid().table().textMatrix(1, vp::kColExpectedValue), "4000.0000");
@@ -418,29 +429,35 @@ TEST_F(EvScreensTest, PayEditsShowAtOnceAndReachTheTableOnRecalculation) {
     // The per-coin royal box is not read at five coins.
     const vp::PayTable fiveCoin = k->payTable();
     const QStringList captions = payCaptions(k);
-    child<QLineEdit>(k, "Text2_0")->setText("999");
+    enterPay(child<QLineEdit>(k, "Text2_0"), "999");
     EXPECT_EQ(k->payTable(), fiveCoin);
     EXPECT_EQ(payCaptions(k), captions);
     // Nor the max-bet box per coin.
     child<QCheckBox>(k, "Check1")->click();
     const vp::PayTable perCoin = k->payTable();
     EXPECT_EQ(perCoin[0], 999);
-    royalMax->setText("1200");
+    enterPay(royalMax, "1200");
     EXPECT_EQ(k->payTable(), perCoin);
     child<QCheckBox>(k, "Check1")->click();
 
-    // A fractional pay, and text that reads as no number.
+    // A fractional pay; then texts that are no pay: each shows the last pay
+    // again, so the box, its caption and the table agree.
     auto* fullHouse = child<QLineEdit>(k, "Text2_3");
-    fullHouse->setText("2.5");
+    enterPay(fullHouse, "2.5");
     EXPECT_EQ(payCaptions(k)[3], "12.5");
     EXPECT_EQ(k->payTable()[3], 12.5);
-    for (const char* text : {"", "abc", "2,5,"}) {
-        fullHouse->setText(text);
+    for (const char* text : {"", "abc", "2,5,", "-2", "1e39", "1e3", "inf", "1000001", "0.00001",
+                             "99999999999999999999"}) {
+        enterPay(fullHouse, text);
+        EXPECT_EQ(fullHouse->text(), "2.5") << text;
         EXPECT_EQ(payCaptions(k)[3], "12.5") << text;
-        EXPECT_TRUE(std::isfinite(k->payTable()[3]));
+        EXPECT_EQ(k->payTable()[3], 12.5) << text;
     }
-    fullHouse->setText("-2");
-    EXPECT_EQ(payCaptions(k)[3], "-10");
+    // The bounds of a pay are taken.
+    enterPay(fullHouse, "1000000");
+    EXPECT_EQ(payCaptions(k)[3], "5000000");
+    enterPay(fullHouse, "0.0001");
+    EXPECT_EQ(payCaptions(k)[3], "0.0005");
     EXPECT_TRUE(prompts->messages.isEmpty());
 
     // "規定値": default texts and pays, options and table as they were.
@@ -453,6 +470,26 @@ TEST_F(EvScreensTest, PayEditsShowAtOnceAndReachTheTableOnRecalculation) {
     EXPECT_EQ(k->payTable(), (vp::PayTable{4000, 250, 125, 45, 0, 30, 20, 15, 0, 10, 5}));
     EXPECT_TRUE(child<QCheckBox>(k, "Check1")->isChecked());
     EXPECT_EQ(rowsOf(k->grid().table()), table);
+}
+
+TEST_F(EvScreensTest, LeavingAPayBoxEndsItsEdit) {
+    KHyou* k = open<KHyou>("KHyou");
+    k->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    auto* royalMax = child<QLineEdit>(k, "Text2_9");
+    auto* flush = child<QLineEdit>(k, "Text2_4");
+    royalMax->setFocus();
+    royalMax->selectAll();
+    QTest::keyClicks(royalMax, "1e39");
+    flush->setFocus();  // tabbing or clicking on
+    EXPECT_EQ(royalMax->text(), "800");
+    EXPECT_EQ(payCaptions(k)[0], "4000");
+    flush->selectAll();
+    QTest::keyClicks(flush, "7.25");
+    royalMax->setFocus();
+    EXPECT_EQ(flush->text(), "7.25");
+    EXPECT_EQ(payCaptions(k)[4], "36.25");
+    EXPECT_EQ(k->payTable()[5], 36.25);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,7 +566,7 @@ TEST_F(EvScreensTest, SimpleTablePaysWaitForRecalculation) {
     click(k, "Command1");
     EXPECT_EQ(g.textMatrix(1, 1), "250.0000");
 
-    child<QLineEdit>(k, "Text2_0")->setText("300");
+    enterPay(child<QLineEdit>(k, "Text2_0"), "300");
     EXPECT_EQ(k->payTable()[0], 300);
     EXPECT_EQ(g.textMatrix(1, 1), "250.0000");
     const Table table = rowsOf(g);

@@ -39,6 +39,7 @@ protected:
             EXPECT_EQ(text(row.names[i]), values[i]) << row.who << " " << row.names[i];
     }
     void mute(bool on) { w<QCheckBox>("Check4")->setChecked(on); }
+    QColor colour(const char* label) { return w(label)->palette().color(QPalette::WindowText); }
 };
 
 TEST_F(KyousouTest, LoadsWithSoundsOffAndFourEmptyRows) {
@@ -106,7 +107,7 @@ TEST_F(KyousouTest, FlushWithFourToARoyal) {
     click("Image1_2");
     EXPECT_EQ(screen->playerHoldMask(), 0);
     EXPECT_EQ(text("Label6"), "Flush");
-    EXPECT_TRUE(w("Label6")->styleSheet().contains("yellow"));
+    EXPECT_EQ(colour("Label6"), QColor(255, 255, 0));
     EXPECT_EQ(text("Label33"), "0.0回/分");
     expectRow(kEvRow, {"1", "250", "249", "249", "0", "1", "0"});
     expectRow(kCompletionRow, {"1", "6", "5", "5", "0", "1", "0"});
@@ -138,7 +139,7 @@ TEST_F(KyousouTest, FivesOrAJackAndThePlayersOwnHold) {
     EXPECT_EQ(r[1].score.category, vp::HandCategory::JacksOrBetter);
     EXPECT_EQ(r[3].finalHand, (vp::Hand{h(11), h(10), d(9), s(5), c(3)}));
     EXPECT_EQ(text("Label6"), "NOTHING!!");
-    EXPECT_TRUE(w("Label6")->styleSheet().contains("white"));
+    EXPECT_EQ(colour("Label6"), QColor(255, 255, 255));
     expectRow(kEvRow, {"1", "3", "2", "2", "0", "1", "0"});
     expectRow(kStrategyRow, {"1", "3", "2", "2", "0", "1", "0"});
     expectRow(kCompletionRow, {"1", "1", "0", "0", "0", "1", "0"});

@@ -28,6 +28,7 @@ protected:
         return ScreenTest::open(QStringLiteral("Kyousoukitaiti"), script);
     }
     bool shown(const char* name) { return w<QWidget>(name)->isVisible(); }
+    QColor colour(const char* label) { return w(label)->palette().color(QPalette::WindowText); }
     void expectVerdict(bool circle, bool cross) {
         EXPECT_EQ(shown("Shape1"), circle);
         EXPECT_EQ(shown("Line1"), cross);
@@ -115,9 +116,9 @@ TEST_F(KyousoukitaitiTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands
     EXPECT_TRUE(text("Label12").endsWith("/$1"));
     EXPECT_EQ(text("Label9"), "$1.5365/$1");
     EXPECT_EQ(text("Label6"), "NOTHING!!");
-    EXPECT_TRUE(w("Label6")->styleSheet().contains("yellow"));
+    EXPECT_EQ(colour("Label6"), QColor(255, 255, 0));
     EXPECT_EQ(text("Label8"), "Jacks or Better");
-    EXPECT_TRUE(w("Label8")->styleSheet().contains("255, 0, 0"));
+    EXPECT_EQ(colour("Label8"), QColor(255, 0, 0));
     // Coins: the player's (none), then 期待値先生's.
     EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "beep", "Card.wav", "Micoin.wav"}));
     EXPECT_EQ(text("Label26"), "1");
@@ -127,8 +128,8 @@ TEST_F(KyousoukitaitiTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands
     click("Command1");
     click("Command3");
     EXPECT_EQ(text("Label8"), "NOTHING!!");
-    EXPECT_TRUE(w("Label8")->styleSheet().contains("black"));
-    EXPECT_TRUE(w("Label6")->styleSheet().contains("yellow"));
+    EXPECT_EQ(colour("Label8"), QColor(0, 0, 0));
+    EXPECT_EQ(colour("Label6"), QColor(255, 255, 0));
     EXPECT_EQ(text("Label31"), "1");
 }
 

@@ -2,74 +2,25 @@
 // silent sound and a temporary program folder.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
-#include "kit/assets.h"
-#include "kit/clock.h"
-#include "kit/paths.h"
-#include "kit/prompt.h"
-#include "kit/random.h"
-#include "kit/registry.h"
-#include "kit/sound.h"
 #include "screens/play/jitusen.h"
+#include "screens/play/play_screen_test.h"
 
 namespace {
 
+using namespace playtest;
 using screens::Jitusen;
-
-// Cards by rank and suit: c(11) is the jack of clubs.
-constexpr int c(int rank) { return rank; }
-constexpr int d(int rank) { return 13 + rank; }
-constexpr int h(int rank) { return 26 + rank; }
-constexpr int s(int rank) { return 39 + rank; }
 
 const QByteArray kHeaderLine =
     "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
     "\"自分期待値\",\"期待期待値\"\r\n";
 
-class JitusenTest : public ::testing::Test {
+class JitusenTest : public PlayScreenTest<Jitusen> {
 protected:
-    static void SetUpTestSuite() {
-        kit::Registry::instance().registerScreen("Jitusen", [] { return new Jitusen; });
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        kit::paths::setProgramDir(dir.path());
-        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    }
-    void TearDown() override {
-        closeScreen();
-        kit::setRandomFactory({});
-        kit::paths::setProgramDir(QString());
-    }
-
-    // Loads and shows the screen; its one generator gives the script first.
-    Jitusen* open(std::vector<int> script) {
-        kit::setRandomFactory([script] { return std::make_unique<kit::ScriptedRandom>(script); });
-        screen = qobject_cast<Jitusen*>(kit::Registry::instance().show("Jitusen"));
-        return screen;
-    }
-    void closeScreen() {
-        kit::Registry::instance().unload("Jitusen");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        screen = nullptr;
-    }
-
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
+    JitusenTest() : PlayScreenTest("Jitusen") {}
 
     QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
     QByteArray logBytes() const {
@@ -77,12 +28,6 @@ protected:
         if (!f.open(QIODevice::ReadOnly)) return "<missing>";
         return f.readAll();
     }
-
-    QTemporaryDir dir;
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
-    Jitusen* screen = nullptr;
 };
 
 // Jc Jd 2h 7s 9c dealt; Jh 3d Ks 4c 8d to draw.
@@ -91,12 +36,6 @@ const std::vector<int> kJacksHand = {c(11), d(11), h(2), s(7), c(9), h(11), d(3)
 const std::vector<int> kFlushHand = {h(2), h(5), h(8), h(11), h(13), s(1), c(3), d(4), s(6), c(7)};
 // Qc Qd 3h 8s Tc dealt; 2d 4h 6s 7d 9h to draw.
 const std::vector<int> kQueensHand = {c(12), d(12), h(3), s(8), c(10), d(2), h(4), s(6), d(7), h(9)};
-
-std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
     ASSERT_NE(open({}), nullptr);
@@ -164,6 +103,8 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
         EXPECT_EQ(text(QStringLiteral("Label13_%1").arg(p)), dealtLabels[p - 1]);  // still the dealt labels
     }
     EXPECT_EQ(text("Label6"), "NOTHING!!");
+    // The practical screen's result keeps its yellow for nothing too.
+    EXPECT_EQ(w<QLabel>("Label6")->palette().color(QPalette::WindowText), QColor(255, 255, 0));
     EXPECT_EQ(text("Label33"), "0.0回/分");
     // 期待値先生 keeps the jacks and makes three of a kind with the same cards.
     EXPECT_EQ(screen->bestHoldMask(), 0b11000);

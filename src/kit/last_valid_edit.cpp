@@ -1,0 +1,37 @@
+#include "kit/last_valid_edit.h"
+
+namespace kit {
+
+LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
+    : QObject(box), box_(box), check_(std::move(check)), accepted_(std::move(accepted)), lastValid_(box->text()) {
+    setObjectName(QStringLiteral("LastValidEdit"));
+    connect(box, &QLineEdit::editingFinished, this, [this] { finish(); });
+    // A text the program writes (setText leaves the box unmodified) is valid.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!box_->isModified()) lastValid_ = text;
+    });
+}
+
+void LastValidEdit::write(const QString& text) {
+    lastValid_ = text;
+    box_->setText(text);
+}
+
+bool LastValidEdit::finish() {
+    const QString text = box_->text();
+    if (text == lastValid_) return true;
+    if (!check_(text)) {
+        box_->setText(lastValid_);
+        return false;
+    }
+    lastValid_ = text;
+    if (accepted_) accepted_(text);
+    return true;
+}
+
+LastValidEdit* LastValidEdit::of(QLineEdit* box) {
+    if (!box) return nullptr;
+    return dynamic_cast<LastValidEdit*>(box->findChild<QObject*>(QStringLiteral("LastValidEdit"), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace kit

@@ -1,0 +1,104 @@
+// What the play screens' tests share: cards by rank and suit, scripts of
+// card numbers, and a fixture that shows a screen by name with its one
+// generator scripted, under a fake clock, scripted prompts, silent sound and
+// a temporary program folder.
+#pragma once
+
+#include <QDir>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/assets.h"
+#include "kit/clock.h"
+#include "kit/paths.h"
+#include "kit/prompt.h"
+#include "kit/random.h"
+#include "kit/registry.h"
+#include "kit/sound.h"
+
+namespace playtest {
+
+// Cards by rank and suit: c(11) is the jack of clubs.
+constexpr int c(int rank) { return rank; }
+constexpr int d(int rank) { return 13 + rank; }
+constexpr int h(int rank) { return 26 + rank; }
+constexpr int s(int rank) { return 39 + rank; }
+
+inline std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The texts of the player's statistics row: staked, won, wallet, highest,
+// lowest, wins, losses.
+inline const QStringList kPlayerRow = {"Label15_12", "Label15_11", "Label15_13", "Label5",
+                                       "Label7",     "Label23",    "Label26"};
+
+template <class Screen>
+class PlayScreenTest : public ::testing::Test {
+protected:
+    explicit PlayScreenTest(const char* name) : name_(QString::fromUtf8(name)) {
+        kit::Registry::instance().registerScreen(name_, [] { return new Screen; });
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        kit::paths::setProgramDir(dir.path());
+        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
+    }
+    void TearDown() override {
+        closeScreen();
+        kit::setRandomFactory({});
+        kit::paths::setProgramDir(QString());
+    }
+
+    // Shows the screen; its one generator is what the factory makes.
+    Screen* openWith(kit::RandomFactory factory) {
+        kit::setRandomFactory(std::move(factory));
+        screen = qobject_cast<Screen*>(kit::Registry::instance().show(name_));
+        return screen;
+    }
+    // Shows the screen; its one generator gives the script first.
+    Screen* open(std::vector<int> script) {
+        return openWith([script] { return std::make_unique<kit::ScriptedRandom>(script); });
+    }
+    void closeScreen() {
+        kit::Registry::instance().unload(name_);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen = nullptr;
+    }
+
+    template <class T = QLabel>
+    T* w(const QString& name) const {
+        T* found = screen->template findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
+    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
+    // The player's statistics row as "staked won wallet highest lowest wins losses".
+    std::string playerRow() const {
+        QStringList out;
+        for (const QString& n : kPlayerRow) out << text(n);
+        return out.join(' ').toStdString();
+    }
+
+    QString name_;
+    QTemporaryDir dir;
+    kit::ScopedFakeClock clock;
+    kit::ScopedScriptedPrompter prompts;
+    kit::ScopedSilentSound sound;
+    Screen* screen = nullptr;
+};
+
+}  // namespace playtest
