@@ -102,8 +102,21 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
     showBacks();
 }
 
+const QPixmap& CardRow::cardPicture(const QString& file) {
+    auto it = pictures_.find(file);
+    if (it == pictures_.end()) {
+        // Scaled once to the card's size, so showing it again costs no scaling.
+        QPixmap picture = kit::Assets::instance().picture(file);
+        const QSize size = cards_[0]->size();
+        if (!picture.isNull() && picture.size() != size)
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        it = pictures_.insert(file, picture);
+    }
+    return *it;
+}
+
 void CardRow::showBacks() {
-    const QPixmap back = kit::Assets::instance().picture(QString::fromLatin1(kit::kCardBack));
+    const QPixmap& back = cardPicture(QString::fromLatin1(kit::kCardBack));
     for (std::size_t i = 0; i < 5; ++i) {
         cards_[i]->setPixmap(back);
         shown_[i] = 0;
@@ -115,7 +128,7 @@ void CardRow::showCard(int position, vp::CardNumber card) {
     // The practical screens name their pictures in lower case, the others in
     // upper case; the asset folder serves both.
     const QString file = QString::fromStdString(vp::cardPictureFileOf(card, vp::SuitCase::Lower));
-    cards_[i]->setPixmap(kit::Assets::instance().picture(file));
+    cards_[i]->setPixmap(cardPicture(file));
     shown_[i] = card;
 }
 

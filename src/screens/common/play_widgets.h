@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QPixmap>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -130,6 +132,8 @@ signals:
 
 private:
     void showMarker(int position, bool on);
+    // A card picture at the size of the row's cards, kept for the row's life.
+    const QPixmap& cardPicture(const QString& file);
 
     std::array<ClickPicture*, 5> cards_{};
     std::array<ClickPicture*, 5> markers_{};
@@ -137,6 +141,7 @@ private:
     std::array<bool, 5> held_{};
     std::array<vp::CardNumber, 5> shown_{};
     bool interactive_ = false;
+    QHash<QString, QPixmap> pictures_;
 };
 
 // ---------------------------------------------------------------- stake
