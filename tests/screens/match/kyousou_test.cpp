@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "match_fixture.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/match/kyousou.h"
 
 namespace {
 
-using namespace matchtest;
+using namespace playtest;
 using screens::Kyousou;
 using vp::Seat;
 
@@ -30,9 +30,9 @@ const RowCells kEvRow = {"期待値先生", {"Label15_18", "Label15_17", "Label1
 const RowCells kCompletionRow = {"成約率小僧", {"Label15_21", "Label15_20", "Label15_22", "Label12", "Label13", "Label22", "Label32"}};
 const RowCells kPlayerRow = {"あなた", {"Label15_12", "Label15_11", "Label15_13", "Label5", "Label7", "Label23", "Label26"}};
 
-class KyousouTest : public ScreenTest<Kyousou> {
+class KyousouTest : public PlayScreenTest<Kyousou> {
 protected:
-    Kyousou* open(std::vector<int> script) { return ScreenTest::open(QStringLiteral("Kyousou"), script); }
+    KyousouTest() : PlayScreenTest("Kyousou") {}
 
     void expectRow(const RowCells& row, std::array<const char*, 7> values) {
         for (std::size_t i = 0; i < 7; ++i)

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "match_fixture.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/match/kyousouauto.h"
 
 namespace {
 
-using namespace matchtest;
+using namespace playtest;
 using screens::Kyousouauto;
 using vp::Seat;
 
@@ -23,9 +23,9 @@ const std::vector<int> kFivesOrJack = {h(11), h(10), c(5), d(5), s(2), h(5), c(1
 // Kh Qh Jh Th 3h dealt (a flush with four to a royal); 2c 4d 7s 8c Ah to draw.
 const std::vector<int> kFourRoyalFlush = {h(13), h(12), h(11), h(10), h(3), c(2), d(4), s(7), c(8), h(1)};
 
-class KyousouautoTest : public ScreenTest<Kyousouauto> {
+class KyousouautoTest : public PlayScreenTest<Kyousouauto> {
 protected:
-    Kyousouauto* open(std::vector<int> script) { return ScreenTest::open(QStringLiteral("Kyousouauto"), script); }
+    KyousouautoTest() : PlayScreenTest("Kyousouauto") {}
 
     // Clicks "自動スタート" and, whenever a hand waits, calls onWait once for
     // it with the hand's number; the clock then moves on by the pace unless
@@ -170,7 +170,7 @@ TEST_F(KyousouautoTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
 }
 
 TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
-    ASSERT_NE(openWith(QStringLiteral("Kyousouauto"), [] { return std::make_unique<vp::SeededRandom>(20261217); }),
+    ASSERT_NE(openWith([] { return std::make_unique<vp::SeededRandom>(20261217); }),
               nullptr);
     w<QComboBox>("Combo4")->setCurrentText(QStringLiteral("7200/hr"));
     int waits = 0;

@@ -4,12 +4,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "match_fixture.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/match/kyousoukitaiti.h"
 
 namespace {
 
-using namespace matchtest;
+using namespace playtest;
 using screens::Kyousoukitaiti;
 
 // Ac Tc Jd Js 5h dealt; 2c 3d Jh 4s 6h to draw. Holding the jacks is worth
@@ -22,11 +22,9 @@ const std::vector<int> kJunk = {c(2), d(5), h(8), s(11), d(13), c(3), d(4), c(9)
 // A dealt royal; 2c 3c 4c 5c 6c to draw.
 const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
 
-class KyousoukitaitiTest : public ScreenTest<Kyousoukitaiti> {
+class KyousoukitaitiTest : public PlayScreenTest<Kyousoukitaiti> {
 protected:
-    Kyousoukitaiti* open(std::vector<int> script) {
-        return ScreenTest::open(QStringLiteral("Kyousoukitaiti"), script);
-    }
+    KyousoukitaitiTest() : PlayScreenTest("Kyousoukitaiti") {}
     bool shown(const char* name) { return w<QWidget>(name)->isVisible(); }
     QColor colour(const char* label) { return w(label)->palette().color(QPalette::WindowText); }
     void expectVerdict(bool circle, bool cross) {
