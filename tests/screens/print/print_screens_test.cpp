@@ -56,7 +56,7 @@ QByteArray practiceLine(int i) {
 // A results table's hour row, by the simulations' own line writer: 15
 // quoted cells, coin value, coins, time (and the limit file's two stops).
 QByteArray resultsLineWith(int i, std::span<const vp::Money> stops) {
-    std::vector<std::string> cells = {std::to_string(20 * i), std::to_string(i), "-" + std::to_string(i) + ".5", "3",
+    std::vector<std::string> cells = {std::to_string(20 * i), std::to_string(i), QStringLiteral("-%1.5").arg(i).toStdString(), "3",
                                       "-11"};
     for (int k = 0; k < 10; ++k) cells.push_back(std::to_string(k == 9 ? 100 + i : k));
     const std::string line = vp::sim::resultsCsvLine(cells, *vp::Money::parse("0.5"), 1, {14, i % 60, 9}, stops);
