@@ -14,8 +14,9 @@ grep -v '^#' tests/asan.list | while read -r target filter; do
     [ -n "$target" ] || continue
     ASAN_OPTIONS=detect_leaks=0 "./build-asan/tests/$target" --gtest_filter="$filter" --gtest_brief=1
 done
-(cd build && ctest --output-on-failure -j"$(nproc)")
 # The core is plain C++20: it and its tests also build warning-free with Clang.
 velmora_build build-clang -DVELMORA_GUI=OFF -DVELMORA_BENCH=OFF -DBUILD_TESTING=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Werror
 (cd build-clang && ctest --output-on-failure -j"$(nproc)")
+# Every test of the program last, so its summary closes the run.
+(cd build && ctest --output-on-failure -j"$(nproc)")

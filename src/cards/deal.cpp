@@ -4,20 +4,28 @@
 
 namespace vp {
 
-TenCards dealTenCards(RandomSource& random) {
-    TenCards cards{};
+namespace {
+// Distinct cards by position; a repeat restarts the whole pass.
+template <std::size_t N>
+std::array<CardNumber, N> dealDistinct(RandomSource& random) {
+    std::array<CardNumber, N> cards{};
     std::size_t k = 0;
     while (k < cards.size()) {
         const CardNumber card = random.uniform(1, kDeckSize);
         if (std::find(cards.begin(), cards.begin() + static_cast<std::ptrdiff_t>(k), card) !=
             cards.begin() + static_cast<std::ptrdiff_t>(k)) {
-            k = 0;  // the whole pass of ten again
+            k = 0;  // the whole pass again
             continue;
         }
         cards[k++] = card;
     }
     return cards;
 }
+}  // namespace
+
+TenCards dealTenCards(RandomSource& random) { return dealDistinct<10>(random); }
+
+Hand dealFiveCards(RandomSource& random) { return dealDistinct<5>(random); }
 
 Hand drawInOrder(const TenCards& cards, int holdMask) {
     Hand hand{};

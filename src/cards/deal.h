@@ -15,6 +15,11 @@ namespace vp {
 using TenCards = std::array<CardNumber, 10>;
 TenCards dealTenCards(RandomSource& random);
 
+// Five distinct cards 1..52, each drawn uniformly; a card equal to one drawn
+// before it starts the whole pass of five again (the total training deals
+// only these and draws its replacements from the unseen cards).
+Hand dealFiveCards(RandomSource& random);
+
 // The five dealt cards of a ten-card deal.
 inline Hand dealtHand(const TenCards& cards) { return {cards[0], cards[1], cards[2], cards[3], cards[4]}; }
 

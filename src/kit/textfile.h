@@ -25,4 +25,10 @@ using FileWriter = std::function<qint64(QFileDevice& file, const QByteArray& byt
 // previous one.
 FileWriter setFileWriter(FileWriter writer);
 
+// A file the program makes under a temporary name (readable by all, like
+// any other data file) once it is given its own name.
+constexpr QFileDevice::Permissions kDataFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                          QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
 }  // namespace kit

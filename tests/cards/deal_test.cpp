@@ -35,6 +35,15 @@ TEST(DealTenCards, DistinctCardsAndARepeatRestartsTheWholePass) {
     }
 }
 
+TEST(Deals, FiveDistinctCardsARepeatRestartsAllFive) {
+    // The repeat at card 5 throws away the four before it too.
+    vp::ScriptedRandom random({1, 2, 3, 4, 2, 52, 51, 50, 49, 48});
+    EXPECT_EQ(vp::dealFiveCards(random), (vp::Hand{52, 51, 50, 49, 48}));
+    EXPECT_EQ(random.remaining(), 0u);
+    vp::SeededRandom seeded(11);
+    for (int hand = 0; hand < 500; ++hand) ASSERT_TRUE(vp::isValidHand(vp::dealFiveCards(seeded)));
+}
+
 TEST(Draws, DiscardedPositionsTakeTheReplacements) {
     const TenCards c = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     struct Case {

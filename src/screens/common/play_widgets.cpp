@@ -67,7 +67,7 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
     const int markerHeight = markerPicture.isNull() || markerPicture.width() == 0
                                  ? g.cardWidth * 20 / 71
                                  : g.cardWidth * markerPicture.height() / markerPicture.width();
-    const int markerTop = g.cardHeight - markerHeight - g.cardHeight / 12;
+    const int markerTop = g.markersOnTop ? g.cardHeight / 12 : g.cardHeight - markerHeight - g.cardHeight / 12;
     const bool withCaptions = !captionName.isEmpty() && g.captionHeight > 0;
     for (int i = 0; i < 5; ++i) {
         const int left = i * (g.cardWidth + g.gap);
@@ -102,8 +102,21 @@ CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& marker
     showBacks();
 }
 
+const QPixmap& CardRow::cardPicture(const QString& file) {
+    auto it = pictures_.find(file);
+    if (it == pictures_.end()) {
+        // Scaled once to the card's size, so showing it again costs no scaling.
+        QPixmap picture = kit::Assets::instance().picture(file);
+        const QSize size = cards_[0]->size();
+        if (!picture.isNull() && picture.size() != size)
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        it = pictures_.insert(file, picture);
+    }
+    return *it;
+}
+
 void CardRow::showBacks() {
-    const QPixmap back = kit::Assets::instance().picture(QString::fromLatin1(kit::kCardBack));
+    const QPixmap& back = cardPicture(QString::fromLatin1(kit::kCardBack));
     for (std::size_t i = 0; i < 5; ++i) {
         cards_[i]->setPixmap(back);
         shown_[i] = 0;
@@ -115,7 +128,7 @@ void CardRow::showCard(int position, vp::CardNumber card) {
     // The practical screens name their pictures in lower case, the others in
     // upper case; the asset folder serves both.
     const QString file = QString::fromStdString(vp::cardPictureFileOf(card, vp::SuitCase::Lower));
-    cards_[i]->setPixmap(kit::Assets::instance().picture(file));
+    cards_[i]->setPixmap(cardPicture(file));
     shown_[i] = card;
 }
 
@@ -230,10 +243,9 @@ void StakeControls::apply() {
 
 namespace {
 // Column widths in twips: the row's name, then the cells with "－" and "＝".
-constexpr int kRowCaptionWidth = 900;
 constexpr int kSignWidth = 300;
 constexpr std::array<int, StatsRowNames::kColumns> kCellWidths = {1200, 1200, 1200, 1100, 1100, 750, 750};
-constexpr int kLineHeight = 285;
+constexpr int kLineHeight = StatsRow::kLineTwips;
 }  // namespace
 
 StatsRowNames practicePlayerRowNames() {
@@ -250,30 +262,46 @@ StatsRowNames practicePlayerRowNames() {
     return n;
 }
 
-StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names) : QWidget(parent) {
+StatsRowNames practiceEvTeacherRowNames() {
+    StatsRowNames n;
+    n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
+               QStringLiteral("Label10"),    QStringLiteral("Label11"),    QStringLiteral("Label19"),
+               QStringLiteral("Label31")};
+    n.headings = {QStringLiteral("Label21_0"), QStringLiteral("Label21_1"), QStringLiteral("Label21_2"),
+                  QStringLiteral("Label21_3"), QStringLiteral("Label21_4"), QStringLiteral("Label21_10"),
+                  QStringLiteral("Label21_12")};
+    return n;
+}
+
+StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names, const StatsRowLook& look)
+    : QWidget(parent) {
     auto named = [](QLabel* l, const QString& name) {
         if (!name.isEmpty()) l->setObjectName(name);
         return l;
     };
-    const QString headingStyle = QStringLiteral("color: white;");
-    const QString cellStyle = QStringLiteral(
-        "background: white; color: black; border: 1px solid #202020; padding-right: 3px;");
+    const QString headingStyle = QStringLiteral("color: %1;").arg(look.headingColour);
+    const QString cellStyle =
+        QStringLiteral("background: %1; color: black; border: 1px solid #202020; padding-right: 3px;")
+            .arg(look.cellBackground);
+    const int cellTop = look.headings ? kLineHeight + 15 : 0;
     auto* head = named(new QLabel(rowCaption, this), names.rowHeading);
-    head->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
+    head->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(look.captionColour));
     head->setAlignment(Qt::AlignCenter);
-    kit::placeTwips(head, 0, kLineHeight + 15, kRowCaptionWidth, kLineHeight);
-    int left = kRowCaptionWidth;
+    kit::placeTwips(head, 0, cellTop, look.captionWidth, kLineHeight);
+    int left = look.captionWidth;
     for (int c = 0; c < StatsRowNames::kColumns; ++c) {
         const int w = kCellWidths[static_cast<std::size_t>(c)];
-        auto* h = named(new QLabel(QString::fromUtf8(kStatsHeadings[static_cast<std::size_t>(c)]), this),
-                        names.headings[static_cast<std::size_t>(c)]);
-        h->setStyleSheet(headingStyle);
-        h->setAlignment(Qt::AlignCenter);
-        kit::placeTwips(h, left, 0, w, kLineHeight);
+        if (look.headings) {
+            auto* h = named(new QLabel(QString::fromUtf8(kStatsHeadings[static_cast<std::size_t>(c)]), this),
+                            names.headings[static_cast<std::size_t>(c)]);
+            h->setStyleSheet(headingStyle);
+            h->setAlignment(Qt::AlignCenter);
+            kit::placeTwips(h, left, 0, w, kLineHeight);
+        }
         auto* cell = named(new QLabel(QStringLiteral("0"), this), names.cells[static_cast<std::size_t>(c)]);
         cell->setStyleSheet(cellStyle);
         cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        kit::placeTwips(cell, left, kLineHeight + 15, w, kLineHeight);
+        kit::placeTwips(cell, left, cellTop, w, kLineHeight);
         cells_[static_cast<std::size_t>(c)] = cell;
         left += w;
         if (c == StatsRowNames::Staked || c == StatsRowNames::Won) {
@@ -282,13 +310,14 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
                                minus ? names.minus : names.equals);
             sign->setStyleSheet(headingStyle);
             sign->setAlignment(Qt::AlignCenter);
-            kit::placeTwips(sign, left, kLineHeight + 15, kSignWidth, kLineHeight);
+            kit::placeTwips(sign, left, cellTop, kSignWidth, kLineHeight);
             left += kSignWidth;
         } else {
             left += 30;
         }
     }
-    resize(kit::twips(kWidthTwips), kit::twips(kHeightTwips));
+    cellsRight_ = left - 30;
+    resize(kit::twips(kWidthTwips), kit::twips(look.headings ? kHeightTwips : kLineHeight));
 }
 
 void StatsRow::display(const PlayerStats& s) {

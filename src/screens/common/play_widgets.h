@@ -8,6 +8,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QPixmap>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
@@ -75,7 +77,8 @@ struct CardRowGeometry {
     int cardWidth = 1545;
     int cardHeight = 2310;
     int gap = 240;
-    int captionHeight = 255;  // 0: no captions under the cards
+    int captionHeight = 255;    // 0: no captions under the cards
+    bool markersOnTop = false;  // the marker over the upper part of the card
 };
 
 // Five card pictures left to right, a HOLD marker over each, and optional
@@ -129,6 +132,8 @@ signals:
 
 private:
     void showMarker(int position, bool on);
+    // A card picture at the size of the row's cards, kept for the row's life.
+    const QPixmap& cardPicture(const QString& file);
 
     std::array<ClickPicture*, 5> cards_{};
     std::array<ClickPicture*, 5> markers_{};
@@ -136,6 +141,7 @@ private:
     std::array<bool, 5> held_{};
     std::array<vp::CardNumber, 5> shown_{};
     bool interactive_ = false;
+    QHash<QString, QPixmap> pictures_;
 };
 
 // ---------------------------------------------------------------- stake
@@ -192,6 +198,21 @@ struct StatsRowNames {
 // headings Label21_9, _8, _7, _6, _5, _11, _13, the row's name Label21_17,
 // "－" Label20_0 and "＝" Label20_1.
 StatsRowNames practicePlayerRowNames();
+// 期待値先生's row of the practical and expected-value match screens: cells
+// Label15_18, Label15_17, Label15_19, Label10, Label11, Label19, Label31
+// under the headings Label21_0 .. _4, _10, _12.
+StatsRowNames practiceEvTeacherRowNames();
+
+// How a statistics row looks: a headings line above the cells or none, the
+// width of its name, the colours of its name and headings, and the cells'
+// background.
+struct StatsRowLook {
+    bool headings = true;
+    int captionWidth = 900;  // twips
+    QString captionColour = QStringLiteral("yellow");
+    QString headingColour = QStringLiteral("white");
+    QString cellBackground = QStringLiteral("white");
+};
 
 // Column headings of a statistics row.
 inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings = {
@@ -203,17 +224,21 @@ inline constexpr std::array<const char*, StatsRowNames::kColumns> kStatsHeadings
 class StatsRow : public QWidget {
     Q_OBJECT
 public:
-    StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names);
+    StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names, const StatsRowLook& look = {});
 
     void display(const PlayerStats& stats);
     QLabel* cell(StatsRowNames::Column column) const { return cells_[column]; }
+    // Where the last cell ends, in twips from the row's left.
+    int cellsRightTwips() const { return cellsRight_; }
 
-    // Natural size in twips.
+    // Natural size in twips (a row without headings is one line high).
     static constexpr int kWidthTwips = 9300;
     static constexpr int kHeightTwips = 600;
+    static constexpr int kLineTwips = 285;
 
 private:
     std::array<QLabel*, StatsRowNames::kColumns> cells_{};
+    int cellsRight_ = 0;
 };
 
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).

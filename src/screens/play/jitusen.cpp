@@ -15,17 +15,6 @@ constexpr int kClientHeight = 5130;
 
 const char* const kWhiteText = "color: white;";
 
-StatsRowNames bestNames() {
-    StatsRowNames n;
-    n.cells = {QStringLiteral("Label15_18"), QStringLiteral("Label15_17"), QStringLiteral("Label15_19"),
-               QStringLiteral("Label10"),    QStringLiteral("Label11"),    QStringLiteral("Label19"),
-               QStringLiteral("Label31")};
-    n.headings = {QStringLiteral("Label21_0"), QStringLiteral("Label21_1"), QStringLiteral("Label21_2"),
-                  QStringLiteral("Label21_3"), QStringLiteral("Label21_4"), QStringLiteral("Label21_10"),
-                  QStringLiteral("Label21_12")};
-    return n;
-}
-
 QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
@@ -87,7 +76,7 @@ Jitusen::Jitusen(QWidget* parent)
 
     playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
     playerRow_->move(kit::twips(165), kit::twips(4320));
-    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), bestNames());
+    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), practiceEvTeacherRowNames());
     bestRow_->hide();
 
     // Hidden captions the draw and the log read.

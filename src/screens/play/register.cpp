@@ -2,6 +2,7 @@
 #include "screens/families.h"
 #include "screens/play/jitusen.h"
 #include "screens/play/jitusen_multi.h"
+#include "screens/play/total.h"
 
 namespace screens {
 
@@ -9,6 +10,7 @@ void registerPlayScreens() {
     auto& registry = kit::Registry::instance();
     registry.registerScreen(QStringLiteral("Jitusen"), [] { return new Jitusen; });
     registry.registerScreen(QStringLiteral("JitusenMulti"), [] { return new JitusenMulti; });
+    registry.registerScreen(QString::fromUtf8(TotalTraining::kName), [] { return new TotalTraining; });
 }
 
 }  // namespace screens

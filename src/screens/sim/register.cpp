@@ -1,11 +1,15 @@
 #include "kit/registry.h"
 #include "screens/families.h"
 #include "screens/sim/kihonstep055.h"
+#include "screens/sim/sim_screen.h"
 
 namespace screens {
 
 void registerSimScreens() {
-    kit::Registry::instance().registerScreen(QStringLiteral("Kihonstep055kairyo"), [] { return new Kihonstep055kairyo; });
+    auto& registry = kit::Registry::instance();
+    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new Kihonstep04; });
+    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new Kihonstep044; });
+    registry.registerScreen(QStringLiteral("Kihonstep055kairyo"), [] { return new Kihonstep055kairyo; });
 }
 
 }  // namespace screens

@@ -1,0 +1,702 @@
+#include "kit/report.h"
+
+#include "kit/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace kit {
+
+// ---------------------------------------------------------------- template
+
+namespace {
+
+std::optional<ReportColumn> parseColumn(const QString& value) {
+    const QStringList parts = value.split(QLatin1Char('|'));
+    if (parts.size() != 5) return std::nullopt;
+    ReportColumn c;
+    c.heading = parts[0].trimmed();
+    bool ok = false;
+    c.widthMm = parts[1].trimmed().toDouble(&ok);
+    if (!ok || c.widthMm <= 0 || c.widthMm > 400) return std::nullopt;
+    c.item = parts[2].trimmed().toInt(&ok);
+    if (!ok || c.item < 1) return std::nullopt;
+    const QString kind = parts[3].trimmed();
+    if (kind == QLatin1String("text")) c.kind = ReportColumn::Kind::Text;
+    else if (kind == QLatin1String("number")) c.kind = ReportColumn::Kind::Number;
+    else if (kind == QLatin1String("time")) c.kind = ReportColumn::Kind::Time;
+    else return std::nullopt;
+    const QString align = parts[4].trimmed();
+    if (align == QLatin1String("left")) c.align = Qt::AlignLeft;
+    else if (align == QLatin1String("right")) c.align = Qt::AlignRight;
+    else if (align == QLatin1String("center")) c.align = Qt::AlignHCenter;
+    else return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+std::optional<ReportTemplate> ReportTemplate::parse(const QString& text, QString* error) {
+    ReportTemplate t;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto fail = [&](int lineNo, const QString& why) {
+        if (error) *error = QStringLiteral("%1行目: %2").arg(lineNo).arg(why);
+        return std::nullopt;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        if (i == 0 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0) return fail(i + 1, QStringLiteral("「名前=値」の形ではありません。"));
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        if (key == QLatin1String("title")) {
+            t.title = value.trimmed();
+        } else if (key == QLatin1String("data")) {
+            t.dataFile = value.trimmed();
+        } else if (key == QLatin1String("header")) {
+            t.headerLine = value.trimmed();
+        } else if (key == QLatin1String("items")) {
+            bool ok = false;
+            t.items = value.trimmed().toInt(&ok);
+            if (!ok || t.items < 1) return fail(i + 1, QStringLiteral("items は1以上の整数です。"));
+        } else if (key == QLatin1String("orientation")) {
+            const QString o = value.trimmed();
+            if (o != QLatin1String("landscape") && o != QLatin1String("portrait"))
+                return fail(i + 1, QStringLiteral("orientation は landscape か portrait です。"));
+            t.landscape = o == QLatin1String("landscape");
+        } else if (key == QLatin1String("column")) {
+            auto c = parseColumn(value);
+            if (!c) return fail(i + 1, QStringLiteral("列の指定が正しくありません。"));
+            t.columns << *c;
+        } else {
+            return fail(i + 1, QStringLiteral("「%1」は使えない名前です。").arg(key));
+        }
+    }
+    if (t.dataFile.isEmpty() || t.dataFile.contains(QLatin1Char('/')) || t.dataFile.contains(QLatin1Char('\\'))) {
+        if (error) *error = QStringLiteral("data にデータファイルの名前がありません。");
+        return std::nullopt;
+    }
+    if (t.items < 1 || t.columns.isEmpty()) {
+        if (error) *error = QStringLiteral("items と column の指定がありません。");
+        return std::nullopt;
+    }
+    for (const ReportColumn& c : t.columns) {
+        if (c.item > t.items) {
+            if (error) *error = QStringLiteral("列「%1」の項目番号が items を超えています。").arg(c.heading);
+            return std::nullopt;
+        }
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------- lines
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A bare number: optional minus, digits with an optional fraction (a
+// leading zero optional), an optional exponent.
+std::optional<QString> bareNumber(QByteArrayView s) {
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && s[i] == '-') ++i;
+    const qsizetype intStart = i;
+    while (i < n && isDigit(s[i])) ++i;
+    const qsizetype intDigits = i - intStart;
+    qsizetype fracDigits = 0;
+    if (i < n && s[i] == '.') {
+        ++i;
+        const qsizetype f = i;
+        while (i < n && isDigit(s[i])) ++i;
+        fracDigits = i - f;
+    }
+    if (intDigits + fracDigits == 0) return std::nullopt;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        const qsizetype e = i;
+        while (i < n && isDigit(s[i])) ++i;
+        if (i == e) return std::nullopt;
+    }
+    if (i != n) return std::nullopt;
+    QString text = QString::fromLatin1(s.data(), s.size());
+    if (intDigits == 0) text.insert(intStart, QLatin1Char('0'));
+    return text;
+}
+
+// #hh:mm:ss# on the 24-hour clock.
+std::optional<QString> timeOfDay(QByteArrayView s) {
+    if (s.size() != 10 || s[0] != '#' || s[9] != '#' || s[3] != ':' || s[6] != ':') return std::nullopt;
+    for (int i : {1, 2, 4, 5, 7, 8})
+        if (!isDigit(s[i])) return std::nullopt;
+    const int h = (s[1] - '0') * 10 + (s[2] - '0');
+    const int m = (s[4] - '0') * 10 + (s[5] - '0');
+    const int sec = (s[7] - '0') * 10 + (s[8] - '0');
+    if (h > 23 || m > 59 || sec > 59) return std::nullopt;
+    return QString::fromLatin1(s.data() + 1, 8);
+}
+
+}  // namespace
+
+std::optional<QList<CsvItem>> splitResultsLine(QByteArrayView line) {
+    QList<CsvItem> items;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    if (n == 0) return std::nullopt;
+    while (true) {
+        CsvItem item;
+        if (i < n && line[i] == '"') {
+            const qsizetype close = line.indexOf('"', i + 1);
+            if (close < 0) return std::nullopt;
+            const QByteArrayView inner = line.sliced(i + 1, close - i - 1);
+            item.kind = ReportColumn::Kind::Text;
+            item.text = QString::fromUtf8(inner.data(), inner.size());
+            i = close + 1;
+        } else {
+            qsizetype end = line.indexOf(',', i);
+            if (end < 0) end = n;
+            const QByteArrayView raw = line.sliced(i, end - i);
+            if (!raw.isEmpty() && raw[0] == '#') {
+                auto t = timeOfDay(raw);
+                if (!t) return std::nullopt;
+                item.kind = ReportColumn::Kind::Time;
+                item.text = *t;
+            } else {
+                auto num = bareNumber(raw);
+                if (!num) return std::nullopt;
+                item.kind = ReportColumn::Kind::Number;
+                item.text = *num;
+            }
+            i = end;
+        }
+        items << item;
+        if (i == n) break;
+        if (line[i] != ',') return std::nullopt;
+        ++i;
+        if (i == n) return std::nullopt;  // a trailing comma leaves an item out
+    }
+    return items;
+}
+
+// ---------------------------------------------------------------- document
+
+namespace {
+
+// Page geometry in tenths of a millimetre (A4).
+constexpr double kMargin = 100;
+constexpr double kTitleHeight = 100;
+constexpr double kHeadingHeight = 70;
+constexpr double kRowHeight = 65;
+constexpr double kFooterHeight = 80;
+constexpr int kTitleFont = 60;
+constexpr int kHeadingFont = 35;
+constexpr int kRowFont = 35;
+
+QSizeF pageSize(bool landscape) { return landscape ? QSizeF(2970, 2100) : QSizeF(2100, 2970); }
+
+QFont reportFont(int pixelSize, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
+                   QStringLiteral("sans-serif")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    // Plain glyphs: a printed PDF then maps every glyph back to its character.
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
+
+// Reads one line at the file's position, never past limit; nullopt at the end.
+std::optional<QByteArray> readLineUpTo(QFile& file, qint64 limit) {
+    const qint64 pos = file.pos();
+    if (pos >= limit) return std::nullopt;
+    QByteArray line = file.readLine();  // grows as needed; a size given would be allocated for every line
+    if (line.isEmpty() && file.atEnd()) return std::nullopt;
+    if (file.pos() > limit) {
+        line.truncate(limit - pos);
+        file.seek(limit);
+    }
+    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+    return line;
+}
+
+}  // namespace
+
+QString ReportDocument::dataPath() const { return dataPath_; }
+
+bool ReportDocument::open(const QString& templatePath, QString* error) {
+    auto say = [&](const QString& text) {
+        if (error) *error = text;
+        file_.reset();
+        return false;
+    };
+    const QString name = QFileInfo(templatePath).fileName();
+    QFile tf(templatePath);
+    if (!tf.exists()) return say(QStringLiteral("帳票テンプレート「%1」がありません。").arg(name));
+    if (!tf.open(QIODevice::ReadOnly)) return say(QStringLiteral("帳票テンプレート「%1」を開けません。").arg(name));
+    QString why;
+    auto t = ReportTemplate::parse(QString::fromUtf8(tf.readAll()), &why);
+    if (!t) return say(QStringLiteral("帳票テンプレート「%1」が読めません（%2）").arg(name, why));
+    template_ = *t;
+    dataPath_ = QFileInfo(templatePath).dir().filePath(template_.dataFile);
+    auto data = std::make_unique<QFile>(dataPath_);
+    if (!data->exists())
+        return say(QStringLiteral("データファイル「%1」がありません。先に結果を保存してください。").arg(template_.dataFile));
+    if (!data->open(QIODevice::ReadOnly))
+        return say(QStringLiteral("データファイル「%1」を開けません。").arg(template_.dataFile));
+    file_ = std::move(data);
+    size_ = file_->size();
+    pages_.clear();
+    scanOffset_ = scanLine_ = rowsScanned_ = 0;
+    scanDone_ = false;
+    skipped_.clear();
+    skippedCount_ = 0;
+    return true;
+}
+
+int ReportDocument::rowsPerPage() const {
+    const double body = pageSize(template_.landscape).height() - 2 * kMargin - kTitleHeight - kHeadingHeight -
+                        kFooterHeight;
+    return static_cast<int>(body / kRowHeight);
+}
+
+std::optional<QList<CsvItem>> ReportDocument::parseRow(QByteArrayView line) const {
+    auto items = splitResultsLine(line);
+    if (!items || items->size() != template_.items) return std::nullopt;
+    for (const ReportColumn& c : template_.columns)
+        if ((*items)[c.item - 1].kind != c.kind) return std::nullopt;
+    return items;
+}
+
+bool ReportDocument::scanTo(int page) {
+    if (!file_) return false;
+    const int perPage = rowsPerPage();
+    if (static_cast<int>(pages_.size()) < page && !scanDone_) file_->seek(scanOffset_);
+    while (static_cast<int>(pages_.size()) < page && !scanDone_) {
+        const qint64 offset = file_->pos();
+        auto line = readLineUpTo(*file_, size_);
+        if (!line) {
+            scanDone_ = true;
+            break;
+        }
+        scanOffset_ = file_->pos();
+        const qint64 lineNo = ++scanLine_;
+        if (lineNo == 1) {
+            QByteArray first = *line;
+            if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
+            if (!template_.headerLine.isEmpty() && QString::fromUtf8(first) == template_.headerLine) continue;
+        }
+        if (!parseRow(*line)) {
+            if (skipped_.size() < kSkippedKept) skipped_ << lineNo;
+            ++skippedCount_;
+            continue;
+        }
+        if (rowsScanned_ % perPage == 0) pages_.push_back({offset, lineNo});
+        ++rowsScanned_;
+    }
+    return static_cast<int>(pages_.size()) >= page;
+}
+
+bool ReportDocument::hasPage(int page) {
+    if (!file_ || page < 1) return false;
+    return scanTo(page) || page == 1;  // an empty file still has its page of headings
+}
+
+int ReportDocument::pageCount() {
+    if (!file_) return 0;
+    scanTo(INT_MAX);
+    return std::max(1, static_cast<int>(pages_.size()));
+}
+
+std::optional<int> ReportDocument::knownPageCount() const {
+    if (!file_ || !scanDone_) return std::nullopt;
+    return std::max(1, static_cast<int>(pages_.size()));
+}
+
+QList<QStringList> ReportDocument::rows(int page) {
+    QList<QStringList> out;
+    if (!file_ || page < 1) return out;
+    scanTo(page + 1);  // also finds the lines of this page that are skipped
+    if (static_cast<int>(pages_.size()) < page) return out;
+    file_->seek(pages_[page - 1].offset);
+    const int perPage = rowsPerPage();
+    while (out.size() < perPage) {
+        auto line = readLineUpTo(*file_, size_);
+        if (!line) break;
+        auto items = parseRow(*line);
+        if (!items) continue;
+        QStringList texts;
+        for (const ReportColumn& c : template_.columns) texts << (*items)[c.item - 1].text;
+        out << texts;
+    }
+    return out;
+}
+
+QPageLayout ReportDocument::pageLayout() const {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       template_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
+    const QSizeF size = pageSize(template_.landscape);
+    const QList<QStringList> body = rows(page);
+
+    p.save();
+    p.translate(target.topLeft());
+    p.scale(target.width() / size.width(), target.height() / size.height());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::black);
+
+    const double usable = size.width() - 2 * kMargin;
+    double total = 0;
+    for (const ReportColumn& c : template_.columns) total += c.widthMm * 10;
+    const double stretch = usable / total;  // the columns fill the width
+
+    // Title.
+    p.setFont(reportFont(kTitleFont, true));
+    p.drawText(QRectF(kMargin, kMargin, usable, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, template_.title);
+
+    // Headings and rows.
+    const double top = kMargin + kTitleHeight;
+    QList<double> lefts, widths;
+    double x = kMargin;
+    for (const ReportColumn& c : template_.columns) {
+        lefts << x;
+        widths << c.widthMm * 10 * stretch;
+        x += widths.back();
+    }
+    const double tableWidth = x - kMargin;
+    p.fillRect(QRectF(kMargin, top, tableWidth, kHeadingHeight), QColor(225, 225, 225));
+    QPen thin(Qt::black);
+    thin.setWidthF(2);
+    p.setPen(thin);
+    const QFont headingFont = reportFont(kHeadingFont);
+    p.setFont(headingFont);
+    const QFontMetricsF headingMetrics(headingFont);
+    for (int i = 0; i < template_.columns.size(); ++i) {
+        const QRectF cell(lefts[i] + 8, top, widths[i] - 16, kHeadingHeight);
+        p.drawText(cell, Qt::AlignHCenter | Qt::AlignVCenter,
+                   headingMetrics.elidedText(template_.columns[i].heading, Qt::ElideRight, cell.width()));
+    }
+    const QFont rowFont = reportFont(kRowFont);
+    const QFontMetricsF rowMetrics(rowFont);
+    p.setFont(rowFont);
+    double y = top + kHeadingHeight;
+    for (const QStringList& row : body) {
+        for (int i = 0; i < row.size(); ++i) {
+            const QRectF cell(lefts[i] + 8, y, widths[i] - 16, kRowHeight);
+            p.drawText(cell, template_.columns[i].align | Qt::AlignVCenter,
+                       rowMetrics.elidedText(row[i], Qt::ElideRight, cell.width()));
+        }
+        y += kRowHeight;
+    }
+    if (body.isEmpty()) {
+        p.drawText(QRectF(kMargin, y, tableWidth, kRowHeight * 2), Qt::AlignCenter,
+                   QStringLiteral("データがありません。"));
+        y += kRowHeight * 2;
+    }
+    // Rules: the frame of the headings, a line under every row.
+    p.drawRect(QRectF(kMargin, top, tableWidth, kHeadingHeight));
+    QPen hair(QColor(150, 150, 150));
+    hair.setWidthF(1);
+    p.setPen(hair);
+    for (double ly = top + kHeadingHeight + kRowHeight; ly <= y + 0.5; ly += kRowHeight)
+        p.drawLine(QPointF(kMargin, ly), QPointF(kMargin + tableWidth, ly));
+    for (int i = 1; i < lefts.size(); ++i) p.drawLine(QPointF(lefts[i], top), QPointF(lefts[i], y));
+
+    // Footer: the file read and the page number.
+    p.setPen(Qt::black);
+    p.setFont(reportFont(kHeadingFont));
+    const QRectF footer(kMargin, size.height() - kMargin - kFooterHeight, usable, kFooterHeight);
+    p.drawText(footer, Qt::AlignLeft | Qt::AlignBottom, template_.dataFile);
+    p.drawText(footer, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("- %1 -").arg(page));
+    p.restore();
+}
+
+// ---------------------------------------------------------------- printing
+
+bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first, int last) {
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    const QRectF area(0, 0, device.width(), device.height());
+    for (int page = first; page <= last && doc.hasPage(page); ++page) {
+        if (page > first && !device.newPage()) return false;
+        doc.paintPage(p, area, page);
+    }
+    return p.end();
+}
+
+namespace {
+
+class SystemPrintTarget : public PrintTarget {
+public:
+    static QPrinterInfo info(const QString& name) {
+        return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    }
+    bool hasPrinter(const QString& name) override { return !info(name).isNull(); }
+    bool print(ReportDocument& doc, const QString& name, int first, int last) override {
+        QPrinter printer(info(name), QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setPageLayout(doc.pageLayout());
+        printer.setDocName(doc.reportTemplate().title);
+        return paintReportPages(doc, printer, first, last);
+    }
+};
+
+Replaceable<PrintTarget>& targetSlot() {
+    static Replaceable<PrintTarget> s([] { return std::make_unique<SystemPrintTarget>(); });
+    return s;
+}
+
+}  // namespace
+
+PrintTarget& printTarget() { return targetSlot().get(); }
+std::unique_ptr<PrintTarget> setPrintTarget(std::unique_ptr<PrintTarget> t) {
+    return targetSlot().replace(std::move(t));
+}
+
+bool RecordingPrintTarget::print(ReportDocument& doc, const QString&, int first, int last) {
+    printed << std::make_pair(first, last);
+    for (int page = first; page <= last && doc.hasPage(page); ++page) {
+        QImage sheet(297, 210, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        doc.paintPage(p, QRectF(sheet.rect()), page);
+    }
+    return !fails;
+}
+
+QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& folder, const QString& baseName) {
+    if (folder.isEmpty()) return QString();
+    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.pdf")));
+    if (!temp.open()) return QString();
+    {
+        QPdfWriter writer(&temp);
+        writer.setPageLayout(doc.pageLayout());
+        writer.setResolution(300);
+        writer.setTitle(doc.reportTemplate().title);
+        writer.setCreator(QStringLiteral("Velmora3"));
+        if (!paintReportPages(doc, writer, first, last)) return QString();
+    }
+    if (!temp.flush() || temp.error() != QFileDevice::NoError) return QString();
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
+                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path)) continue;
+        if (temp.rename(path)) {
+            temp.setAutoRemove(false);
+            QFile::setPermissions(path, kit::kDataFilePermissions);
+            return path;
+        }
+    }
+    return QString();
+}
+
+// ---------------------------------------------------------------- control
+
+ReportControl::ReportControl(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    prev_ = new QPushButton(QStringLiteral("前ページ"), this);
+    prev_->setObjectName(QStringLiteral("PrevPage"));
+    next_ = new QPushButton(QStringLiteral("次ページ"), this);
+    next_->setObjectName(QStringLiteral("NextPage"));
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("PageLabel"));
+    skippedLabel_ = new QLabel(this);
+    skippedLabel_->setObjectName(QStringLiteral("SkippedLines"));
+    skippedLabel_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    bar->addWidget(prev_);
+    bar->addWidget(pageLabel_);
+    bar->addWidget(next_);
+    bar->addWidget(skippedLabel_, 1);
+    layout->addLayout(bar);
+    messageLabel_ = new QLabel(this);
+    messageLabel_->setObjectName(QStringLiteral("ReportMessage"));
+    messageLabel_->setAlignment(Qt::AlignCenter);
+    messageLabel_->setWordWrap(true);
+    layout->addWidget(messageLabel_, 1);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("PreviewArea"));
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_ = new QLabel;
+    view_->setObjectName(QStringLiteral("PageView"));
+    scroll_->setWidget(view_);
+    layout->addWidget(scroll_, 1);
+    connect(prev_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(next_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
+    showProblem(QStringLiteral("帳票が開かれていません。"));
+}
+
+ReportControl::~ReportControl() = default;
+
+void ReportControl::close() {
+    doc_.reset();
+    templateName_.clear();
+    page_ = 1;
+    showProblem(QStringLiteral("帳票が開かれていません。"));
+}
+
+void ReportControl::setDefaultPath(const QString& folder) { folder_ = folder; }
+
+void ReportControl::setZoom(int zoom) {
+    zoom_ = zoom;
+    refresh();
+}
+
+bool ReportControl::open(const QString& templateName) {
+    close();
+    templateName_ = templateName;
+    if (folder_.isEmpty() || !QFileInfo(folder_).isDir()) {
+        showProblem(QStringLiteral("データフォルダ FData がありません。"));
+        return false;
+    }
+    auto doc = std::make_unique<ReportDocument>();
+    QString error;
+    if (!doc->open(QDir(folder_).filePath(templateName), &error)) {
+        showProblem(error);
+        return false;
+    }
+    doc_ = std::move(doc);
+    // A small file is read through at once, so its page count is known.
+    if (QFileInfo(doc_->dataPath()).size() < (2 << 20)) doc_->pageCount();
+    problem_.clear();
+    showPage(1);
+    return true;
+}
+
+void ReportControl::showProblem(const QString& text) {
+    problem_ = text;
+    messageLabel_->setText(text);
+    messageLabel_->show();
+    scroll_->hide();
+    view_->clear();
+    pageLabel_->clear();
+    skippedLabel_->clear();
+    prev_->setEnabled(false);
+    next_->setEnabled(false);
+}
+
+void ReportControl::showPage(int page) {
+    if (!isOpen()) return;
+    if (page < 1 || !doc_->hasPage(page)) return;
+    page_ = page;
+    refresh();
+}
+
+void ReportControl::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (zoom_ == -1) refresh();
+}
+
+void ReportControl::refresh() {
+    if (!isOpen()) return;
+    messageLabel_->hide();
+    scroll_->show();
+    const QSizeF size = pageSize(doc_->reportTemplate().landscape);
+    int width = 0;
+    if (zoom_ == -1) {
+        width = scroll_->width() - scroll_->verticalScrollBar()->sizeHint().width() - 2 * scroll_->frameWidth();
+    } else {
+        width = static_cast<int>(size.width() / 254.0 * 96.0 * std::clamp(zoom_, 10, 400) / 100.0);
+    }
+    width = std::max(width, 100);
+    const int height = static_cast<int>(width * size.height() / size.width());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        doc_->paintPage(p, QRectF(0, 0, width, height), page_);
+    }
+    view_->setPixmap(QPixmap::fromImage(image));
+    view_->resize(image.size());
+
+    const auto count = doc_->knownPageCount();
+    pageLabel_->setText(count ? QStringLiteral("%1 / %2 ページ").arg(page_).arg(*count)
+                              : QStringLiteral("%1 ページ").arg(page_));
+    prev_->setEnabled(page_ > 1);
+    next_->setEnabled(doc_->hasPage(page_ + 1));
+    const QList<qint64>& skipped = doc_->skippedLines();
+    if (skipped.isEmpty()) {
+        skippedLabel_->clear();
+    } else {
+        QStringList numbers;
+        for (qsizetype i = 0; i < std::min<qsizetype>(skipped.size(), 10); ++i) numbers << QString::number(skipped[i]);
+        QString text = QStringLiteral("読めない行を飛ばしました: %1行目").arg(numbers.join(QStringLiteral(", ")));
+        if (doc_->skippedCount() > numbers.size())
+            text += QStringLiteral(" ほか（計%1行）").arg(doc_->skippedCount());
+        skippedLabel_->setText(text);
+    }
+}
+
+PrintResult ReportControl::printOut(const QString& printerName, int first, int last) {
+    PrintResult r;
+    if (first < 1 || last < first) {
+        r.message = QStringLiteral("ページは1以上の整数で指定し、始めのページを終わりのページ以下にしてください。");
+        return r;
+    }
+    if (!isOpen()) {
+        r.message = QStringLiteral("印刷できません。%1").arg(problem_);
+        return r;
+    }
+    if (!doc_->hasPage(first)) {
+        r.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
+                        .arg(doc_->pageCount())
+                        .arg(first);
+        return r;
+    }
+    const bool pastEnd = !doc_->hasPage(last);
+    r.first = first;
+    r.last = pastEnd ? doc_->pageCount() : last;
+    QStringList notes;
+    if (pastEnd)
+        notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。").arg(r.last).arg(first).arg(r.last);
+    PrintTarget& target = printTarget();
+    if (target.hasPrinter(printerName)) {
+        r.printed = target.print(*doc_, printerName, r.first, r.last);
+        if (!r.printed) notes << QStringLiteral("印刷できませんでした。");
+    } else {
+        const QString base = QFileInfo(templateName_).completeBaseName();
+        r.pdfPath = writeReportPdf(*doc_, r.first, r.last, folder_, base);
+        r.printed = !r.pdfPath.isEmpty();
+        notes << (r.printed ? QStringLiteral("プリンターがないため、%1～%2ページをPDFファイル「%3」に保存しました。")
+                                  .arg(r.first)
+                                  .arg(r.last)
+                                  .arg(QDir::toNativeSeparators(r.pdfPath))
+                            : QStringLiteral("プリンターがなく、PDFファイルも %1 に書けませんでした。")
+                                  .arg(QDir::toNativeSeparators(folder_)));
+    }
+    r.message = notes.join(QLatin1Char('\n'));
+    refresh();  // the skipped lines found while printing
+    return r;
+}
+
+}  // namespace kit

@@ -1,0 +1,282 @@
+// The report kit: template and line reading, pages found as far as asked,
+// the file read as it stood at opening, PDF output and the page range.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "kit/report.h"
+#include "support/pdf_text.h"
+
+namespace {
+
+using kit::ReportColumn;
+using Kind = kit::ReportColumn::Kind;
+
+// Three items: a quoted name, a number, a time. Landscape pages of 25 rows.
+const char* const kTemplate =
+    "# test\n"
+    "title=テスト帳票\n"
+    "data=data.csv\n"
+    "items=3\n"
+    "header=\"名前\",\"値\",\"時刻\"\n"
+    "orientation=landscape\n"
+    "column=名前|40|1|text|left\n"
+    "column=値|20|2|number|right\n"
+    "column=時刻|20|3|time|center\n";
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray row(int i) { return QStringLiteral("\"行%1\",%2,#10:00:%3#\r\n").arg(i).arg(i).arg(i % 60, 2, 10, QChar('0')).toUtf8(); }
+
+QByteArray rows(int from, int to) {
+    QByteArray out;
+    for (int i = from; i <= to; ++i) out += row(i);
+    return out;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        write(dir.filePath("t.wfr"), kTemplate);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    kit::ReportDocument openDoc(const QByteArray& data) {
+        write(path("data.csv"), data);
+        kit::ReportDocument doc;
+        QString error;
+        EXPECT_TRUE(doc.open(path("t.wfr"), &error)) << error.toStdString();
+        return doc;
+    }
+    QStringList pdfsIn() const { return QDir(dir.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir;
+};
+
+TEST(ResultsLine, ItemsAndTheirForms) {
+    struct Case {
+        const char* line;
+        std::vector<std::pair<Kind, QString>> items;  // empty: the line does not parse
+    };
+    const Case cases[] = {
+        {"\"20\",1,#14:05:09#", {{Kind::Text, "20"}, {Kind::Number, "1"}, {Kind::Time, "14:05:09"}}},
+        {".25,-.5,0.25,-3.45", {{Kind::Number, "0.25"}, {Kind::Number, "-0.5"}, {Kind::Number, "0.25"}, {Kind::Number, "-3.45"}}},
+        {"\"\",\"a b\",1E+07", {{Kind::Text, ""}, {Kind::Text, "a b"}, {Kind::Number, "1E+07"}}},
+        {"\"日付\",\"賭金\"", {{Kind::Text, "日付"}, {Kind::Text, "賭金"}}},
+        {"", {}},
+        {"\"open", {}},
+        {"\"a\"b,1", {}},
+        {"1,", {}},
+        {",1", {}},
+        {"abc", {}},
+        {"1.2.3", {}},
+        {"-", {}},
+        {"#24:00:00#", {}},
+        {"#9:05:03#", {}},
+        {"1 ,2", {}},
+    };
+    for (const Case& c : cases) {
+        const auto got = kit::splitResultsLine(QByteArray(c.line));
+        if (c.items.empty()) {
+            EXPECT_FALSE(got.has_value()) << c.line;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.line;
+        ASSERT_EQ(got->size(), static_cast<qsizetype>(c.items.size())) << c.line;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ((*got)[i].kind, c.items[i].first) << c.line << " item " << i;
+            EXPECT_EQ((*got)[i].text, c.items[i].second) << c.line << " item " << i;
+        }
+    }
+}
+
+TEST(ReportTemplateText, ReadsItsSettingsAndRefusesFaultyOnes) {
+    QString error;
+    const auto t = kit::ReportTemplate::parse(QString::fromUtf8(kTemplate), &error);
+    ASSERT_TRUE(t.has_value()) << error.toStdString();
+    EXPECT_EQ(t->title, "テスト帳票");
+    EXPECT_EQ(t->dataFile, "data.csv");
+    EXPECT_EQ(t->items, 3);
+    EXPECT_TRUE(t->landscape);
+    ASSERT_EQ(t->columns.size(), 3);
+    EXPECT_EQ(t->columns[1].heading, "値");
+    EXPECT_EQ(t->columns[1].kind, Kind::Number);
+    EXPECT_EQ(t->columns[1].align, Qt::AlignRight);
+    EXPECT_EQ(t->columns[2].item, 3);
+
+    const char* const faulty[] = {
+        "data=d.csv\nitems=1\n",                                 // no column
+        "title=x\nitems=1\ncolumn=a|10|1|text|left\n",           // no data file
+        "data=../d.csv\nitems=1\ncolumn=a|10|1|text|left\n",     // data outside the folder
+        "data=d.csv\nitems=1\ncolumn=a|10|2|text|left\n",        // item past the line
+        "data=d.csv\nitems=1\ncolumn=a|10|1|date|left\n",        // unknown kind
+        "data=d.csv\nitems=1\ncolumn=a|-3|1|text|left\n",        // width
+        "data=d.csv\nitems=x\ncolumn=a|10|1|text|left\n",        // items
+        "data=d.csv\nitems=1\nfont=big\ncolumn=a|10|1|text|left\n",  // unknown setting
+        "data=d.csv\nitems=1\norientation=up\ncolumn=a|10|1|text|left\n",
+    };
+    for (const char* text : faulty) {
+        error.clear();
+        EXPECT_FALSE(kit::ReportTemplate::parse(QString::fromUtf8(text), &error).has_value()) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+}
+
+TEST_F(ReportTest, PagesHoldTheRowsInOrderAndSkipBadLinesByNumber) {
+    // Line 1 the header, line 4 a line of two items, line 7 a time in a number
+    // column; 60 good rows: 25 + 25 + 10.
+    QByteArray data = "\"名前\",\"値\",\"時刻\"\r\n" + rows(1, 2) + "\"x\",1\r\n" + rows(3, 4) +
+                      "\"y\",#10:00:00#,#10:00:00#\r\n" + rows(5, 60);
+    kit::ReportDocument doc = openDoc(data);
+    EXPECT_EQ(doc.rowsPerPage(), 25);
+    EXPECT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.skippedLines(), (QList<qint64>{4, 7}));
+    const auto first = doc.rows(1);
+    ASSERT_EQ(first.size(), 25);
+    EXPECT_EQ(first.front(), (QStringList{"行1", "1", "10:00:01"}));
+    EXPECT_EQ(first.back()[0], "行25");
+    EXPECT_EQ(doc.rows(2).front()[0], "行26");
+    const auto last = doc.rows(3);
+    ASSERT_EQ(last.size(), 10);
+    EXPECT_EQ(last.back()[0], "行60");
+    EXPECT_TRUE(doc.rows(4).isEmpty());
+    EXPECT_FALSE(doc.hasPage(4));
+}
+
+TEST_F(ReportTest, TheHeaderCountsOnlyAsTheFirstLineAndAnEmptyFileHasOnePage) {
+    kit::ReportDocument doc = openDoc(row(1) + "\"名前\",\"値\",\"時刻\"\r\n");
+    EXPECT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.skippedLines(), (QList<qint64>{2}));  // a header further down is no data
+
+    kit::ReportDocument empty = openDoc("");
+    EXPECT_EQ(empty.pageCount(), 1);
+    EXPECT_TRUE(empty.hasPage(1));
+    EXPECT_FALSE(empty.hasPage(2));
+    EXPECT_TRUE(empty.rows(1).isEmpty());
+}
+
+TEST_F(ReportTest, PagesAreFoundOnlyAsFarAsTheyAreAsked) {
+    kit::ReportDocument doc = openDoc(rows(1, 20000));
+    EXPECT_EQ(doc.rows(2).front()[0], "行26");
+    EXPECT_FALSE(doc.knownPageCount().has_value());  // the rest of the file is not read yet
+    EXPECT_TRUE(doc.hasPage(3));
+    EXPECT_FALSE(doc.knownPageCount().has_value());
+    EXPECT_EQ(doc.pageCount(), 800);
+    EXPECT_EQ(doc.knownPageCount(), 800);
+    EXPECT_EQ(doc.rows(800).back()[0], "行20000");
+}
+
+TEST_F(ReportTest, TheFileIsReadAsItStoodWhenOpened) {
+    kit::ReportDocument doc = openDoc(rows(1, 30));
+    // Lines added after opening are not part of this report.
+    QFile f(path("data.csv"));
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(rows(31, 80));
+    f.close();
+    EXPECT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.rows(2).back()[0], "行30");
+}
+
+TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
+    kit::ReportDocument doc = openDoc(rows(1, 60));
+    write(path("t_2-3.pdf"), "keep");
+    const QString pdf = kit::writeReportPdf(doc, 2, 3, dir.path(), "t");
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(QFileInfo(pdf).fileName(), "t_2-3 (2).pdf");
+    QFile kept(path("t_2-3.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep"));
+    EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
+    EXPECT_TRUE(QFileInfo(pdf).permissions() & QFileDevice::ReadOther);  // not left private as a temporary file
+    const QString page2 = testing_support::pdfText(pdf, 1, 1);
+    for (const char* text : {"テスト帳票", "名前", "値", "時刻", "行26", "10:00:26", "行50", "data.csv"})
+        EXPECT_TRUE(page2.contains(QString::fromUtf8(text))) << text << "\n" << page2.toStdString();
+    EXPECT_TRUE(testing_support::hasPageNumber(page2, 2));
+    EXPECT_FALSE(page2.contains("行51"));
+    EXPECT_FALSE(page2.contains("行25 "));
+    const QString page3 = testing_support::pdfText(pdf, 2, 2);
+    EXPECT_TRUE(page3.contains("行51"));
+    EXPECT_TRUE(page3.contains("行60"));
+    EXPECT_TRUE(testing_support::hasPageNumber(page3, 3));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList({".printing-*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {
+    write(path("data.csv"), rows(1, 60));  // three pages
+    kit::ScopedRecordingPrintTarget target;
+    target->printer = true;
+    kit::ReportControl control;
+    control.resize(600, 500);
+    control.setDefaultPath(dir.path());
+    control.setZoom(-1);
+    ASSERT_TRUE(control.open("t.wfr"));
+    EXPECT_EQ(control.findChild<QLabel*>("PageLabel")->text(), "1 / 3 ページ");
+
+    kit::PrintResult r = control.printOut(QString(), 2, 3);
+    EXPECT_TRUE(r.printed);
+    EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
+
+    r = control.printOut(QString(), 2, 9);  // past the end: the pages there are
+    EXPECT_TRUE(r.printed);
+    EXPECT_EQ(r.last, 3);
+    EXPECT_TRUE(r.message.contains("全3ページ")) << r.message.toStdString();
+
+    for (auto [first, last] : {std::pair{4, 5}, std::pair{0, 1}, std::pair{3, 2}}) {
+        r = control.printOut(QString(), first, last);
+        EXPECT_FALSE(r.printed) << first << "-" << last;
+        EXPECT_FALSE(r.message.isEmpty()) << first << "-" << last;
+    }
+    EXPECT_EQ(target->printed, (QList<std::pair<int, int>>{{2, 3}, {2, 3}}));
+    EXPECT_TRUE(pdfsIn().isEmpty());
+
+    target->fails = true;
+    r = control.printOut(QString(), 1, 1);
+    EXPECT_FALSE(r.printed);
+    EXPECT_FALSE(r.message.isEmpty());
+
+    // Without a printer the pages go to a new PDF in the folder, named in the message.
+    target->printer = false;
+    r = control.printOut(QString(), 1, 1);
+    EXPECT_TRUE(r.printed);
+    EXPECT_EQ(pdfsIn(), QStringList{"t_1-1.pdf"});
+    EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(path("t_1-1.pdf")))) << r.message.toStdString();
+    EXPECT_EQ(testing_support::pdfPageCount(path("t_1-1.pdf")), 1);
+}
+
+TEST_F(ReportTest, MissingPiecesShowAMessageAndPrintNothing) {
+    kit::ScopedRecordingPrintTarget target;
+    target->printer = true;
+    kit::ReportControl control;
+    struct Case {
+        QString folder, templateName, expected;
+    };
+    const Case cases[] = {
+        {QString(), "t.wfr", "FData"},
+        {dir.filePath("nowhere"), "t.wfr", "FData"},
+        {dir.path(), "none.wfr", "none.wfr"},
+        {dir.path(), "t.wfr", "data.csv"},  // the data file is not there
+    };
+    for (const Case& c : cases) {
+        control.setDefaultPath(c.folder);
+        EXPECT_FALSE(control.open(c.templateName));
+        EXPECT_TRUE(control.message().contains(c.expected)) << control.message().toStdString();
+        EXPECT_EQ(control.findChild<QLabel*>("ReportMessage")->text(), control.message());
+        const kit::PrintResult r = control.printOut(QString(), 1, 1);
+        EXPECT_FALSE(r.printed);
+        EXPECT_TRUE(r.message.contains(control.message()));
+    }
+    write(path("bad.wfr"), "title=x\n");
+    control.setDefaultPath(dir.path());
+    EXPECT_FALSE(control.open("bad.wfr"));
+    EXPECT_TRUE(control.message().contains("bad.wfr"));
+    EXPECT_TRUE(target->printed.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "sim/machine.h"
+
+#include "cards/deal.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vp::sim {
+namespace {
+
+Money money(const char* text) { return *Money::parse(text); }
+
+// Scripts of whole hands: the five dealt cards, then the replacements.
+// clubs 1-13, diamonds 14-26, hearts 27-39, spades 40-52.
+const std::vector<int> kLosingDeal = {2, 17, 32, 47, 10};    // 2c 4d 6h 8s Tc
+const std::vector<int> kLosingDraw = {3, 18, 33, 48, 11};    // 3c 5d 7h 9s Jc: nothing
+const std::vector<int> kTwoPairDeal = {1, 14, 13, 26, 28};   // Ac Ad Kc Kd 2h
+const std::vector<int> kTwoPairDraw = {3};                   // 3c
+const std::vector<int> kStraightFlush = {9, 10, 11, 12, 13};  // 9c..Kc, all held
+
+std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+std::vector<int> repeat(const std::vector<int>& part, int times) {
+    std::vector<int> all;
+    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+void runAll(SimMachine& m, RandomSource& random) {
+    m.beginRun();
+    while (m.runHasHands()) m.playRunHand(random);
+    m.endRun();
+    m.browseNext();
+}
+
+TEST(StrategyRun, DefaultRunStoresOneHourOfTwentyHands) {
+    for (bool chart : {true, false}) {
+        SimMachine m(SimKind::Strategy);
+        m.setHoldByChart(chart);
+        SeededRandom random(7);
+        m.beginRun();
+        int stored = 0;
+        while (m.runHasHands())
+            if (m.playRunHand(random) == SimMachine::Close::Stored) ++stored;
+        m.endRun();
+        EXPECT_EQ(stored, 1);
+        EXPECT_EQ(m.recordCount(), 1);
+        EXPECT_EQ(m.hourDisplay(), 0);
+        // The hour closed: the live counters are back to 0 but the hands go on.
+        EXPECT_EQ(m.counters().finalTotal(), 0);
+        EXPECT_EQ(m.counters().totalHands, 20);
+        ASSERT_TRUE(m.browseNext());
+        EXPECT_EQ(m.hourDisplay(), 1);
+        const SimCounters& c = m.counters();
+        EXPECT_EQ(c.totalHands, 20);
+        EXPECT_EQ(c.finalTotal(), 20);
+        EXPECT_EQ(c.chartTotal(), chart ? 20 : 0);
+        EXPECT_EQ(c.money.staked, Money::units(20));
+    }
+}
+
+TEST(StrategyRun, RecordsOfThreeHoursAndBrowsingPastEitherEnd) {
+    SimMachine m(SimKind::Strategy);
+    m.setPlannedHours(3);
+    m.setHandsPerHour(10);
+    EXPECT_EQ(m.trialCount(), 30);
+    SeededRandom random(11);
+    runAll(m, random);
+    ASSERT_EQ(m.recordCount(), 3);
+    for (int k = 1; k <= 3; ++k) {
+        const HourSnapshot& r = m.record(k);
+        EXPECT_EQ(r.totalHands, 10 * k);
+        EXPECT_EQ(r.finalTotal(), 10);
+        EXPECT_EQ(r.money.wallet, r.money.won - r.money.staked);
+        EXPECT_EQ(r.money.won, r.finals.totalWon());
+        EXPECT_GE(r.money.highest, Money{});
+        EXPECT_LE(r.money.lowest, Money{});
+    }
+    EXPECT_EQ(m.cursor(), 1);
+    EXPECT_FALSE(m.browsePrevious());
+    EXPECT_EQ(m.cursor(), 1);
+    EXPECT_EQ(m.hourDisplay(), 1);
+    EXPECT_EQ(m.counters().totalHands, 10);
+    EXPECT_TRUE(m.browseNext());
+    EXPECT_TRUE(m.browseNext());
+    EXPECT_EQ(m.counters().totalHands, 30);
+    EXPECT_FALSE(m.browseNext());
+    EXPECT_EQ(m.cursor(), 3);
+    EXPECT_EQ(m.hourDisplay(), 3);
+    EXPECT_EQ(m.counters().totalHands, 30);
+
+    // Clearing keeps the records and the browse position; the display restarts.
+    m.clearTotals();
+    EXPECT_EQ(m.counters().totalHands, 0);
+    EXPECT_EQ(m.hourDisplay(), 0);
+    EXPECT_EQ(m.recordCount(), 3);
+    EXPECT_TRUE(m.browsePrevious());
+    EXPECT_EQ(m.cursor(), 2);
+    EXPECT_EQ(m.hourDisplay(), -1);
+}
+
+TEST(StrategyRun, ClearAfterRunThenNextShowsSlotTwoAsHourOne) {
+    SimMachine m(SimKind::Strategy);
+    m.setPlannedHours(2);
+    m.setHandsPerHour(10);
+    SeededRandom random(3);
+    runAll(m, random);
+    m.clearTotals();
+    EXPECT_TRUE(m.browseNext());
+    EXPECT_EQ(m.cursor(), 2);
+    EXPECT_EQ(m.hourDisplay(), 1);
+    EXPECT_EQ(m.counters().totalHands, 20);
+}
+
+TEST(StrategyRun, EachRunCountsItsOwnRecordsAndKeepsCountingHands) {
+    SimMachine m(SimKind::Strategy);
+    m.setPlannedHours(3);
+    m.setHandsPerHour(10);
+    SeededRandom random(5);
+    runAll(m, random);
+    m.setPlannedHours(1);
+    m.clearTotals();
+    runAll(m, random);
+    EXPECT_EQ(m.recordCount(), 1);
+    EXPECT_EQ(m.resultsRecords().size(), 1u);
+    EXPECT_EQ(m.resultsRecords()[0].hands, 10);
+    // Without a clear, the hands of the next run continue from the count shown.
+    m.browseNext();
+    runAll(m, random);
+    EXPECT_EQ(m.record(1).totalHands, 20);
+}
+
+TEST(SimHand, StakeOfEachDealAndExtremesByMachine) {
+    // 50 cents: a dealt straight flush pays 25, the wallet is 24.5 and a
+    // losing hand leaves -0.5.
+    for (SimKind kind : {SimKind::Strategy, SimKind::Limit}) {
+        SimMachine m(kind);
+        m.setStake(stakeFromTexts("５０￠", "×１"));
+        ScriptedRandom random(concat({kStraightFlush}));
+        const PlayedHand& h = m.playHand(random);
+        EXPECT_EQ(h.holdMask, 31);
+        EXPECT_EQ(h.chartRow, rowOf(StrategyCategory::StraightFlush));
+        EXPECT_EQ(h.score.category, HandCategory::StraightFlush);
+        EXPECT_EQ(m.counters().money.wallet, money("24.5"));
+        EXPECT_EQ(m.counters().money.highest, kind == SimKind::Strategy ? money("24") : money("24.5"));
+        EXPECT_EQ(m.counters().finals.won[1], money("25"));
+
+        SimMachine loser(kind);
+        loser.setStake(stakeFromTexts("５０￠", "×１"));
+        loser.setHoldByChart(false);
+        ScriptedRandom lose(concat({kLosingDeal, kLosingDraw}));
+        loser.playHand(lose);
+        EXPECT_EQ(loser.counters().money.wallet, money("-0.5"));
+        EXPECT_EQ(loser.counters().money.lowest, kind == SimKind::Strategy ? money("0") : money("-0.5"));
+    }
+}
+
+TEST(SimHand, StakedAddsEachHandsOwnStake) {
+    SimMachine m(SimKind::Strategy);
+    m.setHoldByChart(false);
+    ScriptedRandom random(repeat(concat({kLosingDeal, kLosingDraw}), 3));
+    m.playHand(random);
+    m.playHand(random);
+    m.setStake(stakeFromTexts("＄５", "×１"));
+    m.playHand(random);
+    EXPECT_EQ(m.counters().money.staked, Money::units(7));
+    EXPECT_EQ(m.counters().money.wallet, Money::units(-7));
+    EXPECT_EQ(m.counters().finals.count[21], 3);
+    EXPECT_EQ(m.counters().chartTotal(), 0);
+}
+
+TEST(SimHand, DealAndDrawNeverRepeatACard) {
+    SimMachine m(SimKind::Strategy);
+    SeededRandom random(99);
+    for (int i = 0; i < 20000; ++i) {
+        const PlayedHand& h = m.playHand(random);
+        ASSERT_TRUE(isValidHand(h.dealt));
+        ASSERT_TRUE(isValidHand(h.final));
+        for (std::size_t p = 0; p < 5; ++p) {
+            if (isHeldAt(h.holdMask, p)) {
+                ASSERT_EQ(h.final[p], h.dealt[p]);
+            } else {
+                for (CardNumber d : h.dealt) ASSERT_NE(h.final[p], d);
+            }
+        }
+    }
+}
+
+TEST(SimHand, HourDisplayFollowsTheHands) {
+    SimMachine m(SimKind::Strategy);
+    SeededRandom random(1);
+    for (int hand = 1; hand <= 40; ++hand) {
+        m.playHand(random);
+        EXPECT_EQ(m.hourDisplay(), hand < 20 ? 1 : hand < 40 ? 2 : 3) << hand;
+    }
+}
+
+// ---------------------------------------------------------------- limit
+
+SimMachine limitMachine(int planned, int perHour, int upper, int lower) {
+    SimMachine m(SimKind::Limit);
+    m.setPlannedHours(planned);
+    m.setHandsPerHour(perHour);
+    m.setUpperStop(Money::units(upper));
+    m.setLowerStop(Money::units(lower));
+    return m;
+}
+
+TEST(LimitRun, ClosesAtExactlyTheUpperStop) {
+    SimMachine m = limitMachine(2, 20, 1, 25);
+    ScriptedRandom random(concat({kTwoPairDeal, kTwoPairDraw}));
+    m.beginRun();
+    EXPECT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
+    EXPECT_EQ(m.record(1).money.wallet, Money::units(1));
+    EXPECT_EQ(m.record(1).finalTotal(), 1);
+    EXPECT_EQ(m.counters().money.wallet, Money{});
+}
+
+TEST(LimitRun, JacksOrBetterAtTheFirstHandDoesNotClose) {
+    SimMachine m = limitMachine(2, 20, 1, 25);
+    m.setHoldByChart(false);
+    // Ac Kd 5h 8s 2c, all replaced by Ad 3h 6s 9c As: a pair of aces.
+    ScriptedRandom random({1, 26, 31, 47, 2, 14, 29, 45, 9, 40});
+    m.beginRun();
+    EXPECT_EQ(m.playRunHand(random), SimMachine::Close::None);
+    EXPECT_EQ(m.lastHand().score.category, HandCategory::JacksOrBetter);
+    EXPECT_EQ(m.counters().money.wallet, Money{});
+}
+
+TEST(LimitRun, ClosesAtExactlyTheLowerStop) {
+    SimMachine m = limitMachine(2, 20, 10, 5);
+    m.setHoldByChart(false);
+    ScriptedRandom random(repeat(concat({kLosingDeal, kLosingDraw}), 5));
+    m.beginRun();
+    for (int i = 1; i <= 4; ++i) ASSERT_EQ(m.playRunHand(random), SimMachine::Close::None) << i;
+    EXPECT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
+    EXPECT_EQ(m.record(1).money.wallet, Money::units(-5));
+    EXPECT_EQ(m.record(1).money.lowest, Money::units(-5));
+    EXPECT_EQ(m.record(1).totalHands, 5);
+}
+
+TEST(LimitRun, CloseBeyondThePlannedSessionsIsNotStoredAndEndsTheRun) {
+    SimMachine m = limitMachine(3, 10, 1, 25);
+    ScriptedRandom random(repeat(concat({kTwoPairDeal, kTwoPairDraw}), 4));
+    m.beginRun();
+    std::vector<SimMachine::Close> closes;
+    while (m.runHasHands()) closes.push_back(m.playRunHand(random));
+    EXPECT_EQ(closes, (std::vector<SimMachine::Close>{SimMachine::Close::Stored, SimMachine::Close::Stored,
+                                                      SimMachine::Close::Stored, SimMachine::Close::Dropped}));
+    EXPECT_EQ(m.recordCount(), 3);
+    EXPECT_EQ(m.record(3).totalHands, 3);
+    EXPECT_EQ(m.counters().totalHands, 4);
+    EXPECT_EQ(m.counters().finalTotal(), 1);  // the dropped session stays on the counters
+    m.endRun();
+    EXPECT_TRUE(m.browseNext());
+    EXPECT_EQ(m.counters().totalHands, 1);
+}
+
+TEST(LimitRun, WithoutStopsSessionsAreHours) {
+    SimMachine m = limitMachine(2, 20, 1000000, 1000000);
+    SeededRandom random(17);
+    runAll(m, random);
+    ASSERT_EQ(m.recordCount(), 2);
+    EXPECT_EQ(m.record(1).totalHands, 20);
+    EXPECT_EQ(m.record(2).totalHands, 40);
+    EXPECT_EQ(m.record(2).finalTotal(), 20);
+}
+
+TEST(LimitRun, DefaultsStoreTwoSessionsAndDoNotClearTheCounters) {
+    SimMachine m = limitMachine(2, 20, 10, 25);
+    SeededRandom random(23);
+    runAll(m, random);
+    ASSERT_EQ(m.recordCount(), 2);
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(m.record(k).finalTotal(), 1);
+        EXPECT_LE(m.record(k).finalTotal(), 20);
+    }
+    EXPECT_LE(m.record(2).totalHands, 40);
+    // The next run's first session goes on from the session shown.
+    const std::int64_t shown = m.counters().finalTotal();
+    m.beginRun();
+    m.setUpperStop(Money::units(1000000));
+    m.setLowerStop(Money::units(1000000));
+    while (m.runHasHands()) m.playRunHand(random);
+    EXPECT_EQ(m.record(1).finalTotal(), shown + 20);
+}
+
+TEST(LimitRun, ClearMidSessionKeepsItsClosingHand) {
+    SimMachine m = limitMachine(2, 10, 1000000, 1000000);
+    SeededRandom random(29);
+    m.beginRun();
+    for (int i = 0; i < 4; ++i) m.playRunHand(random);
+    m.clearTotals();
+    for (int i = 5; i < 10; ++i) ASSERT_EQ(m.playRunHand(random), SimMachine::Close::None);
+    EXPECT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
+    EXPECT_EQ(m.record(1).finalTotal(), 6);
+    EXPECT_EQ(m.record(1).totalHands, 6);
+}
+
+TEST(StopTexts, Multipliers) {
+    EXPECT_EQ(upperStopMultiplier("１０倍"), 10);
+    EXPECT_EQ(upperStopMultiplier("５０倍"), 50);
+    EXPECT_EQ(upperStopMultiplier("２５倍"), 0);
+    EXPECT_EQ(lowerStopMultiplier("２５倍"), 25);
+    EXPECT_EQ(lowerStopMultiplier("１倍"), 0);
+    EXPECT_EQ(lowerStopMultiplier("25倍"), 0);
+    EXPECT_EQ(plannedHourChoices().size(), 30u);
+    EXPECT_EQ(plannedHourChoices().back(), 1000);
+    EXPECT_EQ(handsPerHourChoices().size(), 22u);
+    EXPECT_EQ(handsPerHourChoices()[3], 100);
+    EXPECT_EQ(handsPerHourChoices().back(), 1000);
+}
+
+TEST(ResultsRecords, TakeTheRecordsOfTheLastRun) {
+    SimMachine m(SimKind::Strategy);
+    m.setPlannedHours(2);
+    m.setHandsPerHour(10);
+    SeededRandom random(31);
+    runAll(m, random);
+    const std::vector<ResultsRecord> rows = m.resultsRecords();
+    ASSERT_EQ(rows.size(), 2u);
+    for (int k = 1; k <= 2; ++k) {
+        const ResultsRecord& r = rows[static_cast<std::size_t>(k - 1)];
+        const HourSnapshot& s = m.record(k);
+        EXPECT_EQ(r.hands, 10 * k);
+        EXPECT_EQ(r.wallet, s.money.wallet);
+        std::int64_t sum = 0;
+        for (std::int64_t c : r.results) sum += c;
+        EXPECT_EQ(sum, 10);
+        EXPECT_EQ(r.results[9], s.finals.count[21]);
+        EXPECT_EQ(r.results[5], s.finals.count[6]);
+    }
+}
+
+}  // namespace
+}  // namespace vp::sim
