@@ -27,7 +27,6 @@
 #include "screens/ev/khyou.h"
 #include "screens/ev/khyoukani.h"
 #include "screens/ev/khyoutime.h"
-#include "shell/placeholder_screen.h"
 #include "shell/start_menu.h"
 
 namespace {
@@ -92,11 +91,9 @@ protected:
         r.registerScreen("KaH", [] { return new screens::KaH; });
         r.registerScreen("KaH2", [] { return new screens::KaH2; });
         // Stand-ins for the two openers of the peek screens.
-        r.registerScreen("基本step03",
-                         [] { return new shell::PlaceholderScreen("基本step03", "トータルトレーニング", true, false); });
-        r.registerScreen("Kihonstep055kairyo", [] {
-            return new shell::PlaceholderScreen("Kihonstep055kairyo", "VP期待値シュミレーション", false, false);
-        });
+        r.registerScreen("基本step03", [] { return new kit::Screen("基本step03", "トータルトレーニング"); });
+        r.registerScreen("Kihonstep055kairyo",
+                         [] { return new kit::Screen("Kihonstep055kairyo", "VP期待値シュミレーション"); });
     }
     void SetUp() override { kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS)); }
     void TearDown() override {
