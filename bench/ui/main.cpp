@@ -4,17 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "kit/assets.h"
-#include "screens/families.h"
+#include "shell/start_menu.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kit::Assets::instance().setFolder(QStringLiteral(VELMORA_BENCH_ASSETS));
-    screens::registerEvScreens();
-    screens::registerPlayScreens();
-    screens::registerMatchScreens();
-    screens::registerSimScreens();
-    screens::registerPrintScreens();
+    shell::registerScreens();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
