@@ -505,11 +505,7 @@ QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& 
                                     : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
         const QString path = QDir(folder).filePath(name);
         if (QFileInfo::exists(path)) continue;
-        if (temp.rename(path)) {
-            temp.setAutoRemove(false);
-            QFile::setPermissions(path, kit::kDataFilePermissions);
-            return path;
-        }
+        if (kit::publishNewFile(temp, path)) return path;
     }
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace kit {
 namespace {
@@ -42,6 +43,13 @@ bool replaceFile(const QString& path, const QByteArray& content) {
         return false;
     }
     return file.commit();
+}
+
+bool publishNewFile(QTemporaryFile& temp, const QString& path) {
+    if (!temp.rename(path)) return false;
+    temp.setAutoRemove(false);
+    QFile::setPermissions(path, kDataFilePermissions);
+    return true;
 }
 
 }  // namespace kit

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QTemporaryFile;
+
 namespace kit {
 
 // Appends one line (the bytes given, "\r\n" added) and flushes it. False when
@@ -30,5 +32,11 @@ FileWriter setFileWriter(FileWriter writer);
 constexpr QFileDevice::Permissions kDataFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// Gives a finished temporary file the name path, never replacing a file of
+// that name (one that appeared meanwhile included): the file is kept and made
+// readable like any other data file. False, the temporary file left as it
+// was, when the rename fails.
+bool publishNewFile(QTemporaryFile& temp, const QString& path);
 
 }  // namespace kit

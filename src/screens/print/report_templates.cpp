@@ -125,10 +125,7 @@ bool installReportTemplate(const QString& dataFolder, const QString& templateNam
     if (!temp.open() || temp.write(text) != text.size() || !temp.flush()) return false;
     temp.close();
     // A rename never replaces a file of that name that appeared meanwhile.
-    if (!temp.rename(path)) return QFileInfo::exists(path);
-    temp.setAutoRemove(false);
-    QFile::setPermissions(path, kit::kDataFilePermissions);
-    return true;
+    return kit::publishNewFile(temp, path) || QFileInfo::exists(path);
 }
 
 }  // namespace screens
