@@ -34,13 +34,10 @@ QByteArray stamp(const QDateTime& t) {
 }  // namespace
 
 QByteArray detailLogHeader() {
-    static const char* const kHeadings[] = {"日付",       "賭金",       "交換札", "配札",   "自分最終札",
-                                            "期待最終札", "自結",       "期結",   "自配当", "期配当",
-                                            "自分期待値", "期待期待値"};
     QByteArray line;
-    for (const char* h : kHeadings) {
+    for (std::string_view h : kDetailLogHeadings) {
         if (!line.isEmpty()) line += ',';
-        line += quoted(QByteArray(h));
+        line += quoted(QByteArray(h.data(), qsizetype(h.size())));
     }
     return line;
 }

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <string_view>
 
 #include "cards/card.h"
 #include "cards/money.h"
@@ -32,6 +34,10 @@ struct DetailRecord {
     QString playerEv;  // expected value of the player's hold, as shown
     QString bestEv;    // expected value of the best hold
 };
+
+// The headings of the log's twelve items, in order.
+inline constexpr std::array<std::string_view, 12> kDetailLogHeadings = {
+    "日付", "賭金", "交換札", "配札", "自分最終札", "期待最終札", "自結", "期結", "自配当", "期配当", "自分期待値", "期待期待値"};
 
 // The header line, without its line end.
 QByteArray detailLogHeader();

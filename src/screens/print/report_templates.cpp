@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <string_view>
+#include <vector>
 
 #include "kit/textfile.h"
 #include "screens/play/jitusen_log.h"
+#include "sim/results_table.h"
 
 namespace screens {
 
@@ -14,18 +17,18 @@ namespace {
 // One column a line; the columns show the line's items in order from
 // firstItem on.
 struct ColumnSpec {
-    const char* heading;
+    std::string_view heading;
     int widthMm;
     const char* kind;
     const char* align;
 };
 
-QString columns(std::initializer_list<ColumnSpec> specs, int firstItem = 1) {
+QString columns(const std::vector<ColumnSpec>& specs, int firstItem = 1) {
     QString t;
     int item = firstItem;
     for (const ColumnSpec& c : specs)
         t += QStringLiteral("column=%1|%2|%3|%4|%5\n")
-                 .arg(QString::fromUtf8(c.heading))
+                 .arg(QString::fromUtf8(c.heading.data(), qsizetype(c.heading.size())))
                  .arg(c.widthMm)
                  .arg(item++)
                  .arg(QLatin1String(c.kind), QLatin1String(c.align));
@@ -46,41 +49,43 @@ QString head(const QString& title, const QString& data, int items, const char* o
 // The fifteen cells of a results table's hour row, then the coin value, the
 // coins and the time of the save.
 QString resultsColumns(const char* firstHeading) {
+    const auto& h = vp::sim::kResultsHeaders;
     return columns({{firstHeading, 18, "text", "right"},
-                    {"時間", 10, "text", "right"},
-                    {"最終額", 20, "text", "right"},
-                    {"最高額", 17, "text", "right"},
-                    {"最低額", 17, "text", "right"},
-                    {"RF", 12, "text", "right"},
-                    {"SF", 12, "text", "right"},
-                    {"4K", 12, "text", "right"},
-                    {"FH", 12, "text", "right"},
-                    {"FL", 12, "text", "right"},
-                    {"SR", 12, "text", "right"},
-                    {"3K", 12, "text", "right"},
-                    {"2P", 12, "text", "right"},
-                    {"JB", 12, "text", "right"},
-                    {"NOT", 12, "text", "right"},
+                    {h[0], 10, "text", "right"},
+                    {h[1], 20, "text", "right"},
+                    {h[2], 17, "text", "right"},
+                    {h[3], 17, "text", "right"},
+                    {h[4], 12, "text", "right"},
+                    {h[5], 12, "text", "right"},
+                    {h[6], 12, "text", "right"},
+                    {h[7], 12, "text", "right"},
+                    {h[8], 12, "text", "right"},
+                    {h[9], 12, "text", "right"},
+                    {h[10], 12, "text", "right"},
+                    {h[11], 12, "text", "right"},
+                    {h[12], 12, "text", "right"},
+                    {h[13], 12, "text", "right"},
                     {"コイン", 12, "number", "right"},
                     {"枚数", 10, "number", "right"},
                     {"保存時刻", 17, "time", "center"}});
 }
 
 QString practiceTemplate() {
-    return head(QStringLiteral("実戦トレーニング明細"), QStringLiteral("実戦明細.csv"), 12, "landscape") +
+    const auto& h = kDetailLogHeadings;
+    return head(QStringLiteral("実戦トレーニング明細"), DetailLog::fileName(), 12, "landscape") +
            QStringLiteral("header=%1\n").arg(QString::fromUtf8(detailLogHeader())) +
-           columns({{"日付", 31, "text", "left"},
-                    {"賭金", 13, "number", "right"},
-                    {"交換札", 23, "text", "center"},
-                    {"配札", 23, "text", "center"},
-                    {"自分最終札", 23, "text", "center"},
-                    {"期待最終札", 23, "text", "center"},
-                    {"自結", 11, "text", "center"},
-                    {"期結", 11, "text", "center"},
-                    {"自配当", 15, "number", "right"},
-                    {"期配当", 15, "number", "right"},
-                    {"自分期待値", 20, "text", "right"},
-                    {"期待期待値", 20, "text", "right"}});
+           columns({{h[0], 31, "text", "left"},
+                    {h[1], 13, "number", "right"},
+                    {h[2], 23, "text", "center"},
+                    {h[3], 23, "text", "center"},
+                    {h[4], 23, "text", "center"},
+                    {h[5], 23, "text", "center"},
+                    {h[6], 11, "text", "center"},
+                    {h[7], 11, "text", "center"},
+                    {h[8], 15, "number", "right"},
+                    {h[9], 15, "number", "right"},
+                    {h[10], 20, "text", "right"},
+                    {h[11], 20, "text", "right"}});
 }
 
 QString differingTemplate() {
