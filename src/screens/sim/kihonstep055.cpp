@@ -22,6 +22,7 @@
 #include "kit/sound.h"
 #include "screens/common/pay_box.h"
 #include "screens/ev/hand_over.h"
+#include "screens/sim/results_csv.h"
 #include "sim/evsim_csv.h"
 #include "sim/evsim_table.h"
 
@@ -61,11 +62,6 @@ struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
-
-vp::sim::TimeOfDay timeOfDay() {
-    const QTime t = kit::clock().now().time();
-    return {t.hour(), t.minute(), t.second()};
-}
 
 std::filesystem::path fileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
@@ -595,15 +591,11 @@ void Kihonstep055kairyo::cannotWrite(const QString& fileName) {
 void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
-    const QString path = kit::paths::dataFile(fileName);
-    vp::CsvFileWriter file;
-    bool ok = !kit::paths::dataDir().isEmpty() &&
-              file.open(fileSystemPath(path), recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
-    const vp::sim::TimeOfDay time = timeOfDay();
     const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
     const int coins = vp::coinsOf(coins_->currentText().toStdString());
-    for (int r = 1; ok && r <= grid.rows() - 4; ++r) ok = file.writeLine(vp::sim::resultsCsvLine(grid, r, denomination, coins, time));
-    if (!ok || !file.commit()) cannotWrite(fileName);
+    const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
+    if (!saveResultsRows(path, recreate, grid, grid.rows() - 4, denomination, coins, clockTimeOfDay()))
+        cannotWrite(fileName);
 }
 
 void Kihonstep055kairyo::SaveEvModeCsv() {
@@ -699,7 +691,7 @@ void Kihonstep055kairyo::SaveDifferingHandsCsv() {
     bool ok = !kit::paths::dataDir().isEmpty() &&
               file.open(fileSystemPath(kit::paths::dataFile(fileName)),
                         recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
-    const vp::sim::TimeOfDay time = timeOfDay();
+    const vp::sim::TimeOfDay time = clockTimeOfDay();
     // Row by row from the list's texts, never the whole file in memory.
     for (int r = 0; ok && r < list_->handRows(); ++r) {
         const auto item = [&](int col) { return list_->cell(r, col).toStdString(); };

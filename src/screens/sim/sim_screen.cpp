@@ -12,6 +12,7 @@
 #include "kit/sound.h"
 #include "kit/textfile.h"
 #include "screens/ev/khyou_parts.h"
+#include "screens/sim/results_csv.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
 
@@ -527,27 +528,12 @@ void SimScreen::SaveResultsCsv() {
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     const bool recreate = kit::prompter().askYesNo(this, question, QStringLiteral("ファイル作り直し"));
 
-    const QTime now = kit::clock().now().time();  // one time for every line of this save
-    const vp::sim::TimeOfDay time{now.hour(), now.minute(), now.second()};
     const vp::Stake stake = stake_->stake();
     std::vector<vp::Money> after;
     if (kind_ == SimKind::Limit) after = {machine_.upperStop(), machine_.lowerStop()};
-    QByteArray lines;
-    for (int row = 1; row <= tableRecords_; ++row) {
-        if (row > 1) lines += QByteArray(vp::sim::kCsvLineEnd.data(), static_cast<qsizetype>(vp::sim::kCsvLineEnd.size()));
-        lines += QByteArray::fromStdString(
-            vp::sim::resultsCsvLine(grid_, row, stake.coinValue, stake.coins, time, after));
-    }
-
     const QString path = kit::paths::dataFile(resultsFileName());
-    bool written = !path.isEmpty();
-    if (written) {
-        if (recreate) {
-            written = kit::replaceFile(path, tableRecords_ > 0 ? lines + "\r\n" : QByteArray());
-        } else if (tableRecords_ > 0) {
-            written = kit::appendLine(path, lines);
-        }
-    }
+    const bool written = saveResultsRows(path, recreate, grid_, tableRecords_, stake.coinValue, stake.coins,
+                                         clockTimeOfDay(), after);
     if (!written) {
         // The table stays shown and the counters as they are.
         kit::prompter().message(this, QStringLiteral("%1 に書き込めませんでした。表と数字はそのまま残ります。")
