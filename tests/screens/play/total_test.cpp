@@ -16,6 +16,7 @@
 #include "kit/registry.h"
 #include "kit/sound.h"
 #include "screens/ev/kah.h"
+#include "screens/play/play_screen_test.h"
 #include "screens/play/total.h"
 
 namespace {
@@ -23,53 +24,27 @@ namespace {
 using screens::TotalTraining;
 using vp::Money;
 
-constexpr int c(int rank) { return rank; }
-constexpr int d(int rank) { return 13 + rank; }
-constexpr int h(int rank) { return 26 + rank; }
-constexpr int s(int rank) { return 39 + rank; }
+using playtest::c;
+using playtest::concat;
+using playtest::d;
+using playtest::h;
+using playtest::s;
 
 const QString kName = QString::fromUtf8(TotalTraining::kName);
 
-std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-class TotalTest : public ::testing::Test {
+class TotalTest : public playtest::PlayScreenTest<TotalTraining> {
 protected:
-    static void SetUpTestSuite() {
-        auto& r = kit::Registry::instance();
-        r.registerScreen(kName, [] { return new TotalTraining; });
-        r.registerScreen("KaH", [] { return new screens::KaH; });
-    }
-    void SetUp() override { kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS)); }
+    TotalTest() : PlayScreenTest(TotalTraining::kName) {}
+    static void SetUpTestSuite() { kit::Registry::instance().registerScreen("KaH", [] { return new screens::KaH; }); }
     void TearDown() override {
         kit::Registry::instance().unloadAll({"KaH", kName});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        kit::setRandomFactory({});
-        screen = nullptr;
+        PlayScreenTest::TearDown();
     }
 
-    TotalTraining* open(std::vector<int> script) {
-        kit::setRandomFactory([script] { return std::make_unique<kit::ScriptedRandom>(script); });
-        screen = qobject_cast<TotalTraining*>(kit::Registry::instance().show(kName));
-        return screen;
-    }
     TotalTraining* openSeeded(std::uint64_t seed) {
-        kit::setRandomFactory([seed] { return std::make_unique<kit::SeededRandom>(seed); });
-        screen = qobject_cast<TotalTraining*>(kit::Registry::instance().show(kName));
-        return screen;
+        return openWith([seed] { return std::make_unique<kit::SeededRandom>(seed); });
     }
 
-    template <class T = QLabel>
-    T* w(const QString& name) const {
-        T* found = screen->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
-    }
-    QString text(const QString& name) const { return w<QLabel>(name)->text(); }
-    void click(const QString& name) { QTest::mouseClick(w<QWidget>(name), Qt::LeftButton); }
     void tick(const char* box, bool on = true) { w<QCheckBox>(box)->setChecked(on); }
     QStringList column(const QString& prefix, int from, int to) const {
         QStringList out;
@@ -81,10 +56,6 @@ protected:
     QColor rowBackground(int row) const {
         return w<QLabel>(QStringLiteral("Label4_%1").arg(row))->palette().color(QPalette::Window);
     }
-
-    kit::ScopedSilentSound sound;
-    kit::ScopedFakeClock clock;
-    TotalTraining* screen = nullptr;
 };
 
 // The odds captions as the engine gives them for a hold at a pay column.
