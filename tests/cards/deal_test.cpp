@@ -6,13 +6,14 @@
 
 #include "cards/deal.h"
 #include "cards/player_stats.h"
+#include "scripts.h"
 
 namespace {
 
 using vp::Money;
 using vp::TenCards;
 
-Money money(const char* text) { return *Money::parse(text); }
+using vp::test::money;
 
 TEST(DealTenCards, DistinctCardsAndARepeatRestartsTheWholePass) {
     // The repeat at card 10 throws away all ten, not just the tenth.

@@ -6,10 +6,14 @@
 
 #include <vector>
 
+#include "scripts.h"
+
 namespace vp::sim {
 namespace {
 
-Money money(const char* text) { return *Money::parse(text); }
+using ::vp::test::concat;
+using ::vp::test::money;
+using ::vp::test::repeated;
 
 // Scripts of whole hands: the five dealt cards, then the replacements.
 // clubs 1-13, diamonds 14-26, hearts 27-39, spades 40-52.
@@ -18,18 +22,6 @@ const std::vector<int> kLosingDraw = {3, 18, 33, 48, 11};    // 3c 5d 7h 9s Jc: 
 const std::vector<int> kTwoPairDeal = {1, 14, 13, 26, 28};   // Ac Ad Kc Kd 2h
 const std::vector<int> kTwoPairDraw = {3};                   // 3c
 const std::vector<int> kStraightFlush = {9, 10, 11, 12, 13};  // 9c..Kc, all held
-
-std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-std::vector<int> repeat(const std::vector<int>& part, int times) {
-    std::vector<int> all;
-    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 void runAll(SimMachine& m, RandomSource& random) {
     m.beginRun();
@@ -163,7 +155,7 @@ TEST(SimHand, StakeOfEachDealAndExtremesByMachine) {
 TEST(SimHand, StakedAddsEachHandsOwnStake) {
     SimMachine m(SimKind::Strategy);
     m.setHoldByChart(false);
-    ScriptedRandom random(repeat(concat({kLosingDeal, kLosingDraw}), 3));
+    ScriptedRandom random(repeated(concat({kLosingDeal, kLosingDraw}), 3));
     m.playHand(random);
     m.playHand(random);
     m.setStake(stakeFromTexts("＄５", "×１"));
@@ -235,7 +227,7 @@ TEST(LimitRun, JacksOrBetterAtTheFirstHandDoesNotClose) {
 TEST(LimitRun, ClosesAtExactlyTheLowerStop) {
     SimMachine m = limitMachine(2, 20, 10, 5);
     m.setHoldByChart(false);
-    ScriptedRandom random(repeat(concat({kLosingDeal, kLosingDraw}), 5));
+    ScriptedRandom random(repeated(concat({kLosingDeal, kLosingDraw}), 5));
     m.beginRun();
     for (int i = 1; i <= 4; ++i) ASSERT_EQ(m.playRunHand(random), SimMachine::Close::None) << i;
     EXPECT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
@@ -246,7 +238,7 @@ TEST(LimitRun, ClosesAtExactlyTheLowerStop) {
 
 TEST(LimitRun, CloseBeyondThePlannedSessionsIsNotStoredAndEndsTheRun) {
     SimMachine m = limitMachine(3, 10, 1, 25);
-    ScriptedRandom random(repeat(concat({kTwoPairDeal, kTwoPairDraw}), 4));
+    ScriptedRandom random(repeated(concat({kTwoPairDeal, kTwoPairDraw}), 4));
     m.beginRun();
     std::vector<SimMachine::Close> closes;
     while (m.runHasHands()) closes.push_back(m.playRunHand(random));

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "scripts.h"
+
 namespace vp::sim {
 namespace {
 
-Money money(const char* text) { return *Money::parse(text); }
+using ::vp::test::money;
 
 // Results in column order: RF SF 4K FH FL SR 3K 2P JB NOT.
 ResultsRecord record(std::int64_t hands, const char* wallet, const char* highest, const char* lowest,

@@ -7,6 +7,7 @@
 #include "cards/deal.h"
 #include "cards/stake.h"
 #include "hand_text.h"
+#include "scripts.h"
 #include "strategy/match_table.h"
 
 namespace vp {
@@ -21,7 +22,7 @@ TenCards tenCards(const char* dealt, const char* replacements) {
     return {a[0], a[1], a[2], a[3], a[4], b[0], b[1], b[2], b[3], b[4]};
 }
 
-Money money(const char* text) { return Money::parse(text).value(); }
+using test::money;
 
 Stake stake(const char* coinValue, const char* coins = "×１") { return stakeFromTexts(coinValue, coins); }
 

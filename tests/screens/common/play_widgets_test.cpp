@@ -6,12 +6,13 @@
 #include "kit/assets.h"
 #include "kit/sound.h"
 #include "screens/common/play_widgets.h"
+#include "support/scripts.h"
 
 namespace {
 
 using vp::Money;
 
-Money money(const char* text) { return *Money::parse(text); }
+using vp::test::money;
 
 class WidgetTest : public ::testing::Test {
 protected:

@@ -17,13 +17,8 @@ using namespace playtest;
 using screens::JitusenMulti;
 using vp::Money;
 
-Money money(const char* text) { return *Money::parse(text); }
+using vp::test::money;
 
-std::vector<int> repeat(const std::vector<int>& part, int times) {
-    std::vector<int> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 // The scripted source, counting the numbers the screen takes.
 class CountingRandom : public vp::RandomSource {
@@ -281,7 +276,7 @@ TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
     // Jc Jd 4h 7s 9c: the jacks pre-held, three cards a hand. Hand 2 makes
     // two pair with two sevens, every other hand the jacks alone.
     const vp::Hand dealt = {c(11), d(11), h(4), s(7), c(9)};
-    const std::vector<int> draws = concat({{c(2), c(3), d(5)}, {c(7), d(7), h(2)}, repeat({c(2), c(3), d(5)}, 8)});
+    const std::vector<int> draws = concat({{c(2), c(3), d(5)}, {c(7), d(7), h(2)}, repeated({c(2), c(3), d(5)}, 8)});
     ASSERT_NE(open(concat({{dealt.begin(), dealt.end()}, kUnused, draws})), nullptr);
     chooseStake(0, 0);  // ５￠ ×１
     ASSERT_EQ(text("Label17"), "0.5");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include "kit/random.h"
 #include "kit/registry.h"
 #include "kit/sound.h"
+#include "support/scripts.h"
 
 namespace playtest {
 
@@ -33,11 +35,8 @@ constexpr int d(int rank) { return 13 + rank; }
 constexpr int h(int rank) { return 26 + rank; }
 constexpr int s(int rank) { return 39 + rank; }
 
-inline std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
+using vp::test::concat;
+using vp::test::repeated;
 
 // The texts of the player's statistics row: staked, won, wallet, highest,
 // lowest, wins, losses.
@@ -91,6 +90,12 @@ protected:
         QStringList out;
         for (const QString& n : kPlayerRow) out << text(n);
         return out.join(' ').toStdString();
+    }
+    // The bytes of a file in the data folder, or "<missing>".
+    QByteArray dataFileBytes(const QString& fileName) const {
+        QFile f(QDir(dir.path()).filePath("FData/" + fileName));
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll();
     }
 
     QString name_;

@@ -34,14 +34,9 @@ using playtest::c;
 using playtest::d;
 using playtest::h;
 using playtest::s;
+using vp::test::repeated;
 
 const char* const kName = "Kihonstep055kairyo";
-
-std::vector<int> repeated(const std::vector<int>& hand, int times) {
-    std::vector<int> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), hand.begin(), hand.end());
-    return out;
-}
 
 // Jc Jd 2h 5s 8c dealt; 3c 4d 9h Ks 7d to draw.
 const std::vector<int> kJacks = {c(11), d(11), h(2), s(5), c(8), c(3), d(4), h(9), s(13), d(7)};
@@ -98,11 +93,6 @@ protected:
         return out;
     }
     int beeps() { return static_cast<int>(sound->played.count(QStringLiteral("beep"))); }
-    QByteArray fileBytes(const QString& name) const {
-        QFile f(QDir(dir.path()).filePath("FData/" + name));
-        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-        return f.readAll();
-    }
     void clickListRow(int row) {
         auto* view = w<QTableView>("MG3");
         const QModelIndex index = view->model()->index(row, 0);
@@ -358,10 +348,10 @@ TEST_F(EvSimScreenTest, WhenBothMethodsAgreeTheDifferingListAndItsFileAreEmpty) 
     old.close();
     prompts->answers = {false};
     click("Command82");
-    EXPECT_EQ(fileBytes("souicard001.csv"), "old\r\n");  // No appends nothing
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), "old\r\n");  // No appends nothing
     prompts->answers = {true};
     click("Command82");
-    EXPECT_EQ(fileBytes("souicard001.csv"), "");
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), "");
     EXPECT_EQ(prompts->questions.last(), "相違カードファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     EXPECT_EQ(prompts->questionTitles.last(), "ファイル作り直し");
     for (vp::EvSimCodes codes : {screen->evResultCodes(), screen->strategyResultCodes()})
@@ -376,12 +366,12 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
     QByteArray expected;
     for (int n = 1; n <= 10; ++n)
         expected += QStringLiteral("\"%1\",\"Jc Jd 2h 5s 8c\",\"3c 4d 9h Ks 7d\",\"NO\",\"JB\",#03:04:05#\r\n").arg(n).toUtf8();
-    EXPECT_EQ(fileBytes("souicard001.csv"), expected);
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), expected);
 
     click("Command6");
     EXPECT_TRUE(w<QWidget>("MG")->isVisible());
     click("Command77");
-    EXPECT_EQ(fileBytes("kitaiti001.csv"),
+    EXPECT_EQ(dataFileBytes("kitaiti001.csv"),
               "\"10\",\"1\",\"-10\",\"0\",\"-10\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"10\",1,1,"
               "#03:04:05#\r\n");
     EXPECT_TRUE(w<QWidget>("MG")->isVisible());  // a save keeps the table shown
@@ -392,9 +382,9 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
     click("Command78");
     const QByteArray chartLine =
         "\"10\",\"1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"10\",\"0\",1,1,";
-    EXPECT_EQ(fileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n");
+    EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n");
     click("Command78");  // No: the same hour row again, with its own time
-    EXPECT_EQ(fileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
+    EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
 }
 
 TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {

@@ -16,15 +16,10 @@
 namespace {
 
 using screens::SimScreen;
+using vp::test::repeated;
 
 // 2c 4d 6h 8s Tc dealt, all replaced by 3c 5d 7h 9s Jc: nothing.
 const std::vector<int> kLosingHand = {2, 17, 32, 47, 10, 3, 18, 33, 48, 11};
-
-std::vector<int> repeat(const std::vector<int>& part, int times) {
-    std::vector<int> all;
-    for (int i = 0; i < times; ++i) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
 
 template <class Screen>
 class SimTest : public playtest::PlayScreenTest<Screen> {
@@ -46,11 +41,6 @@ protected:
         QStringList pays;
         for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
         return pays;
-    }
-    QByteArray dataFileBytes(const QString& fileName) const {
-        QFile f(QDir(this->dir.path()).filePath("FData/" + fileName));
-        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-        return f.readAll();
     }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
@@ -339,7 +329,7 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
 }
 
 TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
-    open(repeat(kLosingHand, 20));
+    open(repeated(kLosingHand, 20));
     click("Check3");  // the chart off: every card drawn
     click("Command4");
     click("Command6");
@@ -370,7 +360,7 @@ TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
 }
 
 TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
-    open(repeat(kLosingHand, 40));
+    open(repeated(kLosingHand, 40));
     click("Check3");
     choose("Combo1", "５￠");
     click("Command4");
@@ -391,7 +381,7 @@ TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
 }
 
 TEST_F(StrategySimTest, UnwritableFileKeepsTableAndCounters) {
-    open(repeat(kLosingHand, 20));
+    open(repeated(kLosingHand, 20));
     click("Check3");
     click("Command4");
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/Senryaku.csv"));  // a folder where the file should be
