@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "kit/registry.h"
 #include "kit/sound.h"
 #include "screens/common/pay_box.h"
+#include "screens/common/play_widgets.h"
 #include "screens/ev/hand_over.h"
 #include "sim/evsim_csv.h"
 #include "sim/evsim_table.h"
@@ -40,7 +39,6 @@ const char* const kAllHandsMessage =
 const char* const kDetailsMessage = "動作維持のため10,000回までの表示しか行いませんが、データは全数保持されています。";
 const char* const kRunEnded = "計算が終了しました、結果表示ボタンを押してください。";
 
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QStringList hourItems() {
     QStringList items;
@@ -158,14 +156,7 @@ QVariant EvSimHandList::headerData(int section, Qt::Orientation orientation, int
 Kihonstep055kairyo::Kihonstep055kairyo()
     : kit::Screen(QStringLiteral("Kihonstep055kairyo"), QStringLiteral("VP期待値シュミレーション")),
       random_(kit::newRandomSource()) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
     pays_ = vp::evSimPays(payBoxes_, false, false);
 
     makeLabel(QStringLiteral("Label19_0"), QStringLiteral("Play予定時間"), 465, 315, 1215, 255, kWhite);
@@ -309,10 +300,7 @@ void Kihonstep055kairyo::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 }
 
 bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
