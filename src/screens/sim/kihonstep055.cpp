@@ -405,24 +405,9 @@ void Kihonstep055kairyo::CreateHands() {
     status_->setText(QStringLiteral("回数分の配り札を作成しています。"));
     status_->repaint();
 
-    // The store and the two runs' codes must fit in the memory at hand.
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * (vp::HandStore::kBytesPerHand + 2);
-    const std::uint64_t available = vp::availableMemoryBytes();
-    store_.clear();
     evCodes_ = {};
     chartCodes_ = {};
-    vp::HandStore::Outcome outcome = vp::HandStore::Outcome::NoMemory;
-    if (available == 0 || needed <= available) {
-        auto* scripted = dynamic_cast<vp::ScriptedRandom*>(random_.get());
-        if (scripted && scripted->remaining() > 0) {
-            // Tests script the cards: the hands come from the source in turn.
-            outcome = store_.makeFrom(count, *scripted);
-        } else {
-            const std::uint64_t seed = (static_cast<std::uint64_t>(random_->uniform(0, 0x7FFFFFFF)) << 32) ^
-                                       static_cast<std::uint64_t>(random_->uniform(0, 0x7FFFFFFF));
-            outcome = store_.makeSeeded(count, seed, runThreads_);
-        }
-    }
+    const vp::HandStore::Outcome outcome = store_.makeForRun(count, *random_, runThreads_);
     if (outcome != vp::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();
