@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cards/tally.h"
+
 namespace vp {
 
 namespace {
@@ -30,20 +32,20 @@ Hand dealFiveCards(RandomSource& random) { return dealDistinct<5>(random); }
 Hand drawInOrder(const TenCards& cards, int holdMask) {
     Hand hand{};
     std::size_t next = 5;
-    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeldAt(holdMask, i) ? cards[i] : cards[next++];
+    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeld(holdMask, static_cast<int>(i)) ? cards[i] : cards[next++];
     return hand;
 }
 
 Hand drawByPosition(const TenCards& cards, int holdMask) {
     Hand hand{};
-    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeldAt(holdMask, i) ? cards[i] : cards[i + 5];
+    for (std::size_t i = 0; i < 5; ++i) hand[i] = isHeld(holdMask, static_cast<int>(i)) ? cards[i] : cards[i + 5];
     return hand;
 }
 
 Hand drawFromUnseen(const Hand& dealt, int holdMask, RandomSource& random) {
     Hand hand{};
     for (std::size_t i = 0; i < 5; ++i) {
-        if (isHeldAt(holdMask, i)) {
+        if (isHeld(holdMask, static_cast<int>(i))) {
             hand[i] = dealt[i];
             continue;
         }

@@ -23,9 +23,6 @@ Hand dealFiveCards(RandomSource& random);
 // The five dealt cards of a ten-card deal.
 inline Hand dealtHand(const TenCards& cards) { return {cards[0], cards[1], cards[2], cards[3], cards[4]}; }
 
-// Whether a position (0..4) is held in a HoldMask (card 1 is 16 down to card 5 is 1).
-constexpr bool isHeldAt(int holdMask, std::size_t index) { return (holdMask >> (4 - index)) & 1; }
-
 // The final hand when the discarded positions, left to right, take the
 // replacements in order (the first discarded position card 6, the next
 // card 7, ...).

@@ -23,6 +23,8 @@ constexpr int paySlotOf(HandCategory c) {
     constexpr int kSlot[] = {0, 1, 2, 3, 5, 6, 7, 9, 10, -1};
     return kSlot[static_cast<int>(c)];
 }
+// Rows of the strategy chart, and of the row counts and winnings kept by it.
+constexpr int kStrategyRowCount = 22;
 // Row of the category counts and winnings on the total-training and
 // simulation screens (the strategy-chart row of that made hand; 21 nothing).
 constexpr int countRowOf(HandCategory c) {

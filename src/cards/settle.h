@@ -15,13 +15,11 @@
 
 namespace vp {
 
-constexpr int kStrategyRows = 22;
-
 // Final hands counted by row, and the money actually credited to each row
 // (the sum of the payouts, each at the stake of its own deal).
 struct RowTally {
-    std::array<std::int64_t, kStrategyRows> count{};
-    std::array<Money, kStrategyRows> won{};
+    std::array<std::int64_t, kStrategyRowCount> count{};
+    std::array<Money, kStrategyRowCount> won{};
 
     void add(const FinalScore& score) {
         const auto row = static_cast<std::size_t>(score.countRow());

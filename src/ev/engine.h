@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "cards/card.h"
+#include "cards/tally.h"
 
 namespace vp {
 
@@ -25,11 +26,6 @@ using PayTable = std::array<double, 11>;
 
 // Outcome slot 0..8 -> pay slot.
 constexpr std::array<int, 9> kOutcomePaySlot = {0, 1, 2, 3, 5, 6, 7, 9, 10};
-
-// HoldMask: card 1 (hand[0]) is 16 down to card 5 (hand[4]) is 1.
-constexpr bool isHeld(int holdMask, int position /*0..4*/) {
-    return (holdMask >> (4 - position)) & 1;
-}
 
 // Counts for all 32 holds, indexed by HoldMask. The hand must be valid.
 std::array<OutcomeCounts, 32> countHoldOutcomes(const Hand& hand);

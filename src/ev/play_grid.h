@@ -23,7 +23,7 @@
 //           c.evTeacherMask, c.completionKidMask;  then grid.clear();
 //
 // Masks: card 1 = 16 ... card 5 = 1; position p (0..4) is held when
-// isHeld(mask, p) (ev/engine.h).
+// isHeld(mask, p) (cards/tally.h).
 //
 // Columns (all texts):
 //   0  HoldPatternLabel: rank character of each held card, "-" for a drawn one

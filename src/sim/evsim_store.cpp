@@ -86,6 +86,18 @@ HandStore::Outcome HandStore::makeFrom(std::int64_t count, RandomSource& random)
     return Outcome::Made;
 }
 
+HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads) {
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * (kBytesPerHand + 2);
+    const std::uint64_t available = availableMemoryBytes();
+    clear();
+    if (available != 0 && needed > available) return Outcome::NoMemory;
+    if (auto* scripted = dynamic_cast<ScriptedRandom*>(&random); scripted && scripted->remaining() > 0)
+        return makeFrom(count, *scripted);
+    const std::uint64_t seed = (static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF)) << 32) ^
+                               static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF));
+    return makeSeeded(count, seed, threads);
+}
+
 std::uint64_t availableMemoryBytes() {
     const std::int64_t forTests = gMemoryForTests.load();
     if (forTests >= 0) return static_cast<std::uint64_t>(forTests);

@@ -39,6 +39,12 @@ public:
     // Deals `count` hands one after the other from the source: each hand is
     // ten draws of 1..52, and a card drawn twice starts its hand again.
     Outcome makeFrom(std::int64_t count, RandomSource& random);
+    // The store of a run of `count` hands, made afresh from a screen's random
+    // source: NoMemory unless the store and the two runs' codes (a byte a hand
+    // each) fit in the memory at hand (an unknown figure lets it try). A
+    // source with scripted cards left (tests) gives the hands in turn; any
+    // other draws the seed of a seeded store.
+    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0);
 
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }

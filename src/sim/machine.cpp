@@ -10,23 +10,6 @@ namespace vp::sim {
 
 namespace {
 
-// Five distinct cards, each uniform over the deck; a card equal to one drawn
-// before it starts the five again.
-Hand dealFive(RandomSource& random) {
-    Hand hand{};
-    std::size_t k = 0;
-    while (k < hand.size()) {
-        const CardNumber card = random.uniform(1, kDeckSize);
-        const auto end = hand.begin() + static_cast<std::ptrdiff_t>(k);
-        if (std::find(hand.begin(), end, card) != end) {
-            k = 0;
-            continue;
-        }
-        hand[k++] = card;
-    }
-    return hand;
-}
-
 template <std::size_t N>
 int multiplierOf(std::string_view text, const std::array<std::string_view, N>& texts,
                  const std::array<int, N>& multipliers) {
@@ -92,7 +75,7 @@ const PlayedHand& SimMachine::playHand(RandomSource& random) {
     live_.money.charge(stake.amount());
 
     last_ = PlayedHand{};
-    last_.dealt = dealFive(random);
+    last_.dealt = dealFiveCards(random);
     if (holdByChart_) {
         const StrategyChartHold hold = chooseStrategyHold(last_.dealt, sortHandRanks(last_.dealt));
         last_.holdMask = hold.applyTo(0);

@@ -18,9 +18,9 @@ std::string wholeCell(std::int64_t value, const std::string& pattern) {
 }
 }  // namespace
 
-std::string wholeText(std::int64_t value) { return std::to_string(value); }
+std::string wholeText(std::int64_t value) { return numberItem(value); }
 
-std::string amountText(Money value) { return value.text(); }
+std::string amountText(Money value) { return numberItem(value); }
 
 std::string groupedText(Money value) { return value.format(kGrouped); }
 
@@ -30,12 +30,10 @@ ResultsPricing pricingFor(std::string moneyLabel, const Stake& stake, bool taxTi
     ResultsPricing p;
     p.moneyLabel = std::move(moneyLabel);
     p.stake = stake.amount();
-    for (int slot = 0; slot < kPaySlotCount; ++slot) {
-        const int perCoin = slot == 0 ? royalPayPerCoin(stake.isMaxBet(), taxTicked)
-                                      : kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
-        p.paysPerStake[static_cast<std::size_t>(slot)] = perCoin;
-        p.pays[static_cast<std::size_t>(slot)] = p.stake * perCoin;
-    }
+    p.pays = payTableFor(stake, taxTicked);
+    p.paysPerStake[0] = royalPayPerCoin(stake.isMaxBet(), taxTicked);
+    for (int slot = 1; slot < kPaySlotCount; ++slot)
+        p.paysPerStake[static_cast<std::size_t>(slot)] = kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
     return p;
 }
 

@@ -10,6 +10,7 @@
 
 #include "cards/card.h"
 #include "cards/decode.h"
+#include "cards/score.h"
 
 namespace vp {
 
@@ -38,7 +39,7 @@ enum class StrategyCategory : std::uint8_t {
     OneHighCard,           // 20
     NoneOfTheAbove,        // 21
 };
-constexpr int kStrategyRowCount = 22;
+static_assert(static_cast<int>(StrategyCategory::NoneOfTheAbove) + 1 == kStrategyRowCount);
 
 constexpr int rowOf(StrategyCategory c) { return static_cast<int>(c); }
 

@@ -28,6 +28,7 @@ struct RowColour {
 inline constexpr RowColour kChartRowWhite{255, 255, 255};  // every row, at each deal
 inline constexpr RowColour kChartRowGreen{0, 255, 0};      // the holding chart's row
 inline constexpr RowColour kAdviceRowYellow{255, 255, 0};  // the advice's row
+inline constexpr RowColour kFinalRowRed{255, 0, 0};       // the final hand's row (its result)
 
 // The holding chart ("推薦をホールドする") of the strategy simulation, the
 // limit simulation and the total training, run after the deal has cleared

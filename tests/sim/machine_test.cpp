@@ -1,6 +1,7 @@
 #include "sim/machine.h"
 
 #include "cards/deal.h"
+#include "cards/tally.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,7 @@ TEST(SimHand, DealAndDrawNeverRepeatACard) {
         ASSERT_TRUE(isValidHand(h.dealt));
         ASSERT_TRUE(isValidHand(h.final));
         for (std::size_t p = 0; p < 5; ++p) {
-            if (isHeldAt(h.holdMask, p)) {
+            if (isHeld(h.holdMask, static_cast<int>(p))) {
                 ASSERT_EQ(h.final[p], h.dealt[p]);
             } else {
                 for (CardNumber d : h.dealt) ASSERT_NE(h.final[p], d);

@@ -21,7 +21,7 @@ QColor resultColour(vp::ResultColour colour) {
 }
 
 void showResult(QLabel* label, const vp::ResultLine& line) {
-    label->setText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())));
+    label->setText(fromStd(line.text));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, resultColour(line.colour));
     label->setPalette(pal);
@@ -47,7 +47,7 @@ void PlaySounds::beep() const {
 
 void PlaySounds::coin(vp::CoinSound category) const {
     const std::string_view file = vp::coinSoundFile(category);
-    if (!file.empty()) play(QString::fromUtf8(file.data(), static_cast<qsizetype>(file.size())));
+    if (!file.empty()) play(fromStd(file));
 }
 
 QCheckBox* makeMuteBox(QWidget* parent) {
@@ -197,11 +197,11 @@ StakeControls::StakeControls(QWidget* parent, int hands) : QWidget(parent), hand
     coinValue_ = new QComboBox(this);
     coinValue_->setObjectName(QStringLiteral("Combo1"));
     for (std::string_view t : vp::kDenominationTexts)
-        coinValue_->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+        coinValue_->addItem(fromStd(t));
     coins_ = new QComboBox(this);
     coins_->setObjectName(QStringLiteral("Combo2"));
     for (std::string_view t : vp::kCoinsTexts)
-        coins_->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+        coins_->addItem(fromStd(t));
     auto* dollar = new QLabel(QStringLiteral("$"), this);
     dollar->setObjectName(QStringLiteral("Label18"));
     caption_ = new QLabel(QStringLiteral("1"), this);
@@ -330,6 +330,56 @@ void StatsRow::display(const PlayerStats& s) {
     cells_[StatsRowNames::Losses]->setText(QString::number(s.losses));
 }
 
+// ---------------------------------------------------------------- controls
+
+QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twipsRect) {
+    auto* l = kit::makeControl<QLabel>(parent, QString(), name, twipsRect);
+    // 21.75 points, as the design's result captions.
+    QFont f = l->font();
+    f.setPointSizeF(21.75);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("background: transparent;"));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, resultColour(vp::ResultColour::Yellow));
+    l->setPalette(pal);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QLabel* makeTimeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twipsRect) {
+    auto* l = kit::makeControl<QLabel>(parent, caption, name, twipsRect);
+    l->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* makeHiddenCaption(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = kit::makeControl<QLabel>(parent, text, name, QRect(0, 0, 900, 255));
+    l->hide();
+    return l;
+}
+
+QPushButton* makeBigButton(QWidget* parent, const QString& caption, const QString& name, const QRect& twipsRect) {
+    auto* button = kit::makeControl<QPushButton>(parent, caption, name, twipsRect);
+    QFont f = button->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    button->setFont(f);
+    return button;
+}
+
+DealDrawButtons makeDealDrawButtons(QWidget* parent, const QString& drawCaption, const QRect& twipsRect) {
+    return {makeBigButton(parent, QStringLiteral("カードを配る"), QStringLiteral("Command1"), twipsRect),
+            makeBigButton(parent, drawCaption, QStringLiteral("Command3"), twipsRect)};
+}
+
+QCheckBox* makeTaxBox(QWidget* parent, const QString& caption, const QRect& twipsRect) {
+    auto* box = kit::makeControl<QCheckBox>(parent, caption, QStringLiteral("Check1"), twipsRect);
+    box->setStyleSheet(QStringLiteral("color: white;"));
+    return box;
+}
+
 // ---------------------------------------------------------------- window
 
 void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips) {
@@ -343,7 +393,7 @@ void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwip
     window->setPalette(pal);
 }
 
-void centrePlayWindow(QWidget* window) {
+void centreOnScreen(QWidget* window) {
     const QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!s) return;
     const QRect area = s->availableGeometry();

@@ -12,9 +12,12 @@
 #include <QPixmap>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <string_view>
 
 #include "cards/card.h"
 #include "cards/deal.h"
@@ -23,7 +26,6 @@
 #include "cards/settle.h"
 #include "cards/stake.h"
 #include "kit/click_picture.h"
-#include "cards/player_stats.h"
 
 namespace screens {
 
@@ -241,6 +243,9 @@ private:
     int cellsRight_ = 0;
 };
 
+// UTF-8 text from the core as a QString.
+inline QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
 // Money as a caption: exact, "." decimal mark, no grouping (-1.25, 0.05, 800).
 QString moneyText(vp::Money money);
 
@@ -250,13 +255,37 @@ QColor resultColour(vp::ResultColour colour);
 // so the label's style sheet must not set a colour).
 void showResult(QLabel* label, const vp::ResultLine& line);
 
+// ---------------------------------------------------------------- controls
+
+// A large bold result caption, centred, yellow, on no background (its colour
+// in its palette, for showResult).
+QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twipsRect);
+// The seconds and hands-per-minute captions: white, bold, right-aligned.
+QLabel* makeTimeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twipsRect);
+
+// A hidden caption that holds a value ("Label3", the hands dealt).
+QLabel* makeHiddenCaption(QWidget* parent, const QString& name, const QString& text);
+// A large bold push button.
+QPushButton* makeBigButton(QWidget* parent, const QString& caption, const QString& name, const QRect& twipsRect);
+
+// "カードを配る" (Command1) and the draw button (Command3) on the same spot.
+struct DealDrawButtons {
+    QPushButton* deal;
+    QPushButton* draw;
+};
+DealDrawButtons makeDealDrawButtons(QWidget* parent, const QString& drawCaption, const QRect& twipsRect);
+
+// The tax box (Check1), unticked, white text.
+QCheckBox* makeTaxBox(QWidget* parent, const QString& caption, const QRect& twipsRect);
+
 // ---------------------------------------------------------------- window
 
 // A play screen's window: a fixed inside of the given twips, no minimise or
 // maximise box, dark green with white text.
 void setUpPlayWindow(QWidget* window, int clientWidthTwips, int clientHeightTwips);
-// Puts a window in the middle of its screen's free area.
-void centrePlayWindow(QWidget* window);
+// Puts a window in the middle of the free area of its screen (the primary
+// screen while it has none yet).
+void centreOnScreen(QWidget* window);
 
 // "12.3秒": the seconds since the screen loaded, one decimal.
 QString elapsedSecondsText(qint64 elapsedMs);

@@ -4,12 +4,11 @@
 
 #include "kit/click_picture.h"
 #include "kit/geometry.h"
+#include "screens/common/play_widgets.h"
 
 namespace screens {
 
 namespace {
-
-QColor toQColor(vp::RowColour c) { return QColor(c.red, c.green, c.blue); }
 
 QLabel* makeCell(QWidget* parent, const QString& name, const QString& text, QColor background, QColor foreground,
                  Qt::Alignment alignment) {
@@ -26,8 +25,6 @@ QLabel* makeCell(QWidget* parent, const QString& name, const QString& text, QCol
     cell->setIndent(3);
     return cell;
 }
-
-QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -58,7 +55,7 @@ StrategyTable::StrategyTable(QWidget* parent, const StrategyTableOptions& o) : Q
         const int countersLeft = left ? leftCounters : rightCounters;
         const std::string_view text = vp::strategyCaption(static_cast<vp::StrategyCategory>(r));
         auto* caption = makeCell(this, kit::arrayName(o.captionPrefix, r),
-                                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                 fromStd(text),
                                  toQColor(vp::kChartRowWhite), Qt::black, Qt::AlignLeft);
         kit::placeTwips(caption, captionLeft, top, o.captionWidth, o.rowHeight);
         captions_[static_cast<std::size_t>(r)] = caption;
@@ -136,13 +133,13 @@ void StrategyTable::setPays(const vp::MoneyPayTable& pays) {
     for (int s = 0; s < kPayingRows; ++s) {
         QLabel* cell = pays_[static_cast<std::size_t>(s)];
         if (!cell || s == 4 || s == 8) continue;  // the two slots no final hand uses stay "0"
-        setTextIfChanged(cell, fromStd(pays[static_cast<std::size_t>(s)].text()));
+        setTextIfChanged(cell, moneyText(pays[static_cast<std::size_t>(s)]));
     }
 }
 
 void StrategyTable::setMoney(int row, vp::Money amount) {
     if (row < 0 || row >= kPayingRows) return;
-    if (QLabel* cell = money_[static_cast<std::size_t>(row)]) setTextIfChanged(cell, fromStd(amount.text()));
+    if (QLabel* cell = money_[static_cast<std::size_t>(row)]) setTextIfChanged(cell, moneyText(amount));
 }
 
 void StrategyTable::setMoneyRows(const std::array<vp::Money, vp::kStrategyRowCount>& amounts) {

@@ -29,8 +29,8 @@
 
 namespace screens {
 
-// The row of a final hand on the table (its result, painted red).
-inline constexpr vp::RowColour kFinalRowRed{255, 0, 0};
+// A row colour as a QColor.
+inline QColor toQColor(vp::RowColour c) { return QColor(c.red, c.green, c.blue); }
 
 struct StrategyTableOptions {
     struct Counter {

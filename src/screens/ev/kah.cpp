@@ -5,6 +5,7 @@
 #include "kit/grid_view.h"
 #include "kit/registry.h"
 #include "screens/ev/hand_over.h"
+#include "screens/common/play_widgets.h"
 
 namespace screens {
 

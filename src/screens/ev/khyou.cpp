@@ -1,6 +1,7 @@
 #include "screens/ev/khyou.h"
 
 #include "kit/geometry.h"
+#include "screens/common/play_widgets.h"
 
 namespace screens {
 

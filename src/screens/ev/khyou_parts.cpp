@@ -1,11 +1,9 @@
 #include "screens/ev/khyou_parts.h"
 
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -105,13 +103,6 @@ void makeFixedWindow(QWidget* window, int widthTwips, int heightTwips) {
     window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);
     window->setFixedSize(kit::twips(widthTwips), kit::twips(heightTwips));
-}
-
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
 }
 
 // ---------------------------------------------------------------------------

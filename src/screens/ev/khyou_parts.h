@@ -84,7 +84,6 @@ QString pictureFileOf(char suitLetter, int rank);
 // Window flags of the expected-value screens: a title and a close box, no
 // minimize or maximize button.
 void makeFixedWindow(QWidget* window, int widthTwips, int heightTwips);
-void centreOnScreen(QWidget* window);
 
 // The screen of the full and the simplified table: suit and rank pickers, five
 // card pictures, the pay boxes and options, and the hold table with its

@@ -7,6 +7,7 @@
 #include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/sound.h"
+#include "screens/common/play_widgets.h"
 
 namespace screens {
 

@@ -1,4 +1,4 @@
-// Controls the match, speed and expected-value match screens share.
+// The base of the match, speed and expected-value match screens.
 #pragma once
 
 #include <QCheckBox>
@@ -37,27 +37,5 @@ protected:
 private:
     bool centred_ = false;
 };
-
-
-// A large bold result caption, centred, yellow, on no background (its colour
-// in its palette, for showResult).
-QLabel* makeResultLabel(QWidget* parent, const QString& name, const QRect& twipsRect);
-// The seconds and hands-per-minute captions: white, bold, right-aligned.
-QLabel* makeTimeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& twipsRect);
-
-// A hidden caption that holds a value ("Label3", the hands dealt).
-QLabel* makeHiddenCaption(QWidget* parent, const QString& name, const QString& text);
-// A large bold push button.
-QPushButton* makeBigButton(QWidget* parent, const QString& caption, const QString& name, const QRect& twipsRect);
-
-// "カードを配る" (Command1) and the draw button (Command3) on the same spot.
-struct DealDrawButtons {
-    QPushButton* deal;
-    QPushButton* draw;
-};
-DealDrawButtons makeDealDrawButtons(QWidget* parent, const QString& drawCaption, const QRect& twipsRect);
-
-// The tax box (Check1), unticked, white text.
-QCheckBox* makeTaxBox(QWidget* parent, const QString& caption, const QRect& twipsRect);
 
 }  // namespace screens

@@ -14,8 +14,6 @@ constexpr int kClientWidth = 9630;
 constexpr int kClientHeight = 5130;
 
 const char* const kWhiteText = "color: white;";
-
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
 Jitusen::Jitusen(QWidget* parent)
@@ -40,25 +38,12 @@ Jitusen::Jitusen(QWidget* parent)
     stake_ = new StakeControls(this);
     stake_->move(kit::twips(240), kit::twips(3330));
 
-    seconds_ = makeLabel(QStringLiteral("Label4"), QStringLiteral("秒"), 3900, 3345, 1350, 330,
-                         QStringLiteral("color: white; font-weight: bold;"));
-    seconds_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    rate_ = makeLabel(QStringLiteral("Label33"), QStringLiteral("回/分"), 5400, 3345, 1560, 330,
-                      QStringLiteral("color: white; font-weight: bold;"));
-    rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3345, 1350, 330));
+    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3345, 1560, 330));
 
-    deal_ = new QPushButton(QStringLiteral("カードを配る"), this);
-    deal_->setObjectName(QStringLiteral("Command1"));
-    kit::placeTwips(deal_, 7200, 3300, 2190, 720);
-    draw_ = new QPushButton(QStringLiteral("カードを交換"), this);
-    draw_->setObjectName(QStringLiteral("Command3"));
-    kit::placeTwips(draw_, 7200, 3300, 2190, 720);
-    for (QPushButton* b : {deal_, draw_}) {
-        QFont f = b->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 2);
-        b->setFont(f);
-    }
+    const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7200, 3300, 2190, 720));
+    deal_ = buttons.deal;
+    draw_ = buttons.draw;
     recreate_ = new QPushButton(QStringLiteral("初期化"), this);
     recreate_->setObjectName(QStringLiteral("Command2"));
     kit::placeTwips(recreate_, 240, 3765, 1095, 360);
@@ -66,12 +51,10 @@ Jitusen::Jitusen(QWidget* parent)
     connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettle(); });
     connect(recreate_, &QPushButton::clicked, this, [this] { RecreateDetailLog(); });
 
-    tax_ = new QCheckBox(QStringLiteral("期待値計算に３０％税金を反映"), this);
-    tax_->setObjectName(QStringLiteral("Check1"));
-    kit::placeTwips(tax_, 1500, 3780, 3300, 330);
+    tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(1500, 3780, 3300, 330));
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, 4900, 3780, 1500, 330);
-    for (QCheckBox* c : {tax_, mute_}) c->setStyleSheet(QString::fromLatin1(kWhiteText));
+    mute_->setStyleSheet(QString::fromLatin1(kWhiteText));
     sounds_.setMuteBox(mute_);
 
     playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
@@ -82,11 +65,11 @@ Jitusen::Jitusen(QWidget* parent)
     // Hidden captions the draw and the log read.
     handsDealtLabel_ = makeLabel(QStringLiteral("Label3"), QStringLiteral("0"), 0, 0, 600, 255);
     bestResult_ = makeLabel(QStringLiteral("Label8"), QString(), 0, 0, 1500, 255);
-    bestEv_ = makeLabel(QStringLiteral("Label9"), QStringLiteral("0"), 0, 0, 900, 255);
-    playerEv_ = makeLabel(QStringLiteral("Label12"), QStringLiteral("0"), 0, 0, 900, 255);
-    playerWin_ = makeLabel(QStringLiteral("Label15_23"), QStringLiteral("0"), 0, 0, 900, 255);
-    bestWin_ = makeLabel(QStringLiteral("Label15_25"), QStringLiteral("0"), 0, 0, 900, 255);
-    for (QLabel* l : {handsDealtLabel_, bestResult_, bestEv_, playerEv_, playerWin_, bestWin_}) l->hide();
+    bestEv_ = makeHiddenCaption(this, QStringLiteral("Label9"), QStringLiteral("0"));
+    playerEv_ = makeHiddenCaption(this, QStringLiteral("Label12"), QStringLiteral("0"));
+    playerWin_ = makeHiddenCaption(this, QStringLiteral("Label15_23"), QStringLiteral("0"));
+    bestWin_ = makeHiddenCaption(this, QStringLiteral("Label15_25"), QStringLiteral("0"));
+    for (QLabel* l : {handsDealtLabel_, bestResult_}) l->hide();
 
     setButtons(false);
     cards_->setInteractive(false);
@@ -107,7 +90,7 @@ void Jitusen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    centrePlayWindow(this);
+    centreOnScreen(this);
 }
 
 void Jitusen::onLoad() { OpenPracticeSession(); }

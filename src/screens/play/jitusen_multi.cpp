@@ -35,7 +35,8 @@ constexpr std::array<SmallHandPlace, JitusenMulti::kHands - 1> kSmallHands = {{
     {"Image11", "Label32", 6840, 2325, 7440, 3090},
 }};
 
-const QString kHoldCaption = QStringLiteral("ＨＯＬＤ");
+// The main hand's caption while the holds are chosen.
+constexpr vp::ResultLine kHoldLine{"ＨＯＬＤ", vp::ResultColour::Red};
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& twipsRect,
                   const QString& style = {}) {
@@ -59,7 +60,7 @@ JitusenMulti::JitusenMulti(QWidget* parent)
         QLabel* result = makeLabel(this, QString::fromLatin1(place.result), QString(),
                                    QRect(place.resultLeft, place.resultTop, kSmallResultWidth, kSmallResultHeight));
         result->setAlignment(Qt::AlignCenter);
-        result->setStyleSheet(QStringLiteral("color: yellow;"));
+        showResult(result, {{}, vp::ResultColour::Yellow});
         QFont f = result->font();
         f.setBold(true);
         result->setFont(f);
@@ -99,28 +100,21 @@ JitusenMulti::JitusenMulti(QWidget* parent)
     big.setBold(true);
     results_[0]->setFont(big);
 
-    deal_ = kit::makeControl<QPushButton>(this, QStringLiteral("カードを配る"), QStringLiteral("Command1"),
-                                          QRect(7815, 6810, 2010, 540));
-    draw_ = kit::makeControl<QPushButton>(this, QStringLiteral("カードを交換"), QStringLiteral("Command3"),
-                                          QRect(7815, 6810, 2010, 540));
-    for (QPushButton* b : {deal_, draw_}) {
-        QFont f = b->font();
-        f.setBold(true);
-        f.setPointSize(f.pointSize() + 2);
-        b->setFont(f);
-    }
+    const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7815, 6810, 2010, 540));
+    deal_ = buttons.deal;
+    draw_ = buttons.draw;
     connect(deal_, &QPushButton::clicked, this, [this] { DealHandMulti(); });
     connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMulti(); });
 
     // Hidden: the deals played, the payout of the hand settled last, the
     // time and rate captions, and the tax box.
     dealsLabel_ = makeLabel(this, QStringLiteral("Label3"), QStringLiteral("0"), QRect(0, 0, 600, 255));
-    handWin_ = makeLabel(this, QStringLiteral("Label15_23"), QStringLiteral("0"), QRect(0, 0, 900, 255));
+    handWin_ = makeHiddenCaption(this, QStringLiteral("Label15_23"), QStringLiteral("0"));
     seconds_ = makeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(0, 0, 1350, 330));
     rate_ = makeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(0, 0, 1560, 330));
     auto* tax = kit::makeControl<QCheckBox>(this, QStringLiteral("期待値計算に３０％税金を反映"),
                                             QStringLiteral("Check1"), QRect(0, 0, 3300, 330));
-    for (QWidget* hidden : std::initializer_list<QWidget*>{dealsLabel_, handWin_, seconds_, rate_, tax})
+    for (QWidget* hidden : std::initializer_list<QWidget*>{dealsLabel_, seconds_, rate_, tax})
         hidden->hide();
 
     setButtons(false);
@@ -132,7 +126,7 @@ void JitusenMulti::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    centrePlayWindow(this);
+    centreOnScreen(this);
 }
 
 void JitusenMulti::onLoad() {
@@ -160,12 +154,6 @@ void JitusenMulti::showStats() {
     handWin_->setText(moneyText(player_.handWin * kHands));
     dealsLabel_->setText(QString::number(dealsPlayed_));
     winnings_->setText(moneyText(dealWon_));
-}
-
-void JitusenMulti::showResult(int hand, const QString& text, const QColor& colour) {
-    QLabel* label = resultLabel(hand);
-    label->setText(text);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
 void JitusenMulti::DealHandMulti() {
@@ -198,7 +186,7 @@ void JitusenMulti::DealHandMulti() {
     for (CardRow* row : rows_) row->showHand(dealt_);
     for (int p = 1; p <= 5; ++p) rows_[0]->setCaption(p, cardLabel(dealt_[static_cast<std::size_t>(p - 1)]));
     rows_[0]->addHolds(vp::autoHoldMadeHand(dealt_).holdMask);
-    showResult(1, kHoldCaption, resultColour(vp::ResultColour::Red));
+    showResult(resultLabel(1), kHoldLine);
     rows_[0]->setInteractive(true);
     setButtons(true);
     phase_ = Phase::Holding;
@@ -225,9 +213,7 @@ void JitusenMulti::DrawAndScoreMultiHand(int hand) {
     // Credited one tenth of the payout at the stake of the deal, exactly.
     scores_[i] = vp::settleHand(finals_[i], dealStake_, player_);
     sounds_.coin(scores_[i].sound());
-    const vp::ResultLine line = vp::resultLineOf(scores_[i].category, vp::ResultStyle::NothingWhite);
-    showResult(hand, QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())),
-               resultColour(line.colour));
+    showResult(resultLabel(hand), vp::resultLineOf(scores_[i].category, vp::ResultStyle::NothingWhite));
 
     if (hand == 1) dealWon_ = {};
     dealWon_ += scores_[i].payout;

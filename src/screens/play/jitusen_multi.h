@@ -78,7 +78,6 @@ protected:
 
 private:
     void DrawAndScoreMultiHand(int hand);
-    void showResult(int hand, const QString& text, const QColor& colour);
     void showStats();
     void setButtons(bool holding);
     qint64 elapsedMs() const;

@@ -22,9 +22,9 @@ constexpr int kHoldButtonsTop = 2850;
 
 // Column colours of the table, matching the check box of each aid.
 const QColor kMadeHandCyan(128, 255, 255);
-const QColor kAdviceYellow(255, 255, 0);
-const QColor kStrategyGreen(0, 255, 0);
-const QColor kFinalRed(255, 0, 0);
+const QColor kAdviceYellow = toQColor(vp::kAdviceRowYellow);
+const QColor kStrategyGreen = toQColor(vp::kChartRowGreen);
+const QColor kFinalRed = toQColor(vp::kFinalRowRed);
 
 const char* const kWhiteText = "color: white;";
 
@@ -58,7 +58,6 @@ std::vector<HoursItem> hoursItems() {
     return items;
 }
 
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 void setBackground(QWidget* w, QColor colour) {
     QPalette pal = w->palette();
@@ -319,7 +318,7 @@ void TotalTraining::InitTotalTraining() {
     session_.showFullDeck(payColumn());
     cards_->showBacks();
     refreshAll();
-    centrePlayWindow(this);
+    centreOnScreen(this);
 }
 
 void TotalTraining::onQueryUnload() { mute_->setChecked(true); }

@@ -3,7 +3,6 @@
 #include "cards/autohold.h"
 #include "cards/deal.h"
 #include "cards/decode.h"
-#include "screens/common/strategy_table.h"
 
 namespace screens {
 
@@ -101,7 +100,7 @@ vp::FinalScore TotalSession::draw(vp::RandomSource& random) {
     holdMask_ = 0;
     markerMask_ = 0;
     lastScore_ = vp::settleHand(final_, dealStake_, player_, &finals_);
-    rowColours_[static_cast<std::size_t>(lastScore_.countRow())] = kFinalRowRed;
+    rowColours_[static_cast<std::size_t>(lastScore_.countRow())] = vp::kFinalRowRed;
     markedOutcome_ = static_cast<int>(lastScore_.category);
     phase_ = Phase::Settled;
     return lastScore_;

@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "kit/registry.h"
 #include "kit/sound.h"
 #include "screens/common/pay_box.h"
+#include "screens/common/play_widgets.h"
 #include "screens/ev/hand_over.h"
 #include "screens/sim/results_csv.h"
 #include "sim/evsim_csv.h"
@@ -41,7 +40,6 @@ const char* const kAllHandsMessage =
 const char* const kDetailsMessage = "動作維持のため10,000回までの表示しか行いませんが、データは全数保持されています。";
 const char* const kRunEnded = "計算が終了しました、結果表示ボタンを押してください。";
 
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QStringList hourItems() {
     QStringList items;
@@ -154,14 +152,7 @@ QVariant EvSimHandList::headerData(int section, Qt::Orientation orientation, int
 Kihonstep055kairyo::Kihonstep055kairyo()
     : kit::Screen(QStringLiteral("Kihonstep055kairyo"), QStringLiteral("VP期待値シュミレーション")),
       random_(kit::newRandomSource()) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kClientWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
     pays_ = vp::evSimPays(payBoxes_, false, false);
 
     makeLabel(QStringLiteral("Label19_0"), QStringLiteral("Play予定時間"), 465, 315, 1215, 255, kWhite);
@@ -305,10 +296,7 @@ void Kihonstep055kairyo::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
 }
 
 bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
@@ -413,24 +401,9 @@ void Kihonstep055kairyo::CreateHands() {
     status_->setText(QStringLiteral("回数分の配り札を作成しています。"));
     status_->repaint();
 
-    // The store and the two runs' codes must fit in the memory at hand.
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * (vp::HandStore::kBytesPerHand + 2);
-    const std::uint64_t available = vp::availableMemoryBytes();
-    store_.clear();
     evCodes_ = {};
     chartCodes_ = {};
-    vp::HandStore::Outcome outcome = vp::HandStore::Outcome::NoMemory;
-    if (available == 0 || needed <= available) {
-        auto* scripted = dynamic_cast<vp::ScriptedRandom*>(random_.get());
-        if (scripted && scripted->remaining() > 0) {
-            // Tests script the cards: the hands come from the source in turn.
-            outcome = store_.makeFrom(count, *scripted);
-        } else {
-            const std::uint64_t seed = (static_cast<std::uint64_t>(random_->uniform(0, 0x7FFFFFFF)) << 32) ^
-                                       static_cast<std::uint64_t>(random_->uniform(0, 0x7FFFFFFF));
-            outcome = store_.makeSeeded(count, seed, runThreads_);
-        }
-    }
+    const vp::HandStore::Outcome outcome = store_.makeForRun(count, *random_, runThreads_);
     if (outcome != vp::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();

@@ -11,7 +11,6 @@
 #include "kit/prompt.h"
 #include "kit/sound.h"
 #include "kit/textfile.h"
-#include "screens/ev/khyou_parts.h"
 #include "screens/sim/results_csv.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
@@ -45,7 +44,6 @@ constexpr int kRightBlockEnd = kRightBlock + kCaptionWidth + 2 * kCountWidth;
 
 const QString kWhite = QStringLiteral("color: white;");
 
-QString fromStd(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 QString number(std::int64_t n) { return QString::number(n); }
 
 }  // namespace
@@ -59,13 +57,9 @@ SimScreen::SimScreen(SimKind kind, QWidget* parent)
       machine_(kind),
       random_(kit::newRandomSource()),
       grid_(2, vp::sim::kResultsColumns, 1, 0) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kit::twips(kind == SimKind::Strategy ? kStrategyWidth : kLimitWidth), kit::twips(kClientHeight));
-    setAutoFillBackground(true);
+    setUpPlayWindow(this, kind == SimKind::Strategy ? kStrategyWidth : kLimitWidth, kClientHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 100, 0));
-    pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     buildCardArea();
@@ -400,7 +394,7 @@ void SimScreen::refreshDisplay() {
     for (QLabel* a : advice_) a->clear();
     const int resultRow = h.score.countRow();
     for (int r = 0; r < StrategyTable::kRows; ++r)
-        table_->setRowColour(r, r == resultRow       ? kFinalRowRed
+        table_->setRowColour(r, r == resultRow       ? vp::kFinalRowRed
                                 : r == h.chartRow ? vp::kChartRowGreen
                                                   : vp::kChartRowWhite);
     const vp::ResultLine line = vp::resultLineOf(h.score.category, vp::ResultStyle::NothingWhite);

@@ -87,7 +87,7 @@ TEST(StrategyTable, RowColoursAreSetAndClearedToWhite) {
     EXPECT_EQ(table.rowColour(4), vp::kChartRowWhite);
     table.setRowColour(4, vp::kAdviceRowYellow);
     table.setRowColour(13, vp::kChartRowGreen);
-    table.setRowColour(21, screens::kFinalRowRed);
+    table.setRowColour(21, vp::kFinalRowRed);
     EXPECT_EQ(table.rowColour(4), vp::kAdviceRowYellow);
     EXPECT_EQ(background(table.caption(4)), QColor(255, 255, 0));
     EXPECT_EQ(background(table.caption(13)), QColor(0, 255, 0));
