@@ -1,6 +1,7 @@
 #include "screens/play/jitusen_multi.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 
 #include "cards/autohold.h"
 #include "kit/clock.h"
@@ -96,7 +97,7 @@ JitusenMulti::JitusenMulti(QWidget* parent)
     results_[0]->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     results_[0]->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont big = results_[0]->font();
-    big.setPointSizeF(21.75);
+    big.setPointSizeF(kMainResultPoints);
     big.setBold(true);
     results_[0]->setFont(big);
 
@@ -121,6 +122,17 @@ JitusenMulti::JitusenMulti(QWidget* parent)
 }
 
 JitusenMulti::~JitusenMulti() = default;
+
+void JitusenMulti::fitMainResult() {
+    // The main hand's line keeps its large type unless the text would not fit
+    // the label ("Jacks or Better"); then the type shrinks until it does.
+    QLabel* label = results_[0];
+    QFont font = label->font();
+    font.setPointSizeF(kMainResultPoints);
+    while (font.pointSizeF() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+        font.setPointSizeF(font.pointSizeF() - 0.75);
+    label->setFont(font);
+}
 
 void JitusenMulti::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
@@ -187,6 +199,7 @@ void JitusenMulti::DealHandMulti() {
     for (int p = 1; p <= 5; ++p) rows_[0]->setCaption(p, cardLabel(dealt_[static_cast<std::size_t>(p - 1)]));
     rows_[0]->addHolds(vp::autoHoldMadeHand(dealt_).holdMask);
     showResult(resultLabel(1), kHoldLine);
+    fitMainResult();
     rows_[0]->setInteractive(true);
     setButtons(true);
     phase_ = Phase::Holding;
@@ -214,6 +227,7 @@ void JitusenMulti::DrawAndScoreMultiHand(int hand) {
     scores_[i] = vp::settleHand(finals_[i], dealStake_, player_);
     sounds_.coin(scores_[i].sound());
     showResult(resultLabel(hand), vp::resultLineOf(scores_[i].category, vp::ResultStyle::NothingWhite));
+    if (hand == 1) fitMainResult();
 
     if (hand == 1) dealWon_ = {};
     dealWon_ += scores_[i].payout;

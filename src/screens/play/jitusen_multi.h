@@ -79,6 +79,8 @@ protected:
 private:
     void DrawAndScoreMultiHand(int hand);
     void showStats();
+    void fitMainResult();
+    static constexpr double kMainResultPoints = 21.75;
     void setButtons(bool holding);
     qint64 elapsedMs() const;
 

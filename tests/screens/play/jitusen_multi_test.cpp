@@ -250,6 +250,7 @@ TEST_F(JitusenMultiTest, EveryHandIsCreditedAndCountedOnItsOwn) {
     ASSERT_NE(open(concat({{kFourHearts.begin(), kFourHearts.end()}, kUnused, draws})), nullptr);
     click("Command1");
     ASSERT_EQ(screen->holdMask(), 0);
+    EXPECT_EQ(w("Label6")->font().pointSizeF(), 21.75);  // "ＨＯＬＤ" fits in the large type
     for (const char* card : {"Image1_1", "Image1_2", "Image1_3", "Image2_4"}) click(card);
     ASSERT_EQ(screen->holdMask(), 0b11110);
     click("Command3");
@@ -258,6 +259,10 @@ TEST_F(JitusenMultiTest, EveryHandIsCreditedAndCountedOnItsOwn) {
     EXPECT_EQ(screen->score(1).payout, money("1"));
     EXPECT_EQ(text("Label6"), "Jacks or Better");
     EXPECT_EQ(textColour(w("Label6")), QColor(Qt::yellow));
+    // The long line shrinks to fit the main hand's label instead of being cut.
+    const QWidget* mainLine = w("Label6");
+    EXPECT_LE(QFontMetrics(mainLine->font()).horizontalAdvance(text("Label6")), mainLine->width());
+    EXPECT_LT(mainLine->font().pointSizeF(), 21.75);
     for (int hand = 2; hand <= 9; ++hand) {
         EXPECT_EQ(screen->score(hand).payout, Money{}) << hand;
         EXPECT_EQ(text(kSmallResults[hand - 2]), "NOTHING!!");
