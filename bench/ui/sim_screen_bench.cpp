@@ -7,7 +7,7 @@
 
 #include "kit/random.h"
 #include "kit/registry.h"
-#include "screens/sim/sim_screen.h"
+#include "screens/sim/strategy_simulation.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "kit/registry.h"
 #include "kit/sound.h"
-#include "screens/play/total.h"
+#include "screens/play/total_training.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include <QApplication>
 #include <QFont>
 
+#include "kit/prompt.h"
 #include "kit/startup.h"
 #include "shell/start_menu.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora3"));
+    QApplication::setApplicationName(kit::programTitle());
     QFont font = QApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK JP"), font.family()});
     QApplication::setFont(font);

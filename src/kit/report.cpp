@@ -1,5 +1,6 @@
 #include "kit/report.h"
 
+#include "kit/prompt.h"
 #include "kit/textfile.h"
 
 #include <QDir>
@@ -496,7 +497,7 @@ QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& 
         writer.setPageLayout(doc.pageLayout());
         writer.setResolution(300);
         writer.setTitle(doc.reportTemplate().title);
-        writer.setCreator(QStringLiteral("Velmora3"));
+        writer.setCreator(programTitle());
         if (!paintReportPages(doc, writer, first, last)) return QString();
     }
     if (!temp.flush() || temp.error() != QFileDevice::NoError) return QString();

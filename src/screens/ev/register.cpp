@@ -1,8 +1,8 @@
 #include "kit/registry.h"
-#include "screens/ev/kah.h"
-#include "screens/ev/khyou.h"
-#include "screens/ev/khyoukani.h"
-#include "screens/ev/khyoutime.h"
+#include "screens/ev/ev_peek.h"
+#include "screens/ev/ev_table.h"
+#include "screens/ev/simple_ev_table.h"
+#include "screens/ev/timed_drill.h"
 #include "screens/families.h"
 
 namespace screens {

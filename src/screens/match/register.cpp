@@ -1,8 +1,8 @@
 #include "kit/registry.h"
 #include "screens/families.h"
-#include "screens/match/kyousou.h"
-#include "screens/match/kyousouauto.h"
-#include "screens/match/kyousoukitaiti.h"
+#include "screens/match/match.h"
+#include "screens/match/speed_training.h"
+#include "screens/match/ev_match.h"
 
 namespace screens {
 

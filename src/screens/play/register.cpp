@@ -1,8 +1,8 @@
 #include "kit/registry.h"
 #include "screens/families.h"
-#include "screens/play/jitusen.h"
-#include "screens/play/jitusen_multi.h"
-#include "screens/play/total.h"
+#include "screens/play/practical.h"
+#include "screens/play/multi_hand.h"
+#include "screens/play/total_training.h"
 
 namespace screens {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/textfile.h"
-#include "screens/play/jitusen_log.h"
+#include "screens/play/practical_log.h"
 #include "sim/results_table.h"
 
 namespace screens {

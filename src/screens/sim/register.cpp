@@ -1,7 +1,7 @@
 #include "kit/registry.h"
 #include "screens/families.h"
-#include "screens/sim/kihonstep055.h"
-#include "screens/sim/sim_screen.h"
+#include "screens/sim/ev_simulation.h"
+#include "screens/sim/strategy_simulation.h"
 
 namespace screens {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "screens/ev/khyou_pay.h"
+#include "screens/ev/ev_pay_boxes.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "kit/registry.h"
 #include "kit/sound.h"
 #include "screens/ev/hand_over.h"
-#include "screens/ev/kah.h"
-#include "screens/ev/khyou.h"
-#include "screens/ev/khyoukani.h"
-#include "screens/ev/khyoutime.h"
+#include "screens/ev/ev_peek.h"
+#include "screens/ev/ev_table.h"
+#include "screens/ev/simple_ev_table.h"
+#include "screens/ev/timed_drill.h"
 #include "shell/start_menu.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "kit/registry.h"
 #include "kit/report.h"
 #include "kit/textfile.h"
-#include "screens/play/jitusen_log.h"
+#include "screens/play/practical_log.h"
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"
 #include "sim/results_table.h"

@@ -1,0 +1,125 @@
+#include "screens/match/match.h"
+
+#include "cards/autohold.h"
+#include "cards/score.h"
+#include "cards/settle.h"
+#include "kit/clock.h"
+#include "kit/geometry.h"
+#include "screens/match/match_base.h"
+
+namespace screens {
+
+namespace {
+// The window's inside, in twips.
+constexpr int kClientWidth = 9630;
+constexpr int kClientHeight = 6000;
+
+}  // namespace
+
+Kyousou::Kyousou(QWidget* parent)
+    : MatchFamilyScreen(QStringLiteral("Kyousou"), QStringLiteral("対戦トレーニング"), kClientWidth, kClientHeight,
+                        parent),
+      random_(kit::newRandomSource()) {
+
+    result_ = makeResultLabel(this, QStringLiteral("Label6"), QRect(240, 60, 9150, 480));
+
+    CardRowGeometry g;
+    g.captionHeight = 0;  // Label13 is a statistics cell on this screen
+    cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), g);
+    cards_->move(kit::twips(472), kit::twips(600));
+    connect(cards_, &CardRow::holdToggled, this, [this] {
+        seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+        sounds_.beep();
+    });
+
+    stake_ = new StakeControls(this);
+    stake_->move(kit::twips(240), kit::twips(3090));
+    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3105, 1350, 330));
+    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3105, 1560, 330));
+
+    const DealDrawButtons buttons =
+        makeDealDrawButtons(this, QStringLiteral("カードを交換する"), QRect(7200, 3060, 2190, 720));
+    deal_ = buttons.deal;
+    draw_ = buttons.draw;
+    connect(deal_, &QPushButton::clicked, this, [this] { DealHandMatch(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMatch(); });
+
+    tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3510, 3900, 330));
+    placeMuteBox(QRect(4300, 3510, 1500, 330), true);
+
+    rows_ = new MatchStatsRows(this, QStringLiteral("あなた"), false);
+    rows_->move(kit::twips(165), kit::twips(3960));
+
+    handsDealt_ = makeHiddenCaption(this, QStringLiteral("Label3"), QStringLiteral("0"));
+
+    setButtons(false);
+    cards_->setInteractive(false);
+}
+
+Kyousou::~Kyousou() = default;
+
+void Kyousou::onLoad() { InitMatchTraining(); }
+
+void Kyousou::InitMatchTraining() {
+    startMs_ = kit::clock().elapsedMs();
+    stake_->selectDefault();
+    cards_->clearHolds();
+    cards_->showBacks();
+    cards_->setInteractive(false);
+    setButtons(false);
+    phase_ = Phase::Idle;
+}
+
+void Kyousou::setButtons(bool holding) {
+    deal_->setVisible(!holding);
+    draw_->setVisible(holding);
+}
+
+void Kyousou::showStats() {
+    rows_->display(table_);
+    handsDealt_->setText(QString::number(table_.handsDealt()));
+}
+
+void Kyousou::DealHandMatch() {
+    if (phase_ == Phase::Holding) return;
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+
+    // The hand keeps the stake it is dealt with, whatever the boxes show later.
+    const vp::Stake stake = stake_->stake();
+    table_.deal(dealTenCards(*random_), stake);
+    showStats();
+    result_->clear();
+
+    const vp::Hand dealt = vp::dealtHand(table_.cards());
+    cards_->clearHolds();
+    cards_->showHand(dealt);
+    table_.setComputerHolds(vp::chooseComputerHolds(dealt, vp::payTableFor(stake, tax_->isChecked())));
+    cards_->addHolds(vp::autoHoldMadeHand(dealt).holdMask);
+    cards_->setInteractive(true);
+    setButtons(true);
+    phase_ = Phase::Holding;
+}
+
+void Kyousou::DrawAndSettleMatch() {
+    if (phase_ != Phase::Holding) return;
+    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));
+    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+
+    table_.setHold(vp::Seat::Fourth, cards_->holdMask());
+    results_ = table_.settle(vp::kMatchSettleOrder);
+    for (const vp::SeatResult& r : results_) sounds_.coin(r.score.sound());
+
+    // The player, settled last: the final cards, no markers, no more clicks.
+    const vp::SeatResult& player = results_.back();
+    cards_->showHand(player.finalHand);
+    cards_->clearHolds();
+    cards_->setInteractive(false);
+    showResult(result_, vp::resultLineOf(player.score.category, vp::ResultStyle::NothingWhite));
+    showStats();
+    setButtons(false);
+    phase_ = Phase::Settled;
+}
+
+}  // namespace screens

@@ -1,0 +1,237 @@
+#include "screens/play/practical.h"
+
+#include <QCoreApplication>
+
+#include "cards/autohold.h"
+#include "kit/clock.h"
+#include "kit/geometry.h"
+
+namespace screens {
+
+namespace {
+// The window's inside, in twips.
+constexpr int kClientWidth = 9630;
+constexpr int kClientHeight = 5130;
+
+const char* const kWhiteText = "color: white;";
+}  // namespace
+
+Jitusen::Jitusen(QWidget* parent)
+    : kit::Screen(QStringLiteral("Jitusen"), QStringLiteral("実戦トレーニング"), parent),
+      random_(kit::newRandomSource()),
+      grid_(vp::PlayGridScale::Play, vp::AceChar::A),
+      log_(this) {
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
+
+    result_ = makeLabel(QStringLiteral("Label6"), QString(), 240, 60, 9150, 480);
+    QFont resultFont = result_->font();
+    resultFont.setPointSize(20);
+    resultFont.setBold(true);
+    result_->setFont(resultFont);
+    result_->setAlignment(Qt::AlignCenter);
+    showResult(result_, {{}, vp::ResultColour::Yellow});
+
+    cards_ = new CardRow(this);
+    cards_->move(kit::twips(472), kit::twips(600));
+    connect(cards_, &CardRow::holdToggled, this, [this] { holdToggled(); });
+
+    stake_ = new StakeControls(this);
+    stake_->move(kit::twips(240), kit::twips(3330));
+
+    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3345, 1350, 330));
+    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3345, 1560, 330));
+
+    const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7200, 3300, 2190, 720));
+    deal_ = buttons.deal;
+    draw_ = buttons.draw;
+    recreate_ = new QPushButton(QStringLiteral("初期化"), this);
+    recreate_->setObjectName(QStringLiteral("Command2"));
+    kit::placeTwips(recreate_, 240, 3765, 1095, 360);
+    connect(deal_, &QPushButton::clicked, this, [this] { DealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettle(); });
+    connect(recreate_, &QPushButton::clicked, this, [this] { RecreateDetailLog(); });
+
+    tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(1500, 3780, 3300, 330));
+    mute_ = makeMuteBox(this);
+    kit::placeTwips(mute_, 4900, 3780, 1500, 330);
+    mute_->setStyleSheet(QString::fromLatin1(kWhiteText));
+    sounds_.setMuteBox(mute_);
+
+    playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());
+    playerRow_->move(kit::twips(165), kit::twips(4320));
+    bestRow_ = new StatsRow(this, QStringLiteral("期待値先生"), practiceEvTeacherRowNames());
+    bestRow_->hide();
+
+    // Hidden captions the draw and the log read.
+    handsDealtLabel_ = makeLabel(QStringLiteral("Label3"), QStringLiteral("0"), 0, 0, 600, 255);
+    bestResult_ = makeLabel(QStringLiteral("Label8"), QString(), 0, 0, 1500, 255);
+    bestEv_ = makeHiddenCaption(this, QStringLiteral("Label9"), QStringLiteral("0"));
+    playerEv_ = makeHiddenCaption(this, QStringLiteral("Label12"), QStringLiteral("0"));
+    playerWin_ = makeHiddenCaption(this, QStringLiteral("Label15_23"), QStringLiteral("0"));
+    bestWin_ = makeHiddenCaption(this, QStringLiteral("Label15_25"), QStringLiteral("0"));
+    for (QLabel* l : {handsDealtLabel_, bestResult_}) l->hide();
+
+    setButtons(false);
+    cards_->setInteractive(false);
+}
+
+Jitusen::~Jitusen() = default;
+
+QLabel* Jitusen::makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
+                           const QString& style) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    kit::placeTwips(l, left, top, width, height);
+    return l;
+}
+
+void Jitusen::showEvent(QShowEvent* event) {
+    kit::Screen::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    centreOnScreen(this);
+}
+
+void Jitusen::onLoad() { OpenPracticeSession(); }
+
+void Jitusen::onUnload() { ClosePracticeSession(); }
+
+void Jitusen::OpenPracticeSession() {
+    startMs_ = kit::clock().elapsedMs();
+    stake_->selectDefault();
+    cards_->clearHolds();
+    cards_->showBacks();
+    cards_->setInteractive(false);
+    setButtons(false);
+    phase_ = Phase::Idle;
+    log_.open();
+}
+
+void Jitusen::ClosePracticeSession() {
+    // Every record was written whole as its hand ended; nothing stays open.
+}
+
+void Jitusen::setButtons(bool holding) {
+    deal_->setVisible(!holding);
+    draw_->setVisible(holding);
+}
+
+void Jitusen::writeElapsed() {
+    seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
+}
+
+void Jitusen::writeRate() {
+    rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
+}
+
+void Jitusen::showStats() {
+    playerRow_->display(player_);
+    bestRow_->display(best_);
+    playerWin_->setText(moneyText(player_.handWin));
+    bestWin_->setText(moneyText(best_.handWin));
+    handsDealtLabel_->setText(QString::number(handsDealt_));
+}
+
+int Jitusen::playerHoldMask() const { return cards_->holdMask(); }
+
+void Jitusen::DealHand() {
+    if (phase_ == Phase::Holding) return;
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired()) return;  // a deal is already under way
+
+    cards_->setInteractive(false);
+    cards_->clearHolds();
+    cards_->showBacks();
+    writeElapsed();
+    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    // The card backs show for a moment.
+    QCoreApplication::processEvents();
+    if (isClosing()) return;
+
+    bestEv_->setText(QStringLiteral("0"));
+    playerEv_->setText(QStringLiteral("0"));
+    grid_.clear();
+    ++handsDealt_;
+    handStake_ = stake_->stake();
+    player_.charge(handStake_.amount());
+    best_.charge(handStake_.amount());
+    showStats();
+    result_->clear();
+    bestResult_->clear();
+    bestMask_ = 0;
+    playerFinal_ = {};
+    bestFinal_ = {};
+
+    cards10_ = dealTenCards(*random_);
+    const vp::Hand dealt = vp::dealtHand(cards10_);
+    for (int p = 1; p <= 5; ++p) {
+        cards_->showCard(p, dealt[static_cast<std::size_t>(p - 1)]);
+        cards_->setCaption(p, cardLabel(dealt[static_cast<std::size_t>(p - 1)]));
+    }
+    grid_.evaluateHoldRows(dealt, vp::payTableFor(handStake_, tax_->isChecked()));
+    cards_->addHolds(vp::autoHoldMadeHand(dealt).holdMask);
+    cards_->setInteractive(true);
+    setButtons(true);
+    phase_ = Phase::Holding;
+}
+
+void Jitusen::ToggleCardHold(int index) { cards_->toggle(index); }
+
+void Jitusen::holdToggled() {
+    writeElapsed();
+    sounds_.beep();
+}
+
+void Jitusen::DrawAndSettle() {
+    if (phase_ != Phase::Holding) return;
+    writeElapsed();
+    writeRate();
+    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    ScoreRoundHuman();
+    grid_.sortByExpectedValue();
+    bestMask_ = grid_.topHoldMask();
+    bestEv_->setText(QString::fromStdString(grid_.expectedValueTextOfRow(1)));
+    cards_->clearMarkers();
+    ScoreRoundEvTeacher();
+
+    DetailRecord record;
+    record.when = kit::clock().now();
+    record.stake = handStake_.amount();
+    record.cards = cards10_;
+    record.playerFinal = playerFinal_;
+    record.bestFinal = bestFinal_;
+    record.playerResult = playerScore_.category;
+    record.bestResult = bestScore_.category;
+    record.playerPayout = playerScore_.payout;
+    record.bestPayout = bestScore_.payout;
+    record.playerEv = playerEv_->text();
+    record.bestEv = bestEv_->text();
+    log_.append(record);
+}
+
+void Jitusen::ScoreRoundHuman() {
+    const int mask = cards_->holdMask();
+    playerFinal_ = drawInOrder(cards10_, mask);
+    playerEv_->setText(QString::fromStdString(grid_.expectedValueTextOfHold(mask)));
+    cards_->showHand(playerFinal_);
+    cards_->setInteractive(false);
+    playerScore_ = vp::settleHand(playerFinal_, handStake_, player_);
+    sounds_.coin(playerScore_.sound());
+    showResult(result_, vp::resultLineOf(playerScore_.category, vp::ResultStyle::Fixed));
+    showStats();
+    setButtons(false);
+    phase_ = Phase::Settled;
+}
+
+void Jitusen::ScoreRoundEvTeacher() {
+    bestFinal_ = drawInOrder(cards10_, bestMask_);
+    bestScore_ = vp::settleHand(bestFinal_, handStake_, best_);
+    sounds_.coin(bestScore_.sound());
+    bestResult_->setText(fromStd(bestScore_.text()));
+    showStats();
+}
+
+void Jitusen::RecreateDetailLog() { log_.recreate(); }
+
+}  // namespace screens

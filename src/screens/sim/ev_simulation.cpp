@@ -1,0 +1,696 @@
+#include "screens/sim/ev_simulation.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QSignalBlocker>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <new>
+#include <optional>
+#include <thread>
+
+#include "cards/decode.h"
+#include "kit/clock.h"
+#include "kit/geometry.h"
+#include "kit/paths.h"
+#include "kit/prompt.h"
+#include "kit/registry.h"
+#include "kit/sound.h"
+#include "screens/common/pay_box.h"
+#include "screens/common/play_widgets.h"
+#include "screens/ev/hand_over.h"
+#include "screens/sim/results_csv.h"
+#include "sim/evsim_csv.h"
+#include "sim/evsim_table.h"
+
+namespace screens {
+namespace {
+
+// The window is 12315 x 6900 twips inside its frame, so that the pay boxes
+// and the default-pay button at its foot stay in view.
+constexpr int kClientWidth = 12315;
+constexpr int kClientHeight = 6900;
+
+const char* const kWhite = "color: white;";
+const char* const kRecreateTitle = "ファイル作り直し";
+const char* const kAllHandsMessage =
+    "動作維持のため10,000回までの配り札の表示しか行いませんが、データは全数保持されています。";
+const char* const kDetailsMessage = "動作維持のため10,000回までの表示しか行いませんが、データは全数保持されています。";
+const char* const kRunEnded = "計算が終了しました、結果表示ボタンを押してください。";
+
+
+QStringList hourItems() {
+    QStringList items;
+    for (int h = 1; h <= 24; ++h) items << QStringLiteral("%1H").arg(h);
+    for (int h : {30, 50, 100, 200, 500, 1000, 2000}) items << QStringLiteral("%1H").arg(h);
+    return items;
+}
+
+QStringList perHourItems() {
+    QStringList items{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("50")};
+    for (int n = 100; n <= 1000; n += 50) items << QString::number(n);
+    items << QStringLiteral("10000") << QStringLiteral("100000");
+    return items;
+}
+
+// The hourglass for the length of a scope.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+std::filesystem::path fileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- the list
+
+EvSimHandList::EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
+                             QObject* parent)
+    : QAbstractTableModel(parent), store_(store), bestEv_(bestEv), chart_(chart) {}
+
+void EvSimHandList::showAll(Kind kind) {
+    beginResetModel();
+    kind_ = kind;
+    allRows_ = std::min(store_.size(), kMaxAllHandsRows);
+    differing_.clear();
+    differing_.shrink_to_fit();
+    endResetModel();
+}
+
+void EvSimHandList::showDiffering(std::vector<std::uint32_t> hands) {
+    beginResetModel();
+    kind_ = Kind::Differing;
+    differing_ = std::move(hands);
+    allRows_ = 0;
+    endResetModel();
+}
+
+void EvSimHandList::clearList() {
+    beginResetModel();
+    kind_ = Kind::None;
+    allRows_ = 0;
+    differing_.clear();
+    differing_.shrink_to_fit();
+    endResetModel();
+}
+
+int EvSimHandList::handRows() const {
+    switch (kind_) {
+        case Kind::None: return 0;
+        case Kind::Differing: return static_cast<int>(differing_.size());
+        default: return static_cast<int>(allRows_);
+    }
+}
+
+std::int64_t EvSimHandList::handAt(int row) const {
+    if (row < 0 || row >= handRows()) return 0;
+    return kind_ == Kind::Differing ? differing_[static_cast<std::size_t>(row)] : row + 1;
+}
+
+QString EvSimHandList::cell(int row, int col) const {
+    const std::int64_t n = handAt(row);
+    if (n < 1 || n > store_.size()) return {};
+    const auto code = [n](const vp::EvSimCodes& codes) {
+        return n <= static_cast<std::int64_t>(codes.size()) ? fromStd(vp::evSimCodeText(codes[static_cast<std::size_t>(n - 1)]))
+                                                          : QString();
+    };
+    switch (col) {
+        case 0: return QString::number(n);
+        case 1: return fromStd(vp::cardLabelsText(store_.hand(n), 0));
+        case 2: return fromStd(vp::cardLabelsText(store_.hand(n), 5));
+        case 3: return code(bestEv_);
+        case 4: return code(chart_);
+        default: return {};
+    }
+}
+
+int EvSimHandList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : handRows(); }
+
+int EvSimHandList::columnCount(const QModelIndex& parent) const {
+    if (parent.isValid() || kind_ == Kind::None) return 0;
+    return kind_ == Kind::Dealt ? 3 : 5;
+}
+
+QVariant EvSimHandList::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return cell(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole && index.column() > 0) return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant EvSimHandList::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    static const char* const kHeaders[] = {"回数", "配られるカード", "交換用のカード", "期待値", "戦略"};
+    return section >= 0 && section < 5 ? QString::fromUtf8(kHeaders[section]) : QVariant();
+}
+
+// ---------------------------------------------------------------- the screen
+
+Kihonstep055kairyo::Kihonstep055kairyo()
+    : kit::Screen(QStringLiteral("Kihonstep055kairyo"), QStringLiteral("VP期待値シュミレーション")),
+      random_(kit::newRandomSource()) {
+    setUpPlayWindow(this, kClientWidth, kClientHeight);
+    pays_ = vp::evSimPays(payBoxes_, false, false);
+
+    makeLabel(QStringLiteral("Label19_0"), QStringLiteral("Play予定時間"), 465, 315, 1215, 255, kWhite);
+    hours_ = new QComboBox(this);
+    hours_->setObjectName(QStringLiteral("Combo3"));
+    kit::placeTwips(hours_, 1545, 195, 1065, 300);
+    makeLabel(QStringLiteral("Label19_1"), QStringLiteral("時間当り回数"), 465, 675, 1215, 255, kWhite);
+    perHour_ = new QComboBox(this);
+    perHour_->setObjectName(QStringLiteral("Combo4"));
+    kit::placeTwips(perHour_, 1545, 555, 1065, 300);
+    trialCount_ = new QLineEdit(QStringLiteral("1000"), this);
+    trialCount_->setObjectName(QStringLiteral("Text1"));
+    trialCount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    trialCount_->setStyleSheet(QStringLiteral("background: #FFFF80; color: black;"));
+    trialCount_->setEnabled(false);
+    kit::placeTwips(trialCount_, 1545, 1035, 1020, 270);
+    tax_ = new QCheckBox(QStringLiteral("３０％税金含み計算を使う"), this);
+    tax_->setObjectName(QStringLiteral("Check1"));
+    tax_->setStyleSheet(QString::fromLatin1(kWhite));
+    kit::placeTwips(tax_, 2850, 330, 2460, 300);
+    create_ = makeButton(QStringLiteral("Command1"), QStringLiteral("カードを作成"), 2835, 1260, 1695, 510);
+    handsPlayed_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("0"), 930, 1500, 1575, 300,
+                             QStringLiteral("color: white; font-size: 12pt;"));
+    handsPlayed_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_ = makeLabel(QStringLiteral("Label2"), QString(), 240, 1875, 4890, 255, QStringLiteral("color: yellow;"));
+    runEv_ = makeButton(QStringLiteral("Command4"), QStringLiteral("期待値自動スタート"), 465, 2280, 1935, 375);
+    runChart_ = makeButton(QStringLiteral("Command2"), QStringLiteral("戦略自動スタート"), 2805, 2280, 1935, 375);
+    runBoth_ = makeButton(QStringLiteral("Command8"), QStringLiteral("期待値・戦略両方を自動作成"), 480, 2910, 4230, 345);
+    denomination_ = new QComboBox(this);
+    denomination_->setObjectName(QStringLiteral("Combo1"));
+    kit::placeTwips(denomination_, 420, 3570, 855, 300);
+    coins_ = new QComboBox(this);
+    coins_->setObjectName(QStringLiteral("Combo2"));
+    kit::placeTwips(coins_, 1620, 3570, 855, 300);
+    makeLabel(QStringLiteral("Label18"), QStringLiteral("$"), 1710, 4065, 615, 375,
+              QStringLiteral("color: white; font-size: 14pt;"))
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    stakeLabel_ = makeLabel(QStringLiteral("Label17"), QStringLiteral("1"), 2520, 4065, 600, 375,
+                            QStringLiteral("color: white; font-size: 14pt;"));
+    checkEv_ = makeButton(QStringLiteral("Command11"), QStringLiteral("期待値表"), 4590, 3930, 1215, 270);
+    toggleEv_ = makeButton(QStringLiteral("Command6"), QStringLiteral("期待値の結果を表で見る"), 225, 4635, 2385, 315);
+    toggleChart_ = makeButton(QStringLiteral("Command3"), QStringLiteral("戦略の結果を表で見る"), 2850, 4650, 2385, 315);
+    saveEv_ = makeButton(QStringLiteral("Command77"), QStringLiteral("表をCSV形式で保存する"), 210, 5070, 2385, 315);
+    saveChart_ = makeButton(QStringLiteral("Command78"), QStringLiteral("表をCSV形式で保存する"), 2835, 5100, 2385, 315);
+    showHands_ = makeButton(QStringLiteral("Command5"), QStringLiteral("作成されたカードを表示"), 5940, 240, 2115, 360);
+
+    list_ = new EvSimHandList(store_, evCodes_, chartCodes_, this);
+    listView_ = new QTableView(this);
+    listView_->setObjectName(QStringLiteral("MG3"));
+    listView_->setModel(list_);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->verticalHeader()->hide();
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 4);
+    listView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->horizontalHeader()->setHighlightSections(false);
+    kit::placeTwips(listView_, 5910, 735, 5985, 3615);
+    connect(listView_, &QTableView::clicked, this, [this] { EnableEvCheckButton(); });
+
+    showDetails_ = makeButton(QStringLiteral("Command9"), QStringLiteral("結果の詳細を表示"), 6030, 4635, 2115, 360);
+    showDiffering_ = makeButton(QStringLiteral("Command10"), QStringLiteral("期待値と戦略の異なる表示"), 8625, 4620, 2385, 360);
+    saveDiffering_ = makeButton(QStringLiteral("Command82"), QStringLiteral("相違するデータをＣＳＶ保存"), 8625, 5190, 2385, 360);
+
+    static const char* const kHeadings[] = {"ＲＦ", "ＳＦ", "４Ｋ", "ＦＨ", "ＦＬ", "ＳＲ", "３Ｋ", "２Ｐ", "ＪＢ"};
+    for (int k = 0; k < 9; ++k) {
+        QLabel* l = makeLabel(QStringLiteral("Label3_%1").arg(k), QString::fromUtf8(kHeadings[k]), 540 + 555 * k, 5985,
+                              555, 210, QStringLiteral("color: black; background: white; border: 1px solid black;"));
+        l->setAlignment(Qt::AlignCenter);
+    }
+    for (int k = 0; k < vp::kEvSimPayBoxes; ++k) {
+        auto* e = new QLineEdit(fromStd(payBoxes_[static_cast<std::size_t>(k)].text()), this);
+        e->setObjectName(QStringLiteral("Text2_%1").arg(k));
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (k < 9)
+            kit::placeTwips(e, 540 + 555 * k, 6180, 555, 270);
+        else
+            kit::placeTwips(e, 540, 6450, 555, 270);
+        e->installEventFilter(this);
+        // A finished edit that is a pay becomes the box's pay and rebuilds
+        // the table; any other text shows the box's last pay again.
+        makePayBox(e, [this, k](vp::PayPerCoin pay) {
+            payBoxes_[static_cast<std::size_t>(k)] = pay;
+            RebuildPayTableEvSim();
+        });
+        payEdits_[static_cast<std::size_t>(k)] = e;
+    }
+    defaults_ = makeButton(QStringLiteral("Command12"), QStringLiteral("規定値"), 2715, 6540, 765, 240);
+
+    evView_ = new kit::GridView(&evGrid_, this);
+    evView_->setObjectName(QStringLiteral("MG"));
+    chartView_ = new kit::GridView(&chartGrid_, this);
+    chartView_->setObjectName(QStringLiteral("MG2"));
+    for (kit::GridView* v : {evView_, chartView_}) {
+        kit::placeTwips(v, 0, 0, 12210, 4400);
+        v->grid().setVisible(false);
+        v->refresh();
+    }
+
+    connect(denomination_, &QComboBox::currentTextChanged, this, [this] { ApplyStakeSelectionEvSim(); });
+    connect(coins_, &QComboBox::currentTextChanged, this, [this] { ApplyStakeSelectionEvSim(); });
+    connect(hours_, &QComboBox::currentTextChanged, this, [this] { ApplyPlannedHandsEvSim(); });
+    connect(perHour_, &QComboBox::currentTextChanged, this, [this] { ApplyPlannedHandsEvSim(); });
+    connect(tax_, &QCheckBox::clicked, this, [this] { RebuildPayTableEvSim(); });
+    connect(defaults_, &QPushButton::clicked, this, [this] { RestoreDefaultPayTableEvSim(); });
+    connect(create_, &QPushButton::clicked, this, [this] { CreateHands(); });
+    connect(runEv_, &QPushButton::clicked, this, [this] { RunEvMode(); });
+    connect(runChart_, &QPushButton::clicked, this, [this] { RunStrategyMode(); });
+    connect(runBoth_, &QPushButton::clicked, this, [this] { RunBothModes(); });
+    connect(toggleEv_, &QPushButton::clicked, this, [this] { ToggleEvModeTable(); });
+    connect(toggleChart_, &QPushButton::clicked, this, [this] { ToggleStrategyModeTable(); });
+    connect(saveEv_, &QPushButton::clicked, this, [this] { SaveEvModeCsv(); });
+    connect(saveChart_, &QPushButton::clicked, this, [this] { SaveStrategyModeCsv(); });
+    connect(showHands_, &QPushButton::clicked, this, [this] { ShowDealtHands(); });
+    connect(showDetails_, &QPushButton::clicked, this, [this] { ShowResultDetails(); });
+    connect(showDiffering_, &QPushButton::clicked, this, [this] { ShowDifferingHands(); });
+    connect(saveDiffering_, &QPushButton::clicked, this, [this] { SaveDifferingHandsCsv(); });
+    connect(checkEv_, &QPushButton::clicked, this, [this] { OpenEvCheckForHand(); });
+
+    InitEvSimulation();
+}
+
+Kihonstep055kairyo::~Kihonstep055kairyo() = default;
+
+QLabel* Kihonstep055kairyo::makeLabel(const QString& name, const QString& text, int left, int top, int width,
+                                      int height, const QString& style) {
+    auto* l = new QLabel(text, this);
+    l->setObjectName(name);
+    if (!style.isEmpty()) l->setStyleSheet(style);
+    kit::placeTwips(l, left, top, width, height);
+    return l;
+}
+
+QPushButton* Kihonstep055kairyo::makeButton(const QString& name, const QString& caption, int left, int top, int width,
+                                            int height) {
+    return kit::makeControl<QPushButton>(this, caption, name, QRect(left, top, width, height));
+}
+
+void Kihonstep055kairyo::showEvent(QShowEvent* event) {
+    kit::Screen::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    centreOnScreen(this);
+}
+
+bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        for (QLineEdit* e : payEdits_)
+            if (watched == e) RebuildPayTableEvSim();
+    }
+    return kit::Screen::eventFilter(watched, event);
+}
+
+void Kihonstep055kairyo::onLoad() {}
+
+void Kihonstep055kairyo::onUnload() {
+    // A run in progress notices the closed screen at its next look and stops;
+    // its threads are joined before the screen goes.
+    if (stopRequest_) stopRequest_->store(true);
+}
+
+// ---------------------------------------------------------------- settings
+
+void Kihonstep055kairyo::InitEvSimulation() {
+    evTableShown_ = strategyTableShown_ = false;
+    evGrid_.clear();
+    chartGrid_.clear();
+    list_->clearList();
+    for (QPushButton* b : {runChart_, runEv_, toggleEv_, toggleChart_, saveEv_, saveChart_, showHands_, runBoth_,
+                           showDetails_, showDiffering_, saveDiffering_, checkEv_})
+        b->setEnabled(false);
+    listView_->setEnabled(false);
+    {
+        const QSignalBlocker b1(denomination_), b2(coins_), b3(hours_), b4(perHour_);
+        for (auto t : vp::kDenominationTexts) denomination_->addItem(fromStd(t));
+        for (auto t : vp::kCoinsTexts) coins_->addItem(fromStd(t));
+        hours_->addItems(hourItems());
+        perHour_->addItems(perHourItems());
+        denomination_->setCurrentText(QStringLiteral("＄１"));
+        coins_->setCurrentText(QStringLiteral("×１"));
+        hours_->setCurrentText(QStringLiteral("10H"));
+        perHour_->setCurrentText(QStringLiteral("100"));
+    }
+    ApplyPlannedHandsEvSim();
+    ApplyStakeSelectionEvSim();
+}
+
+void Kihonstep055kairyo::RebuildPayTableEvSim() {
+    pays_ = vp::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
+}
+
+void Kihonstep055kairyo::takeFinishedPays() {
+    // A box still being edited ends its edit first: its text is taken, or
+    // its last pay shown again, so the pays used are the pays shown.
+    for (QLineEdit* e : payEdits_)
+        if (kit::LastValidEdit* edit = kit::LastValidEdit::of(e)) edit->finish();
+    RebuildPayTableEvSim();
+}
+
+vp::MoneyPayTable Kihonstep055kairyo::payTableInMoney() const { return vp::evSimMoneyPays(pays_, stake_.amount()); }
+
+void Kihonstep055kairyo::ApplyStakeSelectionEvSim() {
+    const vp::Stake chosen = vp::stakeFromTexts(denomination_->currentText().toStdString(),
+                                                coins_->currentText().toStdString());
+    if (chosen.coinValue > vp::Money{}) stake_.coinValue = chosen.coinValue;
+    if (chosen.coins > 0) stake_.coins = chosen.coins;
+    stakeLabel_->setText(fromStd(stake_.caption()));
+    RebuildPayTableEvSim();
+}
+
+void Kihonstep055kairyo::ApplyPlannedHandsEvSim() {
+    QString h = hours_->currentText();
+    h.chop(1);
+    if (const int v = h.toInt(); v > 0) plannedHours_ = v;
+    if (const int v = perHour_->currentText().toInt(); v > 0) handsPerHour_ = v;
+    trialCount_->setText(QString::number(static_cast<qint64>(plannedHours_) * handsPerHour_));
+}
+
+void Kihonstep055kairyo::RestoreDefaultPayTableEvSim() {
+    payBoxes_ = vp::defaultEvSimPayBoxes();
+    for (int k = 0; k < vp::kEvSimPayBoxes; ++k)
+        writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(payBoxes_[static_cast<std::size_t>(k)].text()));
+    ApplyStakeSelectionEvSim();
+}
+
+void Kihonstep055kairyo::setSettingsEnabled(bool enabled) {
+    for (QWidget* w : {static_cast<QWidget*>(denomination_), static_cast<QWidget*>(coins_),
+                       static_cast<QWidget*>(hours_), static_cast<QWidget*>(perHour_), static_cast<QWidget*>(tax_),
+                       static_cast<QWidget*>(defaults_)})
+        w->setEnabled(enabled);
+    for (QLineEdit* e : payEdits_) e->setEnabled(enabled);
+}
+
+// ---------------------------------------------------------------- the store
+
+void Kihonstep055kairyo::CreateHands() {
+    if (isRunning()) return;
+    std::optional<Hourglass> hourglass(std::in_place);
+    evGrid_.clear();
+    chartGrid_.clear();
+    evView_->refresh();
+    chartView_->refresh();
+    list_->clearList();
+    const std::int64_t count = trialCount_->text().toLongLong();
+    status_->setText(QStringLiteral("回数分の配り札を作成しています。"));
+    status_->repaint();
+
+    evCodes_ = {};
+    chartCodes_ = {};
+    const vp::HandStore::Outcome outcome = store_.makeForRun(count, *random_, runThreads_);
+    if (outcome != vp::HandStore::Outcome::Made) {
+        store_.clear();
+        status_->clear();
+        hourglass.reset();
+        kit::prompter().message(this, QStringLiteral("%1回分の配り札を保持するメモリが足りません。"
+                                                     "Play予定時間か時間当り回数を減らしてください。")
+                                          .arg(count));
+        return;
+    }
+    labelsBuilt_ = false;
+    status_->setText(QStringLiteral("配る札の作成が終わりました。"));
+    runChart_->setEnabled(true);
+    runEv_->setEnabled(true);
+    runBoth_->setEnabled(true);
+    create_->setEnabled(false);
+    kit::sound().beep();
+    showHands_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- the runs
+
+void Kihonstep055kairyo::RunEvMode() {
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired() || store_.empty()) return;
+    playRun(vp::EvSimMode::BestEv);
+}
+
+void Kihonstep055kairyo::RunStrategyMode() {
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired() || store_.empty()) return;
+    playRun(vp::EvSimMode::Chart);
+}
+
+void Kihonstep055kairyo::RunBothModes() {
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired() || store_.empty()) return;
+    for (QPushButton* b : {runChart_, runEv_, saveEv_, saveChart_, toggleChart_, toggleEv_, showDetails_,
+                           showDiffering_, saveDiffering_, checkEv_})
+        b->setEnabled(false);
+    listView_->setEnabled(false);
+    if (!playRun(vp::EvSimMode::BestEv)) return;
+    if (!playRun(vp::EvSimMode::Chart)) return;
+    status_->setText(QStringLiteral("作成したカードを保存しています。"));
+    ListDealtHands();
+    kit::sound().beep();
+}
+
+bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
+    const bool bestEv = mode == vp::EvSimMode::BestEv;
+    handsPlayed_->setText(QStringLiteral("0"));
+    std::optional<Hourglass> hourglass(std::in_place);
+    if (bestEv) {
+        for (QPushButton* b : {toggleEv_, runEv_, saveEv_, saveChart_}) b->setEnabled(false);
+    } else {
+        for (QPushButton* b : {runChart_, toggleChart_}) b->setEnabled(false);
+    }
+    listView_->setEnabled(false);
+    status_->setText(bestEv ? QStringLiteral("期待値において計算中です。") : QStringLiteral("戦略において計算中です。"));
+
+    // The settings in force at the start hold for the whole run.
+    takeFinishedPays();
+    setSettingsEnabled(false);
+    vp::EvSimRunSettings settings;
+    settings.mode = mode;
+    settings.handsPerHour = handsPerHour_;
+    settings.stake = stake_;
+    settings.pays = pays_;
+    settings.threads = runThreads_;
+    vp::EvSimCodes& kept = bestEv ? evCodes_ : chartCodes_;
+    kept = {};  // made anew; the lists show no code of this mode meanwhile
+
+    vp::EvSimRunControl control;
+    vp::EvSimCodes codes;
+    vp::EvSimRunResult result;
+    stopRequest_ = &control.stop;
+    auto work = std::async(std::launch::async, [&] { result = vp::playEvSimRun(store_, settings, codes, &control); });
+    bool open = true;
+    while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready) {
+        if (open && !pumpAndContinue()) {
+            open = false;
+            control.stop = true;
+        }
+        if (open) handsPlayed_->setText(QString::number(control.handsFinished.load()));
+    }
+    stopRequest_ = nullptr;
+    bool held = true;
+    try {
+        work.get();
+    } catch (const std::bad_alloc&) {
+        held = false;  // the codes of this run could not be held
+    }
+    if (!open || isClosing()) return false;  // closed: no closing steps
+    if (!held) {
+        hourglass.reset();
+        setSettingsEnabled(true);
+        status_->clear();
+        kit::prompter().message(this, QStringLiteral("結果を保持するメモリが足りません。ほかのプログラムを閉じてからやり直してください。"));
+        return false;
+    }
+
+    kept = std::move(codes);
+    handsPlayed_->setText(QString::number(result.handsPlayed));
+    kit::sound().beep();
+    status_->setText(QString::fromUtf8(kRunEnded));
+    hourglass.reset();
+    (bestEv ? toggleEv_ : toggleChart_)->setEnabled(true);
+
+    vp::EvSimTableSettings table;
+    table.firstHeader = bestEv ? vp::kEvSimTableHeaderBestEv : vp::kEvSimTableHeaderChart;
+    table.stake = stake_;
+    table.denominationText = denomination_->currentText().toStdString();
+    table.coinsText = coins_->currentText().toStdString();
+    table.taxTicked = tax_->isChecked();
+    kit::GridView* view = bestEv ? evView_ : chartView_;
+    vp::buildEvSimResultsTable(view->grid(), result.hours, table);
+    view->refresh();
+    setSettingsEnabled(true);
+    enableComparisonsWhenBothRan();
+    return true;
+}
+
+// ---------------------------------------------------------------- tables and files
+
+void Kihonstep055kairyo::ToggleEvModeTable() { toggleTable(evView_, saveEv_, evTableShown_, chartView_, saveChart_); }
+
+void Kihonstep055kairyo::ToggleStrategyModeTable() {
+    toggleTable(chartView_, saveChart_, strategyTableShown_, evView_, saveEv_);
+}
+
+void Kihonstep055kairyo::toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
+                                     QPushButton* otherSave) {
+    otherSave->setEnabled(false);
+    if (shown) {
+        // Hiding through either toggle hides both tables.
+        for (kit::GridView* v : {own, other}) {
+            v->grid().setVisible(false);
+            v->grid().setScrollBars(vp::TextGrid::None);
+            v->refresh();
+        }
+        ownSave->setEnabled(false);
+        shown = false;
+    } else {
+        own->grid().setVisible(true);
+        own->grid().setScrollBars(vp::TextGrid::Both);
+        own->refresh();
+        own->raise();
+        ownSave->setEnabled(true);
+        shown = true;
+    }
+}
+
+void Kihonstep055kairyo::cannotWrite(const QString& fileName) {
+    kit::prompter().message(this, QStringLiteral("「%1」に書き込めませんでした。ほかのプログラムが開いていないか、"
+                                                 "FDataフォルダに書き込めるか確かめてください。ファイルは変わっていません。")
+                                      .arg(fileName));
+}
+
+void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
+    const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
+    Hourglass hourglass;
+    const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
+    const int coins = vp::coinsOf(coins_->currentText().toStdString());
+    const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
+    if (!saveResultsRows(path, recreate, grid, grid.rows() - 4, denomination, coins, clockTimeOfDay()))
+        cannotWrite(fileName);
+}
+
+void Kihonstep055kairyo::SaveEvModeCsv() {
+    saveTableCsv(evGrid_,
+                 QStringLiteral("kitaiti001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
+                 QStringLiteral("kitaiti001.csv"));
+}
+
+void Kihonstep055kairyo::SaveStrategyModeCsv() {
+    saveTableCsv(chartGrid_,
+                 QStringLiteral("senryaku001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
+                 QStringLiteral("senryaku001.csv"));
+}
+
+// ---------------------------------------------------------------- lists
+
+void Kihonstep055kairyo::labelsIfMissing() {
+    // Labels are made as rows are shown; the beep marks the first list of a store.
+    if (labelsBuilt_) return;
+    labelsBuilt_ = true;
+    kit::sound().beep();
+}
+
+void Kihonstep055kairyo::buildList(EvSimHandList::Kind kind, bool withMessage) {
+    Hourglass hourglass;
+    if (kind == EvSimHandList::Kind::Dealt) {
+        listView_->setEnabled(true);
+        labelsBuilt_ = false;  // built anew for every list of all hands
+        labelsIfMissing();
+    } else {
+        labelsIfMissing();
+    }
+    if (withMessage && store_.size() > EvSimHandList::kMaxAllHandsRows) {
+        QApplication::restoreOverrideCursor();
+        kit::prompter().message(this, QString::fromUtf8(kind == EvSimHandList::Kind::Dealt ? kAllHandsMessage : kDetailsMessage));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    listView_->hide();
+    if (kind == EvSimHandList::Kind::Differing)
+        list_->showDiffering(vp::differingHands(evCodes_, chartCodes_));
+    else
+        list_->showAll(kind);
+    finishList();
+}
+
+void Kihonstep055kairyo::finishList() {
+    const int widths[] = {list_->kind() == EvSimHandList::Kind::Differing ? 800 : 600, 1500, 1500, 700, 700};
+    for (int c = 0; c < list_->columnCount(); ++c) listView_->setColumnWidth(c, kit::twips(widths[c]));
+    listView_->show();
+    if (list_->handRows() == 0) checkEv_->setEnabled(false);
+}
+
+void Kihonstep055kairyo::ShowDealtHands() { listAllHands(true); }
+
+void Kihonstep055kairyo::ListDealtHands() { listAllHands(false); }
+
+void Kihonstep055kairyo::listAllHands(bool withMessage) {
+    if (store_.empty()) return;
+    buildList(EvSimHandList::Kind::Dealt, withMessage);
+    saveDiffering_->setEnabled(false);
+    checkEv_->setEnabled(false);
+    enableComparisonsWhenBothRan();
+}
+
+void Kihonstep055kairyo::enableComparisonsWhenBothRan() {
+    if (toggleChart_->isEnabled() && toggleEv_->isEnabled()) {
+        showDetails_->setEnabled(true);
+        showDiffering_->setEnabled(true);
+    }
+}
+
+void Kihonstep055kairyo::ShowResultDetails() {
+    if (store_.empty()) return;
+    buildList(EvSimHandList::Kind::Results, true);
+    saveDiffering_->setEnabled(false);
+    checkEv_->setEnabled(false);
+}
+
+void Kihonstep055kairyo::ShowDifferingHands() {
+    if (store_.empty()) return;
+    buildList(EvSimHandList::Kind::Differing, false);
+    saveDiffering_->setEnabled(true);
+}
+
+void Kihonstep055kairyo::SaveDifferingHandsCsv() {
+    if (list_->kind() != EvSimHandList::Kind::Differing) return;
+    const bool recreate = kit::prompter().askYesNo(
+        this, QStringLiteral("相違カードファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
+        QString::fromUtf8(kRecreateTitle));
+    Hourglass hourglass;
+    const QString fileName = QStringLiteral("souicard001.csv");
+    vp::CsvFileWriter file;
+    bool ok = !kit::paths::dataDir().isEmpty() &&
+              file.open(fileSystemPath(kit::paths::dataFile(fileName)),
+                        recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
+    const vp::sim::TimeOfDay time = clockTimeOfDay();
+    // Row by row from the list's texts, never the whole file in memory.
+    for (int r = 0; ok && r < list_->handRows(); ++r) {
+        const auto item = [&](int col) { return list_->cell(r, col).toStdString(); };
+        ok = file.writeLine(vp::differingHandCsvLine(list_->handAt(r), item(1), item(2), item(3), item(4), time));
+    }
+    if (!ok || !file.commit()) cannotWrite(fileName);
+}
+
+void Kihonstep055kairyo::EnableEvCheckButton() {
+    if (list_->handRows() > 0) checkEv_->setEnabled(true);
+}
+
+void Kihonstep055kairyo::OpenEvCheckForHand() {
+    const QModelIndex current = listView_->currentIndex();
+    const std::int64_t n = list_->handAt(current.isValid() ? current.row() : 0);
+    if (n < 1) {
+        checkEv_->setEnabled(false);
+        return;
+    }
+    // The pays shown are the pays handed over.
+    takeFinishedPays();
+    HandOverCards = vp::dealtHand(store_.hand(n));
+    HandOverPayTable = payTableInMoney();
+    kit::Registry::instance().show(QStringLiteral("KaH2"));
+    setEnabled(false);
+    checkEv_->setEnabled(false);
+}
+
+}  // namespace screens

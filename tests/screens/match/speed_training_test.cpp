@@ -1,0 +1,285 @@
+// スピードトレーニング, headless: scripted cards, silent sound and a fake
+// clock that the tests move on while a hand waits (no real waiting), but
+// for one test that runs on a real clock to see the wait sleep.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "screens/play/play_screen_test.h"
+#include "screens/match/speed_training.h"
+
+namespace {
+
+using namespace playtest;
+using screens::Kyousouauto;
+using vp::Seat;
+
+// Jh Th 5c 5d 2s dealt; 5h Jc 9d 5s 3c to draw.
+const std::vector<int> kFivesOrJack = {h(11), h(10), c(5), d(5), s(2), h(5), c(11), d(9), s(5), c(3)};
+// Kh Qh Jh Th 3h dealt (a flush with four to a royal); 2c 4d 7s 8c Ah to draw.
+const std::vector<int> kFourRoyalFlush = {h(13), h(12), h(11), h(10), h(3), c(2), d(4), s(7), c(8), h(1)};
+
+class KyousouautoTest : public PlayScreenTest<Kyousouauto> {
+protected:
+    KyousouautoTest() : PlayScreenTest("Kyousouauto") {}
+
+    // Clicks "自動スタート" and, whenever a hand waits, calls onWait once for
+    // it with the hand's number; the clock then moves on by the pace unless
+    // onWait closed the screen. Returns when the run is over.
+    void run(const std::function<void(int)>& onWait = {}) {
+        QPointer<Kyousouauto> target = screen;
+        int handled = 0;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!target || target->isClosing()) return;
+            const int hand = target->waitingHand();
+            if (hand == 0 || hand == handled) return;
+            handled = hand;
+            if (onWait) onWait(hand);
+            if (target && !target->isClosing()) clock->advanceMs(target->paceMs());
+        });
+        driver.start();
+        click("Command4");
+        driver.stop();
+    }
+    void stop() { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }
+    bool enabled(const char* name) { return w<QWidget>(name)->isEnabled(); }
+    // During and after a run only the stake, the pace and the start are locked.
+    void expectRunLocks() {
+        for (const char* locked : {"Combo1", "Combo2", "Combo4", "Command4"}) EXPECT_FALSE(enabled(locked)) << locked;
+        for (const char* free : {"Check1", "Check4"}) EXPECT_TRUE(enabled(free)) << free;
+    }
+};
+
+TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
+    ASSERT_NE(open({}), nullptr);
+    EXPECT_EQ(screen->windowTitle(), "スピードトレーニング");
+    EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
+    EXPECT_EQ(w<QComboBox>("Combo4")->currentText(), "300/hr");
+    EXPECT_EQ(w<QComboBox>("Combo4")->count(), 7);
+    EXPECT_EQ(screen->paceMs(), 10000);
+    EXPECT_EQ(text("Label17"), "1");
+    EXPECT_EQ(w<QPushButton>("Command4")->text(), "自動スタート");
+    EXPECT_EQ(text("Label21_17"), "タダHOLD君");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(text(QStringLiteral("Label4_%1").arg(i)), "0%");
+    for (const char* cell : {"Label15_15", "Label15_18", "Label15_21", "Label15_12", "Label23", "Label32"})
+        EXPECT_EQ(text(cell), "0") << cell;
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->cardRow()->shownCard(p), 0);
+    click("Image1_2");
+    EXPECT_EQ(screen->cardRow()->holdMask(), 0);
+    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Idle);
+}
+
+TEST_F(KyousouautoTest, ThePaceTableAsWritten) {
+    ASSERT_NE(open({}), nullptr);
+    const struct {
+        const char* item;
+        int ms;
+    } paces[] = {{"600/hr", 5000}, {"900/hr", 3000},  {"1200/hr", 2000}, {"2400/hr", 1000},
+                 {"3600/hr", 500}, {"7200/hr", 200}, {"300/hr", 10000}};
+    auto* box = w<QComboBox>("Combo4");
+    for (const auto& p : paces) {
+        box->setCurrentText(QString::fromLatin1(p.item));
+        EXPECT_EQ(screen->paceMs(), p.ms) << p.item;
+    }
+}
+
+TEST_F(KyousouautoTest, FourPlayersHandByHandWithTheirReturnRates) {
+    ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr);
+    w<QCheckBox>("Check4")->setChecked(false);
+    QStringList rates1;
+    run([&](int hand) {
+        if (hand == 1) {
+            expectRunLocks();
+            // Charged before the wait; the dealt hand in view.
+            EXPECT_EQ(text("Label15_15"), "1");
+            EXPECT_EQ(text("Label15_12"), "1");
+            EXPECT_EQ(text("Label15_13"), "-1");
+            for (int p = 1; p <= 5; ++p)
+                EXPECT_EQ(screen->cardRow()->shownCard(p), kFivesOrJack[static_cast<std::size_t>(p - 1)]);
+            EXPECT_EQ(screen->table().hold(Seat::StrategyTeacher), 0b00110);
+            EXPECT_EQ(screen->table().hold(Seat::EvTeacher), 0b00110);
+            EXPECT_EQ(screen->table().hold(Seat::CompletionKid), 0b10000);
+            EXPECT_EQ(screen->cardRow()->holdMask(), 0);  // a low pair: タダHOLD君 holds nothing
+        } else if (hand == 2) {
+            for (int i = 0; i < 4; ++i) rates1 << text(QStringLiteral("Label4_%1").arg(i));
+            EXPECT_EQ(screen->cardRow()->holdMask(), 0b11111);  // the flush
+            for (int p = 1; p <= 5; ++p) EXPECT_TRUE(screen->cardRow()->markerShown(p));
+        } else {
+            stop();
+        }
+    });
+    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Stopped);
+    // After hand 1: the fives made three of a kind for the teachers, the
+    // jack a pair of jacks for 成約率小僧, nothing for タダHOLD君.
+    EXPECT_EQ(rates1, QStringList({"300.00%", "300.00%", "100.00%", "0.00%"}));
+    // After hand 2: the royal draw paid the teachers 250, the flush the others 6.
+    EXPECT_EQ(text("Label4_0"), "12650.00%");
+    EXPECT_EQ(text("Label4_1"), "12650.00%");
+    EXPECT_EQ(text("Label4_2"), "350.00%");
+    EXPECT_EQ(text("Label4_3"), "300.00%");
+    // Hand 3 was dealt and charged, never settled.
+    EXPECT_EQ(text("Label3"), "3");
+    EXPECT_EQ(text("Label15_15"), "3");
+    EXPECT_EQ(text("Label15_14"), "253");
+    EXPECT_EQ(text("Label15_16"), "250");
+    EXPECT_EQ(text("Label8"), "251");
+    EXPECT_EQ(text("Label14"), "2");
+    EXPECT_EQ(text("Label15_20"), "7");
+    EXPECT_EQ(text("Label22"), "2");
+    EXPECT_EQ(text("Label15_11"), "6");
+    EXPECT_EQ(text("Label23"), "1");
+    EXPECT_EQ(text("Label26"), "1");
+    EXPECT_EQ(text("Label7"), "-1");
+    // Sounds of hands 1 and 2 and the deal of hand 3; coins in the order
+    // 戦略先生, 期待値先生, 成約率小僧, タダHOLD君.
+    EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "Card.wav", "Micoin.wav", "Micoin.wav", "Micoin.wav",
+                                          "CardDeal.wav", "Card.wav", "Bigcoin.wav", "Bigcoin.wav", "Smcoin.wav",
+                                          "Smcoin.wav", "CardDeal.wav", "Card.wav"}));
+}
+
+TEST_F(KyousouautoTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
+    ASSERT_NE(open(concat({kFivesOrJack, kFivesOrJack})), nullptr);
+    run([&](int hand) {
+        if (hand == 1) {
+            click("Image1_3");
+            click("Image2_4");
+            EXPECT_TRUE(screen->cardRow()->markerShown(3));
+            EXPECT_TRUE(screen->cardRow()->markerShown(4));
+        } else {
+            stop();
+        }
+    });
+    const vp::HandResults& r = screen->lastResults();
+    ASSERT_EQ(r[3].seat, Seat::Fourth);
+    EXPECT_EQ(r[3].holdMask, 0b00110);
+    EXPECT_EQ(r[3].finalHand, (vp::Hand{h(5), c(11), c(5), d(5), c(3)}));
+    EXPECT_EQ(r[3].score.category, vp::HandCategory::ThreeOfAKind);
+    EXPECT_EQ(r[0].holdMask, 0b00110);
+    EXPECT_EQ(r[1].holdMask, 0b00110);
+    EXPECT_EQ(r[2].holdMask, 0b10000);
+    EXPECT_EQ(r[2].score.category, vp::HandCategory::JacksOrBetter);
+    EXPECT_EQ(text("Label15_11"), "3");
+    EXPECT_EQ(text("Label4_3"), "300.00%");
+    EXPECT_TRUE(sound->played.isEmpty());  // "効果音なし" ticked: no beep either
+}
+
+TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
+    ASSERT_NE(openWith([] { return std::make_unique<vp::SeededRandom>(20261217); }),
+              nullptr);
+    w<QComboBox>("Combo4")->setCurrentText(QStringLiteral("7200/hr"));
+    int waits = 0;
+    run([&](int) { ++waits; });
+    EXPECT_EQ(waits, 7200);
+    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Ended);
+    EXPECT_EQ(text("Label3"), "7200");
+    const struct {
+        Seat seat;
+        const char *staked, *won, *wins, *losses;
+    } rows[] = {{Seat::StrategyTeacher, "Label15_15", "Label15_14", "Label14", "Label30"},
+                {Seat::EvTeacher, "Label15_18", "Label15_17", "Label19", "Label31"},
+                {Seat::CompletionKid, "Label15_21", "Label15_20", "Label22", "Label32"},
+                {Seat::Fourth, "Label15_12", "Label15_11", "Label23", "Label26"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(text(row.staked), "7200");
+        EXPECT_EQ(text(row.wins).toInt() + text(row.losses).toInt(), 7200) << row.wins;
+        EXPECT_EQ(text(row.won), screens::moneyText(screen->table().stats(row.seat).won));
+        EXPECT_GT(text(row.won).toDouble(), 0.0);
+    }
+    // The best hold returns more than the auto-hold alone over a long run.
+    EXPECT_GT(screen->table().stats(Seat::EvTeacher).won, screen->table().stats(Seat::Fourth).won);
+    // The end: タダHOLD君's last final hand, unmarked and deaf to clicks,
+    // the settings and the start button still locked.
+    const vp::Hand last = screen->lastResults().back().finalHand;
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(screen->cardRow()->shownCard(p), last[static_cast<std::size_t>(p - 1)]);
+        EXPECT_FALSE(screen->cardRow()->markerShown(p));
+    }
+    click("Image1_1");
+    EXPECT_FALSE(screen->cardRow()->markerShown(1));
+    expectRunLocks();
+    // No second run, even when asked for directly.
+    screen->RunSpeedTraining();
+    EXPECT_EQ(screen->table().handsDealt(), 7200);
+}
+
+TEST_F(KyousouautoTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
+    const struct {
+        const char* how;
+        std::function<void(Kyousouauto*)> close;
+    } ways[] = {
+        {"unloaded", [](Kyousouauto*) { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }},
+        {"window closed", [](Kyousouauto* s) { s->close(); }},
+    };
+    for (const auto& way : ways) {
+        ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr) << way.how;
+        w<QCheckBox>("Check4")->setChecked(false);
+        QPointer<Kyousouauto> guard = screen;
+        run([&](int hand) {
+            if (hand == 2) {
+                sound->played.clear();
+                way.close(screen);
+            }
+        });
+        ASSERT_FALSE(guard.isNull()) << way.how;  // alive until the run has returned
+        EXPECT_EQ(guard->phase(), Kyousouauto::Phase::Stopped) << way.how;
+        EXPECT_EQ(guard->table().handsDealt(), 2) << way.how;
+        EXPECT_TRUE(guard->table().handOpen()) << way.how;
+        for (int s = 0; s < vp::kSeatCount; ++s)
+            EXPECT_EQ(guard->table().stats(Seat(s)).handsSettled(), 1) << way.how;
+        EXPECT_TRUE(sound->played.isEmpty()) << way.how;  // silent as it closes
+        EXPECT_FALSE(kit::Registry::instance().isLoaded(QStringLiteral("Kyousouauto")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(guard.isNull()) << way.how;
+        screen = nullptr;
+    }
+}
+
+TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
+    ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr);
+    run([&](int hand) {
+        if (hand == 1) screen->showMinimized();
+        if (hand == 3) stop();
+    });
+    EXPECT_EQ(screen->table().handsDealt(), 3);
+    EXPECT_EQ(screen->table().stats(Seat::EvTeacher).handsSettled(), 2);
+}
+
+// On a real clock: the wait sleeps until its timer wakes it instead of
+// looking at the clock over and over.
+TEST_F(KyousouautoTest, AWaitSleepsUntilItsTimerWakesIt) {
+    class RealClock : public kit::Clock {
+    public:
+        RealClock() { timer.start(); }
+        qint64 elapsedMs() const override { return timer.elapsed(); }
+        QDateTime now() const override { return QDateTime::currentDateTime(); }
+        QElapsedTimer timer;
+    };
+    auto previous = kit::setClock(std::make_unique<RealClock>());
+    ASSERT_NE(open({}), nullptr);
+    w<QComboBox>("Combo4")->setCurrentText(QStringLiteral("7200/hr"));
+    QPointer<Kyousouauto> guard = screen;
+    int wakeUpsOfHand2 = -1;
+    QTimer::singleShot(300, screen, [&] {
+        wakeUpsOfHand2 = guard->waitingHand() == 2 ? guard->wakeUps() : -2;
+        stop();
+    });
+    click("Command4");
+    kit::setClock(std::move(previous));
+    ASSERT_FALSE(guard.isNull());
+    // Hand 1 waited its 0.2 s out; hand 2 was closed in its wait.
+    EXPECT_EQ(guard->table().handsDealt(), 2);
+    EXPECT_EQ(guard->table().stats(Seat::EvTeacher).handsSettled(), 1);
+    // 100 ms into hand 2's wait it has hardly woken (only for the odd
+    // window event), where a loop over the clock would have woken thousands
+    // of times.
+    EXPECT_GE(wakeUpsOfHand2, 0);
+    EXPECT_LE(wakeUpsOfHand2, 3);
+}
+
+}  // namespace

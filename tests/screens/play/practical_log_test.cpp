@@ -1,0 +1,122 @@
+// The practical training's log when the disk fills up or a new log cannot be
+// made: the file is never left with part of a record, and the old log stays
+// in use.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "kit/paths.h"
+#include "kit/prompt.h"
+#include "screens/play/practical_log.h"
+#include "support/disk_full.h"
+
+namespace {
+
+using screens::DetailLog;
+using screens::DetailRecord;
+
+class DetailLogFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        kit::paths::setProgramDir(dir.path());
+    }
+    void TearDown() override { kit::paths::setProgramDir(QString()); }
+
+    QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
+    QByteArray logBytes() const {
+        QFile f(logPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void writeLog(const QByteArray& content) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath("FData"));
+        QFile f(logPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // A record told apart from the others by its stake.
+    static DetailRecord record(int stake) {
+        DetailRecord r;
+        r.when = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+        r.stake = vp::Money::units(stake);
+        for (int i = 0; i < 10; ++i) r.cards[static_cast<std::size_t>(i)] = i + 1;
+        r.playerFinal = r.bestFinal = {1, 2, 3, 4, 5};
+        return r;
+    }
+    static QByteArray line(int stake) { return screens::detailLogRecord(record(stake)) + "\r\n"; }
+
+    QTemporaryDir dir;
+    kit::ScopedScriptedPrompter prompts;
+};
+
+TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
+    DetailLog log(nullptr);
+    ASSERT_TRUE(log.open());
+    ASSERT_TRUE(log.append(record(1)));
+    {
+        DiskFullAfter full(20);
+        EXPECT_FALSE(log.append(record(2)));
+        EXPECT_EQ(logBytes(), line(1));
+        EXPECT_FALSE(log.append(record(3)));
+        EXPECT_EQ(logBytes(), line(1));
+    }
+    // One message for the run of failures, naming the file and what is lost.
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].contains(logPath()));
+    EXPECT_TRUE(prompts->messages[0].contains("書き込めません"));
+
+    // Space again: the next record is a line of its own.
+    EXPECT_TRUE(log.isLogging());
+    ASSERT_TRUE(log.append(record(4)));
+    EXPECT_EQ(logBytes(), line(1) + line(4));
+
+    // A later failure is a new one, and told again.
+    {
+        DiskFullAfter full(0);
+        EXPECT_FALSE(log.append(record(5)));
+    }
+    EXPECT_EQ(prompts->messages.size(), 2);
+    EXPECT_EQ(logBytes(), line(1) + line(4));
+}
+
+TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
+    writeLog("old line\r\n");
+    DetailLog log(nullptr);
+    ASSERT_TRUE(log.open());
+    {
+        DiskFullAfter full(0);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            prompts->answers = {true};
+            log.recreate();
+            EXPECT_EQ(logBytes(), "old line\r\n") << attempt;
+            EXPECT_TRUE(log.isLogging()) << attempt;
+            ASSERT_EQ(prompts->messages.size(), attempt);
+            EXPECT_EQ(prompts->messages.back(), QStringLiteral("記録ファイル %1 を作り直せません。"
+                                                               "今までの記録ファイルに続けて記録します。")
+                                                    .arg(logPath()));
+        }
+    }
+    ASSERT_TRUE(log.append(record(1)));
+    EXPECT_EQ(logBytes(), "old line\r\n" + line(1));
+}
+
+TEST_F(DetailLogFaults, WithNoLogToFallBackOnAFailedRecreateSaysPlayGoesOnUnlogged) {
+    // The log's name is taken by a folder: neither a new log nor the old.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
+    DetailLog log(nullptr);
+    EXPECT_FALSE(log.open());
+    ASSERT_EQ(prompts->messages.size(), 1);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        prompts->answers = {true};
+        log.recreate();
+        EXPECT_FALSE(log.isLogging());
+        ASSERT_EQ(prompts->messages.size(), 1 + attempt);
+        EXPECT_TRUE(prompts->messages.back().endsWith("を作り直せません。記録せずに続けます。"))
+            << prompts->messages.back().toStdString();
+    }
+    EXPECT_FALSE(log.append(record(1)));
+    EXPECT_EQ(prompts->messages.size(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// 実戦トレーニング, headless: scripted cards, a fake clock, scripted prompts,
+// silent sound and a temporary program folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include "screens/play/practical.h"
+#include "screens/play/play_screen_test.h"
+
+namespace {
+
+using namespace playtest;
+using screens::Jitusen;
+
+const QByteArray kHeaderLine =
+    "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
+    "\"自分期待値\",\"期待期待値\"\r\n";
+
+class JitusenTest : public PlayScreenTest<Jitusen> {
+protected:
+    JitusenTest() : PlayScreenTest("Jitusen") {}
+
+    QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
+    QByteArray logBytes() const {
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+        return f.readAll();
+    }
+};
+
+// Jc Jd 2h 7s 9c dealt; Jh 3d Ks 4c 8d to draw.
+const std::vector<int> kJacksHand = {c(11), d(11), h(2), s(7), c(9), h(11), d(3), s(13), c(4), d(8)};
+// A dealt flush 2h 5h 8h Jh Kh; As 3c 4d 6s 7c to draw.
+const std::vector<int> kFlushHand = {h(2), h(5), h(8), h(11), h(13), s(1), c(3), d(4), s(6), c(7)};
+// Qc Qd 3h 8s Tc dealt; 2d 4h 6s 7d 9h to draw.
+const std::vector<int> kQueensHand = {c(12), d(12), h(3), s(8), c(10), d(2), h(4), s(6), d(7), h(9)};
+
+TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
+    ASSERT_NE(open({}), nullptr);
+    EXPECT_EQ(screen->windowTitle(), "実戦トレーニング");
+    EXPECT_EQ(screen->size(), QSize(642, 342));
+    EXPECT_EQ(text("Label17"), "1");
+    EXPECT_EQ(w<QComboBox>("Combo1")->currentText(), "＄１");
+    EXPECT_EQ(w<QComboBox>("Combo2")->currentText(), "×１");
+    EXPECT_TRUE(w<QPushButton>("Command1")->isVisible());
+    EXPECT_FALSE(w<QPushButton>("Command3")->isVisible());
+    EXPECT_EQ(w<QPushButton>("Command1")->geometry(), w<QPushButton>("Command3")->geometry());
+    EXPECT_FALSE(w<QCheckBox>("Check1")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("Check4")->isChecked());
+    EXPECT_EQ(text("Label21_17"), "あなた");
+    for (const char* cell : {"Label15_12", "Label15_11", "Label15_13", "Label5", "Label7", "Label23", "Label26"})
+        EXPECT_EQ(text(cell), "0") << cell;
+    EXPECT_FALSE(w("Label15_18")->isVisible());  // 期待値先生's row is never shown
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->cardRow()->shownCard(p), 0);
+    // The log is there, empty, in a data folder made for it.
+    EXPECT_EQ(logBytes(), QByteArray());
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
+    ASSERT_NE(open(kJacksHand), nullptr);
+    clock->advanceMs(2000);
+    click("Command1");
+
+    // Dealt, the jacks pre-held, the stake charged at once.
+    EXPECT_EQ(screen->phase(), Jitusen::Phase::Holding);
+    EXPECT_EQ(text("Label4"), "2.0秒");
+    const QStringList dealtLabels = {"Jc", "Jd", "2h", "7s", "9c"};
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(screen->cardRow()->shownCard(p), kJacksHand[static_cast<std::size_t>(p - 1)]);
+        EXPECT_EQ(text(QStringLiteral("Label13_%1").arg(p)), dealtLabels[p - 1]);
+    }
+    EXPECT_EQ(screen->playerHoldMask(), 0b11000);
+    EXPECT_TRUE(screen->cardRow()->markerShown(1));
+    EXPECT_TRUE(screen->cardRow()->markerShown(2));
+    EXPECT_FALSE(screen->cardRow()->markerShown(3));
+    EXPECT_EQ(text("Label3"), "1");
+    EXPECT_EQ(text("Label15_12"), "1");
+    EXPECT_EQ(text("Label15_13"), "-1");
+    EXPECT_EQ(text("Label5"), "0");
+    EXPECT_EQ(text("Label7"), "0");
+    EXPECT_EQ(text("Label15_18"), "1");  // 期待値先生 is charged too
+    EXPECT_FALSE(w<QPushButton>("Command1")->isVisible());
+    EXPECT_TRUE(w<QPushButton>("Command3")->isVisible());
+
+    // The player lets both jacks go: one by its card, one by its marker.
+    clock->advanceMs(10300);
+    click("Image1_1");
+    click("Image2_2");
+    EXPECT_EQ(screen->playerHoldMask(), 0);
+    EXPECT_FALSE(screen->cardRow()->markerShown(1));
+    EXPECT_EQ(text("Label4"), "12.3秒");
+
+    click("Command3");
+    // Holding nothing: the five replacements in order.
+    const vp::Hand replacements = {h(11), d(3), s(13), c(4), d(8)};
+    EXPECT_EQ(screen->playerFinal(), replacements);
+    for (int p = 1; p <= 5; ++p) {
+        EXPECT_EQ(screen->cardRow()->shownCard(p), replacements[static_cast<std::size_t>(p - 1)]);
+        EXPECT_FALSE(screen->cardRow()->markerShown(p));
+        EXPECT_EQ(text(QStringLiteral("Label13_%1").arg(p)), dealtLabels[p - 1]);  // still the dealt labels
+    }
+    EXPECT_EQ(text("Label6"), "NOTHING!!");
+    // The practical screen's result keeps its yellow for nothing too.
+    EXPECT_EQ(w<QLabel>("Label6")->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    EXPECT_EQ(text("Label33"), "0.0回/分");
+    // 期待値先生 keeps the jacks and makes three of a kind with the same cards.
+    EXPECT_EQ(screen->bestHoldMask(), 0b11000);
+    EXPECT_EQ(screen->bestFinal(), (vp::Hand{c(11), d(11), h(11), d(3), s(13)}));
+    EXPECT_EQ(text("Label8"), "3 of a Kind");
+    // The player's row.
+    EXPECT_EQ(text("Label15_12"), "1");
+    EXPECT_EQ(text("Label15_11"), "0");
+    EXPECT_EQ(text("Label15_13"), "-1");
+    EXPECT_EQ(text("Label5"), "0");
+    EXPECT_EQ(text("Label7"), "-1");
+    EXPECT_EQ(text("Label23"), "0");
+    EXPECT_EQ(text("Label26"), "1");
+    EXPECT_EQ(text("Label15_23"), "0");
+    // 期待値先生's hidden row.
+    EXPECT_EQ(text("Label15_17"), "3");
+    EXPECT_EQ(text("Label15_19"), "2");
+    EXPECT_EQ(text("Label10"), "2");
+    EXPECT_EQ(text("Label11"), "0");
+    EXPECT_EQ(text("Label19"), "1");
+    EXPECT_EQ(text("Label31"), "0");
+    EXPECT_EQ(text("Label15_25"), "3");
+    // Expected values in money: the player's "-----" row and the jacks' row.
+    EXPECT_EQ(text("Label12").toStdString(), screen->grid().expectedValueTextOfHold(0));
+    EXPECT_EQ(text("Label9").toStdString(), screen->grid().expectedValueTextOfHold(0b11000));
+    EXPECT_GT(text("Label12").toDouble(), 0.25);
+    EXPECT_LT(text("Label12").toDouble(), 0.40);
+    EXPECT_GT(text("Label9").toDouble(), 1.5);
+    EXPECT_LT(text("Label9").toDouble(), 1.6);
+    // Settled: the deal button back, the cards no longer toggle.
+    EXPECT_EQ(screen->phase(), Jitusen::Phase::Settled);
+    EXPECT_TRUE(w<QPushButton>("Command1")->isVisible());
+    EXPECT_FALSE(w<QPushButton>("Command3")->isVisible());
+    click("Image1_3");
+    EXPECT_FALSE(screen->cardRow()->markerShown(3));
+
+    // Sounds: the deal, two beeps, the draw, then only 期待値先生's coins.
+    EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "beep", "Card.wav", "Micoin.wav"}));
+
+    // One record, written at once.
+    const QByteArray record = "\"26/01/02 03:04:17\",1,\"Jh3dKs4c8d\",\"JcJd2h7s9c\",\"Jh3dKs4c8d\",\"JcJdJh3dKs\","
+                              "\"NO\",\"3K\",0,3,\"" +
+                              text("Label12").toLatin1() + "\",\"" + text("Label9").toLatin1() + "\"\r\n";
+    EXPECT_EQ(logBytes(), record);
+}
+
+TEST_F(JitusenTest, ADoubleClickOnACardIsOneToggle) {
+    ASSERT_NE(open(kJacksHand), nullptr);
+    click("Command1");
+    ASSERT_EQ(screen->playerHoldMask(), 0b11000);
+    // What the window system delivers for a double click: press, release,
+    // the double click in place of the second press, release.
+    auto doubleClick = [this](const QString& name) {
+        QWidget* target = w<QWidget>(name);
+        QTest::mousePress(target, Qt::LeftButton);
+        QTest::mouseRelease(target, Qt::LeftButton);
+        QTest::mouseDClick(target, Qt::LeftButton);
+        QTest::mouseRelease(target, Qt::LeftButton);
+    };
+    doubleClick("Image1_3");  // held, not held and released again
+    EXPECT_EQ(screen->playerHoldMask(), 0b11100);
+    EXPECT_TRUE(screen->cardRow()->markerShown(3));
+    doubleClick("Image2_1");  // the marker likewise
+    EXPECT_EQ(screen->playerHoldMask(), 0b01100);
+    EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "beep"}));
+    // Two separate clicks still flip it twice.
+    click("Image1_5");
+    click("Image1_5");
+    EXPECT_EQ(screen->playerHoldMask(), 0b01100);
+}
+
+TEST_F(JitusenTest, MadeHandsArePreHeldWithTheirMarkers) {
+    const std::vector<int> rest = {c(6), d(10), h(12), s(3), d(1)};
+    const struct {
+        const char* what;
+        std::vector<int> dealt;
+        int mask;
+    } cases[] = {
+        {"two pair", {c(5), d(5), h(9), s(9), c(13)}, 0b11110},
+        {"three of a kind", {c(8), d(8), h(8), s(4), c(13)}, 0b11100},
+        {"pair of sevens", {c(7), d(7), h(2), s(9), c(13)}, 0},
+        {"straight A-5", {c(1), d(2), h(3), s(4), c(5)}, 0b11111},
+        {"full house", {c(8), d(4), h(8), s(4), s(8)}, 0b11111},
+        {"kings apart", {c(13), d(2), h(7), s(9), h(13)}, 0b10001},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(open(concat({k.dealt, rest})), nullptr);
+        click("Command1");
+        EXPECT_EQ(screen->playerHoldMask(), k.mask) << k.what;
+        for (int p = 1; p <= 5; ++p)
+            EXPECT_EQ(screen->cardRow()->markerShown(p), bool((k.mask >> (5 - p)) & 1)) << k.what << p;
+        // A click on a pre-held card releases it.
+        if (k.mask & 0b10000) {
+            click("Image1_1");
+            EXPECT_EQ(screen->playerHoldMask(), k.mask & 0b01111) << k.what;
+        }
+        closeScreen();
+    }
+}
+
+TEST_F(JitusenTest, BestPlayerAtFiveDollarsAndTheLoggedValues) {
+    ASSERT_NE(open(kFlushHand), nullptr);
+    w<QComboBox>("Combo1")->setCurrentIndex(7);  // ＄５
+    EXPECT_EQ(text("Label17"), "5");
+    click("Command1");
+    EXPECT_EQ(screen->playerHoldMask(), 0b11111);
+    click("Image1_5");  // gives up the king for a fifth card
+    click("Command3");
+
+    EXPECT_EQ(screen->playerFinal(), (vp::Hand{h(2), h(5), h(8), h(11), s(1)}));
+    EXPECT_EQ(text("Label6"), "NOTHING!!");
+    // Four hearts with the jack: (8 flushes x 6 + 3 jacks x 1) / 47 x 5 = 5.42553..
+    EXPECT_EQ(text("Label12"), "5.4255");
+    // The made flush kept whole: 6 x 5.
+    EXPECT_EQ(screen->bestHoldMask(), 0b11111);
+    EXPECT_EQ(text("Label9"), "30");
+    EXPECT_EQ(text("Label8"), "Flush");
+    EXPECT_EQ(text("Label15_25"), "30");
+    EXPECT_EQ(logBytes(), "\"26/01/02 03:04:05\",5,\"As3c4d6s7c\",\"2h5h8hJhKh\",\"2h5h8hJhAs\",\"2h5h8hJhKh\","
+                          "\"NO\",\"FL\",0,30,\"5.4255\",\"30\"\r\n");
+    EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "Card.wav", "Smcoin.wav"}));
+}
+
+TEST_F(JitusenTest, NothingSoundsWithTheMuteBoxTicked) {
+    ASSERT_NE(open(kFlushHand), nullptr);
+    w<QCheckBox>("Check4")->setChecked(true);
+    click("Command1");
+    click("Image1_1");
+    click("Image2_1");
+    click("Command3");
+    EXPECT_EQ(text("Label6"), "Flush");
+    EXPECT_TRUE(sound->played.isEmpty()) << sound->played.join(',').toStdString();
+}
+
+TEST_F(JitusenTest, EachHandKeepsTheStakeItWasDealtWith) {
+    ASSERT_NE(open(concat({kFlushHand, kQueensHand, kJacksHand})), nullptr);
+    // Hand 1 at 1: the pre-held flush pays 6.
+    click("Command1");
+    click("Command3");
+    EXPECT_EQ(text("Label15_11"), "6");
+    EXPECT_EQ(text("Label5"), "5");
+
+    // Hand 2 dealt at 5 cents; the stake goes to 5 before its draw.
+    w<QComboBox>("Combo1")->setCurrentIndex(0);
+    EXPECT_EQ(text("Label17"), "0.05");
+    click("Command1");
+    EXPECT_EQ(text("Label15_12"), "1.05");  // hand 1 keeps its 1
+    w<QComboBox>("Combo1")->setCurrentIndex(7);
+    click("Command3");
+    // Queens kept, jacks or better: paid at the hand's 5 cents, a win.
+    EXPECT_EQ(text("Label6"), "Jacks or Better");
+    EXPECT_EQ(text("Label15_12"), "1.05");
+    EXPECT_EQ(text("Label15_11"), "6.05");
+    EXPECT_EQ(text("Label15_13"), "5");
+    EXPECT_EQ(text("Label5"), "5");
+    EXPECT_EQ(text("Label23"), "2");
+    EXPECT_EQ(text("Label26"), "0");
+    EXPECT_EQ(text("Label15_23"), "0.05");
+
+    // Hand 3 at 5.
+    click("Command1");
+    EXPECT_EQ(text("Label15_12"), "6.05");
+    EXPECT_EQ(text("Label15_13"), "0");
+    click("Image1_1");
+    click("Image1_2");
+    click("Command3");  // nothing held: nothing made
+    EXPECT_EQ(text("Label15_13"), "0");
+    EXPECT_EQ(text("Label7"), "0");
+    EXPECT_EQ(text("Label26"), "1");
+
+    const QList<QByteArray> lines = logBytes().split('\n');
+    ASSERT_EQ(lines.size(), 4);  // three records and the empty rest
+    EXPECT_TRUE(lines[0].startsWith("\"26/01/02 03:04:05\",1,")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("\"26/01/02 03:04:05\",0.05,\"2d4h6s7d9h\",\"QcQd3h8sTc\",\"QcQd2d4h6s\","))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(",\"JB\",\"JB\",0.05,0.05,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("\"26/01/02 03:04:05\",5,")) << lines[2].toStdString();
+}
+
+TEST_F(JitusenTest, HighestWalletShowsWholeUnitsHalvesToEven) {
+    ASSERT_NE(open(concat({kFlushHand, kJacksHand})), nullptr);
+    w<QComboBox>("Combo1")->setCurrentIndex(4);  // ５０￠
+    EXPECT_EQ(text("Label17"), "0.5");
+    click("Command1");
+    click("Command3");  // the pre-held flush pays 3
+    EXPECT_EQ(text("Label15_13"), "2.5");
+    EXPECT_EQ(text("Label5"), "2");
+    EXPECT_EQ(text("Label10"), "2");  // 期待値先生 played the same flush
+    click("Command1");
+    click("Command3");  // the jacks make three of a kind: 1.5
+    EXPECT_EQ(text("Label15_13"), "3.5");
+    EXPECT_EQ(text("Label5"), "4");
+    EXPECT_EQ(text("Label7"), "0");
+}
+
+TEST_F(JitusenTest, HandsPerMinuteCountTheHandsSettledBefore) {
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand})), nullptr);
+    click("Command1");
+    click("Command3");
+    EXPECT_EQ(text("Label33"), "0.0回/分");
+    click("Command1");
+    click("Command3");  // no time has passed: still 0.0, not a division by zero
+    EXPECT_EQ(text("Label33"), "0.0回/分");
+    clock->advanceMs(40000);
+    click("Command1");
+    click("Command3");  // two hands in 40 seconds
+    EXPECT_EQ(text("Label33"), "3.0回/分");
+    EXPECT_EQ(text("Label4"), "40.0秒");
+}
+
+TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
+    int generators = 0;
+    const std::vector<int> script = concat({kJacksHand, kQueensHand});
+    kit::setRandomFactory([&] {
+        ++generators;
+        return std::make_unique<kit::ScriptedRandom>(script);
+    });
+    screen = qobject_cast<Jitusen*>(kit::Registry::instance().show("Jitusen"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(generators, 1);
+
+    // A second press while the card backs show does nothing.
+    int pressedAgain = 0;
+    QTimer::singleShot(0, screen, [&] {
+        ++pressedAgain;
+        screen->DealHand();
+    });
+    screen->DealHand();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressedAgain, 1);
+    EXPECT_EQ(screen->handsDealt(), 1);
+    EXPECT_EQ(screen->dealtCards()[0], c(11));
+    click("Command3");
+    click("Command1");
+    EXPECT_EQ(screen->dealtCards()[0], c(12));  // the script goes on: no reseeding
+    EXPECT_EQ(generators, 1);
+}
+
+TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
+    ASSERT_NE(open(kJacksHand), nullptr);
+    QPointer<Jitusen> guard = screen;
+    QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("Jitusen"); });
+    screen->DealHand();
+    EXPECT_FALSE(kit::Registry::instance().isLoaded("Jitusen"));
+    ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
+    EXPECT_EQ(guard->handsDealt(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    screen = nullptr;
+    EXPECT_EQ(logBytes(), QByteArray());
+}
+
+TEST_F(JitusenTest, RecreatingTheLogYesAndNo) {
+    // A log already there keeps its lines at load.
+    QDir(dir.path()).mkpath("FData");
+    {
+        QFile f(logPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old line\r\n");
+    }
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand})), nullptr);
+    EXPECT_EQ(logBytes(), "old line\r\n");
+
+    // No: nothing changes, the next record follows the old lines.
+    prompts->answers = {false};
+    click("Command2");
+    ASSERT_EQ(prompts->questions.size(), 1);
+    EXPECT_EQ(prompts->questions[0], "保存ファイルを新規に作り直しますか？過去のデータを消しますか?");
+    EXPECT_EQ(prompts->questionTitles[0], "ファイル作り直し");
+    EXPECT_EQ(logBytes(), "old line\r\n");
+    click("Command1");
+    click("Command3");
+    QByteArray content = logBytes();
+    EXPECT_TRUE(content.startsWith("old line\r\n\"26/01/02"));
+    EXPECT_EQ(content.count("\r\n"), 2);
+
+    // Yes: exactly the header, in UTF-8; later records follow it.
+    prompts->answers = {true};
+    click("Command2");
+    EXPECT_EQ(logBytes(), kHeaderLine);
+    click("Command1");
+    click("Command3");
+    content = logBytes();
+    EXPECT_TRUE(content.startsWith(kHeaderLine + "\"26/01/02 03:04:05\",1,\"2d4h6s7d9h\"")) << content.toStdString();
+    EXPECT_EQ(content.count("\r\n"), 2);
+
+    // Yes in the middle of a hand: the hand's record still follows.
+    click("Command1");
+    prompts->answers = {true};
+    click("Command2");
+    click("Command3");
+    content = logBytes();
+    EXPECT_TRUE(content.startsWith(kHeaderLine + "\"26/01/02 03:04:05\",1,\"As3c4d6s7c\"")) << content.toStdString();
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+TEST_F(JitusenTest, RecordsOnDiskAtOnceAndAfterTheScreenCloses) {
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand})), nullptr);
+    click("Command1");
+    click("Command3");
+    // On disk while the screen is still open: a kill now loses nothing.
+    EXPECT_EQ(logBytes().count("\r\n"), 1);
+    click("Command1");  // dealt, never drawn: never logged
+    closeScreen();
+    EXPECT_EQ(logBytes().count("\r\n"), 1);
+    EXPECT_TRUE(logBytes().startsWith("\"26/01/02 03:04:05\",1,\"Jh3dKs4c8d\""));
+
+    // Reopened: a new session, records go after the old ones.
+    ASSERT_NE(open(kFlushHand), nullptr);
+    EXPECT_EQ(text("Label15_12"), "0");
+    click("Command1");
+    click("Command3");
+    const QList<QByteArray> lines = logBytes().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains("\"2h5h8hJhKh\""));
+}
+
+TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
+    // The log's name is taken by a folder.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand})), nullptr);
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].contains("実戦明細.csv"));
+    click("Command1");
+    click("Command3");
+    click("Command1");
+    click("Command3");
+    EXPECT_EQ(text("Label3"), "2");
+    EXPECT_EQ(text("Label26").toInt() + text("Label23").toInt(), 2);
+    EXPECT_EQ(prompts->messages.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,474 @@
+// VP期待値シュミレーション, headless: seeded or scripted stores, a fake clock,
+// scripted prompts, silent sound and a temporary program folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "kit/assets.h"
+#include "kit/clock.h"
+#include "kit/paths.h"
+#include "kit/prompt.h"
+#include "kit/random.h"
+#include "kit/registry.h"
+#include "kit/sound.h"
+#include "screens/ev/ev_peek.h"
+#include "screens/families.h"
+#include "screens/play/play_screen_test.h"
+#include "screens/sim/ev_simulation.h"
+#include "sim/evsim_table.h"
+
+namespace {
+
+using screens::Kihonstep055kairyo;
+
+using playtest::c;
+using playtest::d;
+using playtest::h;
+using playtest::s;
+using vp::test::repeated;
+
+const char* const kName = "Kihonstep055kairyo";
+
+// Jc Jd 2h 5s 8c dealt; 3c 4d 9h Ks 7d to draw.
+const std::vector<int> kJacks = {c(11), d(11), h(2), s(5), c(8), c(3), d(4), h(9), s(13), d(7)};
+// A dealt royal flush in spades.
+const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
+
+class EvSimScreenTest : public playtest::PlayScreenTest<Kihonstep055kairyo> {
+protected:
+    EvSimScreenTest() : PlayScreenTest(kName) {}
+    static void SetUpTestSuite() { screens::registerEvScreens(); }
+
+    void TearDown() override {
+        kit::Registry::instance().unload("KaH2");
+        PlayScreenTest::TearDown();
+        vp::setAvailableMemoryForTests(-1);
+    }
+
+    Kihonstep055kairyo* openSeeded(std::uint64_t seed = 17) {
+        return openWith([seed] { return std::make_unique<kit::SeededRandom>(seed); });
+    }
+    Kihonstep055kairyo* openScripted(std::vector<int> script) { return open(std::move(script)); }
+
+    // Ten stored hands Jc Jd 2h 5s 8c | 3c 4d 9h Ks 7d, played both ways with
+    // every pay at 0: the best play keeps nothing (NO), the chart keeps the
+    // jacks (JB); the differing list shows all ten.
+    bool listTenDifferingJacks() {
+        if (!openScripted(repeated(kJacks, 10))) return false;
+        select("Combo3", "1H");
+        select("Combo4", "10");
+        for (int box = 0; box < 10; ++box) typePay(box, "0");
+        click("Command1");
+        click("Command8");
+        click("Command10");
+        return true;
+    }
+
+    bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
+    void select(const QString& combo, const QString& item) { w<QComboBox>(combo)->setCurrentText(item); }
+    // Types into a pay box as the user does, without finishing the edit.
+    QLineEdit* typeInto(int box, const QString& t) {
+        auto* e = w<QLineEdit>(QStringLiteral("Text2_%1").arg(box));
+        e->selectAll();
+        if (t.isEmpty())
+            QTest::keyClick(e, Qt::Key_Delete);
+        else
+            QTest::keyClicks(e, t);
+        return e;
+    }
+    // The same, and the edit finished.
+    void typePay(int box, const QString& t) { emit typeInto(box, t)->editingFinished(); }
+    std::vector<std::string> pays() const {
+        std::vector<std::string> out;
+        for (const vp::Money& m : screen->payTableInMoney()) out.push_back(m.text());
+        return out;
+    }
+    int beeps() { return static_cast<int>(sound->played.count(QStringLiteral("beep"))); }
+    void clickListRow(int row) {
+        auto* view = w<QTableView>("MG3");
+        const QModelIndex index = view->model()->index(row, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    }
+};
+
+// Every cell of a grid as text, row by row.
+std::vector<std::string> cells(const vp::TextGrid& g) {
+    std::vector<std::string> out;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int col = 0; col < g.cols(); ++col) out.push_back(g.textMatrix(r, col));
+    return out;
+}
+
+TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
+    ASSERT_NE(openSeeded(), nullptr);
+    EXPECT_EQ(screen->windowTitle(), "VP期待値シュミレーション");
+    EXPECT_EQ(w<QLineEdit>("Text1")->text(), "1000");
+    EXPECT_FALSE(enabled("Text1"));
+    EXPECT_EQ(text("Label17"), "1");
+    EXPECT_EQ(w<QComboBox>("Combo1")->currentText(), "＄１");
+    EXPECT_EQ(w<QComboBox>("Combo2")->currentText(), "×１");
+    EXPECT_EQ(w<QComboBox>("Combo3")->currentText(), "10H");
+    EXPECT_EQ(w<QComboBox>("Combo3")->count(), 31);
+    EXPECT_EQ(w<QComboBox>("Combo4")->currentText(), "100");
+    EXPECT_EQ(w<QComboBox>("Combo4")->count(), 24);
+    EXPECT_EQ(pays(), (std::vector<std::string>{"250", "50", "25", "9", "0", "6", "4", "3", "0", "2", "1"}));
+    EXPECT_TRUE(enabled("Command1"));
+    EXPECT_TRUE(enabled("Command12"));
+    for (const char* b : {"Command2", "Command4", "Command6", "Command3", "Command77", "Command78", "Command5",
+                          "Command8", "Command9", "Command10", "Command82", "Command11", "MG3"})
+        EXPECT_FALSE(enabled(b)) << b;
+    EXPECT_FALSE(w<QWidget>("MG")->isVisible());
+    EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
+}
+
+TEST_F(EvSimScreenTest, PayTableFollowsStakeCoinsAndTaxBox) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo2", "×５");
+    EXPECT_EQ(pays()[0], "4000");
+    click("Check1");
+    EXPECT_EQ(pays()[0], "2800");
+    click("Check1");
+    EXPECT_EQ(pays()[0], "4000");
+    click("Check1");
+    for (const char* coins : {"×１", "×２", "×３", "×４"}) {
+        select("Combo2", coins);
+        EXPECT_EQ(pays()[0], std::to_string(250 * vp::coinsOf(coins))) << coins;
+    }
+    select("Combo1", "５０￠");
+    select("Combo2", "×３");
+    EXPECT_EQ(text("Label17"), "1.5");
+    EXPECT_EQ(pays()[1], "75");
+    EXPECT_EQ(pays()[10], "1.5");
+    select("Combo1", "５￠");
+    EXPECT_EQ(text("Label17"), "0.15");
+    select("Combo3", "2000H");
+    select("Combo4", "100000");
+    EXPECT_EQ(w<QLineEdit>("Text1")->text(), "200000000");
+}
+
+TEST_F(EvSimScreenTest, PayBoxesTakeValidPaysAndShowTheLastValidOneOtherwise) {
+    ASSERT_NE(openSeeded(), nullptr);
+    typePay(3, "8");
+    EXPECT_EQ(pays()[3], "8");
+    typePay(8, "2.5");
+    EXPECT_EQ(pays()[10], "2.5");
+    for (const char* bad : {"abc", "", "1.00001", "-1", "1000001", "1e3", "nan"}) {
+        typePay(8, bad);
+        EXPECT_EQ(w<QLineEdit>("Text2_8")->text(), "2.5") << bad;
+        EXPECT_EQ(pays()[10], "2.5") << bad;
+    }
+    // The five-coin royal box counts only at five coins.
+    typePay(9, "1000");
+    EXPECT_EQ(pays()[0], "250");
+    select("Combo2", "×５");
+    EXPECT_EQ(pays()[0], "5000");
+    click("Command12");
+    EXPECT_EQ(w<QLineEdit>("Text2_9")->text(), "800");
+    EXPECT_EQ(w<QLineEdit>("Text2_8")->text(), "1");
+    EXPECT_EQ(pays(), (std::vector<std::string>{"4000", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}));
+    // An edit not yet finished when a run starts is taken (or refused) first.
+    click("Command1");
+    typeInto(8, "3");
+    typeInto(7, "x");
+    screen->RunEvMode();
+    EXPECT_EQ(pays()[10], "15");
+    EXPECT_EQ(pays()[9], "10");
+    EXPECT_EQ(w<QLineEdit>("Text2_7")->text(), "2");
+}
+
+TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
+    ASSERT_NE(openSeeded(), nullptr);
+    vp::setAvailableMemoryForTests(5000);  // less than 1000 hands need
+    click("Command1");
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_TRUE(prompts->messages[0].contains("メモリが足りません")) << prompts->messages[0].toStdString();
+    EXPECT_TRUE(enabled("Command1"));
+    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_TRUE(screen->store().empty());
+    vp::setAvailableMemoryForTests(-1);
+    click("Command1");
+    EXPECT_EQ(screen->store().size(), 1000);
+    EXPECT_FALSE(enabled("Command1"));
+    for (const char* b : {"Command2", "Command4", "Command8", "Command5"}) EXPECT_TRUE(enabled(b)) << b;
+    EXPECT_EQ(text("Label2"), "配る札の作成が終わりました。");
+    EXPECT_EQ(beeps(), 1);
+    // Later settings do not change the store.
+    select("Combo3", "2H");
+    EXPECT_EQ(screen->store().size(), 1000);
+}
+
+struct RunOutcome {
+    std::vector<std::string> evTable, chartTable;
+    vp::EvSimCodes evCodes, chartCodes;
+    bool operator==(const RunOutcome&) const = default;
+};
+
+TEST_F(EvSimScreenTest, BothRunsGiveTheSameTablesAndCodesInAnyOrderAndOnAnyThreads) {
+    const auto outcome = [this] {
+        return RunOutcome{cells(screen->evTable()), cells(screen->strategyTable()), screen->evResultCodes(),
+                          screen->strategyResultCodes()};
+    };
+    // Best play first, on one thread.
+    ASSERT_NE(openSeeded(5), nullptr);
+    screen->setRunThreads(1);
+    click("Command1");
+    click("Command4");
+    EXPECT_EQ(text("Label2"), "計算が終了しました、結果表示ボタンを押してください。");
+    EXPECT_EQ(text("Label1"), "1000");
+    EXPECT_TRUE(enabled("Command6"));
+    EXPECT_FALSE(enabled("Command4"));
+    EXPECT_FALSE(enabled("Command9"));
+    click("Command2");
+    EXPECT_TRUE(enabled("Command9"));
+    EXPECT_TRUE(enabled("Command10"));
+    const RunOutcome first = outcome();
+    ASSERT_EQ(screen->evTable().rows(), 14);
+    EXPECT_EQ(screen->evTable().textMatrix(0, 0), "期待値回数");
+    EXPECT_EQ(screen->strategyTable().textMatrix(0, 0), "戦略回数");
+    for (int hr = 1; hr <= 10; ++hr) {
+        EXPECT_EQ(screen->evTable().textMatrix(hr, 0), std::to_string(100 * hr));
+        EXPECT_EQ(screen->strategyTable().textMatrix(hr, 1), std::to_string(hr));
+    }
+    EXPECT_EQ(screen->evTable().textMatrix(13, 2), "1000");
+    EXPECT_EQ(screen->evResultCodes().size(), 1000u);
+    EXPECT_NE(screen->evResultCodes(), screen->strategyResultCodes());
+    closeScreen();
+
+    // The chart first, on several threads.
+    ASSERT_NE(openSeeded(5), nullptr);
+    screen->setRunThreads(6);
+    click("Command1");
+    click("Command2");
+    click("Command4");
+    EXPECT_EQ(outcome(), first);
+
+    // Both at once: the list of hands follows, four beeps in all.
+    const int before = beeps();
+    click("Command8");
+    EXPECT_EQ(outcome(), first);
+    EXPECT_EQ(beeps() - before, 4);
+    EXPECT_EQ(text("Label2"), "作成したカードを保存しています。");
+    EXPECT_EQ(screen->handList().handRows(), 1000);
+    EXPECT_TRUE(enabled("MG3"));
+    for (const char* b : {"Command6", "Command3", "Command9", "Command10", "Command8"}) EXPECT_TRUE(enabled(b)) << b;
+    for (const char* b : {"Command2", "Command4", "Command77", "Command78", "Command82", "Command11"})
+        EXPECT_FALSE(enabled(b)) << b;
+    EXPECT_FALSE(w<QWidget>("MG")->isVisible());
+    EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
+}
+
+TEST_F(EvSimScreenTest, HourRecordsFollowTheStoreWhenTheHourSettingsChange) {
+    ASSERT_NE(openSeeded(), nullptr);
+    click("Command1");  // 1000 hands for 10 hours of 100
+    select("Combo4", "10");  // now 100 hours of 10 would be needed
+    click("Command4");
+    EXPECT_EQ(screen->evTable().rows(), 104);
+    EXPECT_EQ(screen->evTable().textMatrix(100, 0), "1000");
+    select("Combo4", "300");  // 3 full hours, 100 hands after them
+    click("Command8");
+    EXPECT_EQ(screen->strategyTable().rows(), 7);
+    EXPECT_EQ(screen->strategyTable().textMatrix(6, 2), "900");
+    EXPECT_EQ(std::count(screen->strategyResultCodes().begin(), screen->strategyResultCodes().end(), 0), 0);
+}
+
+TEST_F(EvSimScreenTest, ListsOfAllHandsStopAtTenThousandRowsWithAMessageAboveThat) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo4", "1000");  // 10 x 1000 = 10,000
+    click("Command1");
+    click("Command5");
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_EQ(screen->handList().handRows(), 10000);
+    EXPECT_EQ(screen->handList().columnCount(), 3);
+    closeScreen();
+
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo3", "17H");
+    select("Combo4", "600");  // 10,200
+    click("Command1");
+    click("Command5");
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0],
+              "動作維持のため10,000回までの配り札の表示しか行いませんが、データは全数保持されています。");
+    EXPECT_EQ(screen->handList().handRows(), 10000);
+    EXPECT_EQ(screen->handList().cell(9999, 0), "10000");
+    click("Command8");
+    click("Command9");
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_EQ(prompts->messages[1], "動作維持のため10,000回までの表示しか行いませんが、データは全数保持されています。");
+    EXPECT_EQ(screen->handList().columnCount(), 5);
+    // The differing list holds every differing hand, with no message.
+    click("Command10");
+    EXPECT_EQ(prompts->messages.size(), 2);
+    const auto differing = vp::differingHands(screen->evResultCodes(), screen->strategyResultCodes());
+    EXPECT_EQ(screen->handList().handRows(), static_cast<int>(differing.size()));
+    EXPECT_EQ(screen->handList().cell(0, 0).toStdString(), std::to_string(differing[0]));
+}
+
+TEST(EvSimHandListModel, AllHandsStopAtTenThousandButDifferingHandsDoNot) {
+    vp::HandStore store;
+    store.makeSeeded(10001, 3);
+    vp::EvSimCodes ev(10001, 1), chart(10001, 2);
+    screens::EvSimHandList list(store, ev, chart, nullptr);
+    list.showAll(screens::EvSimHandList::Kind::Results);
+    EXPECT_EQ(list.rowCount(), 10000);
+    EXPECT_EQ(list.cell(9999, 0), "10000");
+    EXPECT_EQ(list.cell(0, 3), "RF");
+    EXPECT_EQ(list.cell(0, 4), "SF");
+    EXPECT_EQ(list.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "交換用のカード");
+    list.showDiffering(vp::differingHands(ev, chart));
+    EXPECT_EQ(list.rowCount(), 10001);
+    EXPECT_EQ(list.handAt(10000), 10001);
+    EXPECT_EQ(list.cell(10000, 1).toStdString(), vp::cardLabelsText(store.hand(10001), 0));
+}
+
+TEST_F(EvSimScreenTest, WhenBothMethodsAgreeTheDifferingListAndItsFileAreEmpty) {
+    ASSERT_NE(openScripted(repeated(kRoyal, 10)), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command8");
+    click("Command10");
+    EXPECT_EQ(screen->handList().handRows(), 0);
+    EXPECT_TRUE(enabled("Command82"));
+    clickListRow(0);
+    EXPECT_FALSE(enabled("Command11"));  // no hand row to hand over
+    kit::paths::dataDir();
+    QFile old(QDir(dir.path()).filePath("FData/souicard001.csv"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+    old.close();
+    prompts->answers = {false};
+    click("Command82");
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), "old\r\n");  // No appends nothing
+    prompts->answers = {true};
+    click("Command82");
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), "");
+    EXPECT_EQ(prompts->questions.last(), "相違カードファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
+    EXPECT_EQ(prompts->questionTitles.last(), "ファイル作り直し");
+    for (vp::EvSimCodes codes : {screen->evResultCodes(), screen->strategyResultCodes()})
+        for (std::uint8_t code : codes) EXPECT_EQ(vp::evSimCodeText(code), "RF");
+}
+
+TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) {
+    ASSERT_TRUE(listTenDifferingJacks());
+    ASSERT_EQ(screen->handList().handRows(), 10);
+    prompts->answers = {true, true, true, false};
+    click("Command82");
+    QByteArray expected;
+    for (int n = 1; n <= 10; ++n)
+        expected += QStringLiteral("\"%1\",\"Jc Jd 2h 5s 8c\",\"3c 4d 9h Ks 7d\",\"NO\",\"JB\",#03:04:05#\r\n").arg(n).toUtf8();
+    EXPECT_EQ(dataFileBytes("souicard001.csv"), expected);
+
+    click("Command6");
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+    click("Command77");
+    EXPECT_EQ(dataFileBytes("kitaiti001.csv"),
+              "\"10\",\"1\",\"-10\",\"0\",\"-10\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"10\",1,1,"
+              "#03:04:05#\r\n");
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());  // a save keeps the table shown
+    EXPECT_TRUE(enabled("Command77"));
+    click("Command3");
+    EXPECT_FALSE(enabled("Command77"));
+    clock->advanceMs(1000);
+    click("Command78");
+    const QByteArray chartLine =
+        "\"10\",\"1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"10\",\"0\",1,1,";
+    EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n");
+    click("Command78");  // No: the same hour row again, with its own time
+    EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
+}
+
+TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {
+    ASSERT_TRUE(listTenDifferingJacks());
+    // A file where the folder FData should be: nothing can be written there.
+    QFile blocker(QDir(dir.path()).filePath("FData"));
+    ASSERT_FALSE(blocker.exists());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompts->answers = {true, false};
+    click("Command82");
+    click("Command6");
+    click("Command77");
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_TRUE(prompts->messages[0].contains("souicard001.csv")) << prompts->messages[0].toStdString();
+    EXPECT_TRUE(prompts->messages[1].contains("kitaiti001.csv")) << prompts->messages[1].toStdString();
+    EXPECT_EQ(screen->handList().handRows(), 10);
+    EXPECT_TRUE(enabled("Command82"));
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+}
+
+TEST_F(EvSimScreenTest, TogglesHideBothTablesAndDisableTheOtherSaveButton) {
+    ASSERT_NE(openSeeded(), nullptr);
+    click("Command1");
+    click("Command8");
+    click("Command6");
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+    EXPECT_TRUE(enabled("Command77"));
+    click("Command3");
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+    EXPECT_TRUE(w<QWidget>("MG2")->isVisible());
+    EXPECT_FALSE(enabled("Command77"));
+    EXPECT_TRUE(enabled("Command78"));
+    click("Command6");  // hides both
+    EXPECT_FALSE(w<QWidget>("MG")->isVisible());
+    EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
+    EXPECT_FALSE(enabled("Command77"));
+    EXPECT_FALSE(enabled("Command78"));
+    EXPECT_TRUE(screen->strategyTableShown());
+    click("Command3");  // its flag was still set: the hide branch
+    EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
+    click("Command3");
+    EXPECT_TRUE(w<QWidget>("MG2")->isVisible());
+}
+
+TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {
+    ASSERT_TRUE(listTenDifferingJacks());
+    // Pays changed after the runs are what the check screen receives.
+    click("Command12");
+    typePay(8, "1.5");
+    select("Combo1", "２５￠");
+    select("Combo2", "×５");
+    click("Check1");
+    EXPECT_FALSE(enabled("Command11"));
+    clickListRow(3);
+    ASSERT_TRUE(enabled("Command11"));
+    click("Command11");
+    auto* check = kit::Registry::instance().findAs<screens::KaH2>("KaH2");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->handCards(), (vp::Hand{c(11), d(11), h(2), s(5), c(8)}));
+    EXPECT_DOUBLE_EQ(check->payTable()[0], 700);   // 800 x 1.25 x 0.7
+    EXPECT_DOUBLE_EQ(check->payTable()[3], 11.25);
+    EXPECT_DOUBLE_EQ(check->payTable()[10], 1.875);
+    EXPECT_FALSE(screen->isEnabled());
+    EXPECT_FALSE(enabled("Command11"));
+    kit::Registry::instance().unload("KaH2");
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_FALSE(enabled("Command11"));
+}
+
+TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo3", "100H");
+    select("Combo4", "10000");  // a million hands
+    screen->setRunThreads(1);
+    click("Command1");
+    const int before = beeps();
+    QPointer<Kihonstep055kairyo> open = screen;
+    QTimer::singleShot(30, [] { kit::Registry::instance().unload(kName); });
+    screen->RunBothModes();
+    screen = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_EQ(beeps(), before);  // no closing steps, no second run, no list
+}
+
+}  // namespace

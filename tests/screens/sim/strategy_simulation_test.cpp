@@ -1,0 +1,402 @@
+// 戦略シュミレーション and 上限・下限設定シュミレーション, headless: seeded or
+// scripted cards, a fake clock, scripted prompts, silent sound and a
+// temporary program folder.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QPointer>
+
+#include "screens/play/play_screen_test.h"
+#include "screens/sim/strategy_simulation.h"
+
+namespace {
+
+using screens::SimScreen;
+using vp::test::repeated;
+
+// 2c 4d 6h 8s Tc dealt, all replaced by 3c 5d 7h 9s Jc: nothing.
+const std::vector<int> kLosingHand = {2, 17, 32, 47, 10, 3, 18, 33, 48, 11};
+
+template <class Screen>
+class SimTest : public playtest::PlayScreenTest<Screen> {
+protected:
+    explicit SimTest(const char* name) : playtest::PlayScreenTest<Screen>(name) {}
+
+    // Shows the screen; its one generator gives the script, then goes on from the seed.
+    Screen* open(std::vector<int> script = {}, std::uint64_t seed = 1) {
+        return this->openWith([script, seed] { return std::make_unique<kit::ScriptedRandom>(script, seed); });
+    }
+    bool enabled(const QString& name) const { return this->template w<QWidget>(name)->isEnabled(); }
+    void choose(const QString& combo, const QString& item) {
+        QComboBox* box = this->template w<QComboBox>(combo);
+        const int index = box->findText(item);
+        ASSERT_GE(index, 0) << item.toStdString();
+        box->setCurrentIndex(index);
+    }
+    QStringList payColumn() const {
+        QStringList pays;
+        for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
+        return pays;
+    }
+    // Closes the screen from inside its run after hand `k`; the run must stop there.
+    void closeMidRun(qint64 k) {
+        this->choose("Combo3", "1000H");
+        this->template w<QCheckBox>("Check4")->setChecked(false);
+        qint64 last = 0;
+        QObject::connect(this->screen, &SimScreen::handPlayed, this->screen, [&](qint64 hand) {
+            last = hand;
+            if (hand == k) this->screen->close();
+        });
+        QPointer<Screen> alive(this->screen);
+        this->click("Command4");
+        EXPECT_EQ(last, k);
+        // Closed: muted, unloaded, and gone once deferred deletes run.
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(this->template w<QCheckBox>("Check4")->isChecked());
+        EXPECT_FALSE(kit::Registry::instance().isLoaded(this->name_));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        this->screen = nullptr;
+    }
+};
+
+class StrategySimTest : public SimTest<screens::Kihonstep04> {
+protected:
+    StrategySimTest() : SimTest("Kihonstep04") {}
+};
+
+class LimitSimTest : public SimTest<screens::Kihonstep044> {
+protected:
+    LimitSimTest() : SimTest("Kihonstep044") {}
+};
+
+TEST_F(StrategySimTest, StrategyScreenAfterLoad) {
+    open();
+    EXPECT_EQ(screen->windowTitle(), "戦略シュミレーション");
+    EXPECT_EQ(w<QComboBox>("Combo1")->currentText(), "＄１");
+    EXPECT_EQ(w<QComboBox>("Combo2")->currentText(), "×１");
+    EXPECT_EQ(w<QComboBox>("Combo3")->currentText(), "1H");
+    EXPECT_EQ(w<QComboBox>("Combo3")->count(), 30);
+    EXPECT_EQ(w<QComboBox>("Combo4")->currentText(), "20");
+    EXPECT_EQ(w<QComboBox>("Combo4")->count(), 22);
+    EXPECT_EQ(w<QLineEdit>("Text1")->text(), "20");
+    EXPECT_EQ(text("Label17"), "1");
+    EXPECT_EQ(payColumn(), QStringList({"250", "50", "25", "9", "0", "6", "4", "3", "0", "2", "1"}));
+    for (const char* name : {"Label3", "Label30", "Label12", "Label13", "Label22", "Label23", "Label15_11",
+                             "Label15_12", "Label15_13", "Label8_21", "Label14_0"})
+        EXPECT_EQ(text(name), "0") << name;
+    EXPECT_FALSE(w<QCheckBox>("Check1")->isChecked());
+    EXPECT_TRUE(w<QCheckBox>("Check3")->isChecked());
+    EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
+    for (const char* name : {"Command6", "Command7", "Command9", "Command10", "Command2_1", "Command2_5"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_TRUE(enabled("Command4"));
+    EXPECT_FALSE(w<QWidget>("MG")->isVisible());
+    EXPECT_FALSE(w<QWidget>("Command1")->isVisible());
+}
+
+TEST_F(LimitSimTest, LimitScreenAfterLoad) {
+    open();
+    EXPECT_EQ(screen->windowTitle(), "上限・下限設定シュミレーション");
+    EXPECT_EQ(w<QComboBox>("Combo3")->currentText(), "2H");
+    EXPECT_EQ(w<QLineEdit>("Text1")->text(), "40");
+    EXPECT_EQ(w<QComboBox>("Combo5")->currentText(), "１０倍");
+    EXPECT_EQ(w<QComboBox>("Combo5")->count(), 9);
+    EXPECT_EQ(w<QComboBox>("Combo6")->currentText(), "２５倍");
+    EXPECT_EQ(w<QComboBox>("Combo6")->count(), 8);
+    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(10));
+    EXPECT_EQ(screen->machine().lowerStop(), vp::Money::units(25));
+    EXPECT_EQ(text("Label5_0"), "１賭金の");
+    EXPECT_EQ(text("Label7_1"), "以上に財布の中がマイナスしたら終了し、次の勝負に移ろう。");
+}
+
+struct PayCase {
+    const char* coinValue;
+    const char* coins;
+    bool tax;
+    const char* stake;
+    QStringList pays;
+};
+
+TEST_F(StrategySimTest, PayColumnForStakesWithAndWithoutTax) {
+    const std::vector<PayCase> cases = {
+        {"５￠", "×１", false, "0.05", {"12.5", "2.5", "1.25", "0.45", "0", "0.3", "0.2", "0.15", "0", "0.1", "0.05"}},
+        {"＄１", "×５", false, "5", {"4000", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}},
+        {"＄１", "×５", true, "5", {"2800", "250", "125", "45", "0", "30", "20", "15", "0", "10", "5"}},
+        {"２５￠", "×５", true, "1.25", {"700", "62.5", "31.25", "11.25", "0", "7.5", "5", "3.75", "0", "2.5", "1.25"}},
+        {"２５￠", "×４", true, "1", {"250", "50", "25", "9", "0", "6", "4", "3", "0", "2", "1"}},
+        {"５￠", "×５", true, "0.25", {"140", "12.5", "6.25", "2.25", "0", "1.5", "1", "0.75", "0", "0.5", "0.25"}},
+    };
+    open();
+    for (const PayCase& c : cases) {
+        if (w<QCheckBox>("Check1")->isChecked() != c.tax) click("Check1");
+        choose("Combo1", c.coinValue);
+        choose("Combo2", c.coins);
+        EXPECT_EQ(text("Label17"), c.stake) << c.coinValue << c.coins;
+        EXPECT_EQ(payColumn(), c.pays) << c.coinValue << c.coins << c.tax;
+    }
+}
+
+TEST_F(StrategySimTest, DefaultRunPlaysOneHourOfTwentyHands) {
+    open({}, 42);
+    click("Command4");
+    EXPECT_EQ(screen->machine().recordCount(), 1);
+    EXPECT_EQ(text("Label3"), "20");
+    EXPECT_EQ(text("Label12"), "20");
+    EXPECT_EQ(text("Label13"), "20");
+    EXPECT_EQ(text("Label30"), "1");
+    EXPECT_EQ(text("Label15_12"), "20");
+    // One beep for the hour, one for showing it.
+    EXPECT_EQ(sound->played, QStringList({"beep", "beep"}));
+    for (const char* name : {"Command4", "Command6", "Command9", "Command10", "Combo3", "Combo4"})
+        EXPECT_TRUE(enabled(name)) << name;
+    EXPECT_FALSE(enabled("Command7"));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    // The cards show the last hand's final cards.
+    EXPECT_NE(w<kit::ClickPicture>("Image1_1")->pixmap().cacheKey(), 0);
+    EXPECT_FALSE(text("Label6").isEmpty());
+}
+
+TEST_F(StrategySimTest, ThreeHoursOfTenAndBrowsingPastEitherEnd) {
+    open({}, 7);
+    choose("Combo3", "3H");
+    choose("Combo4", "10");
+    EXPECT_EQ(w<QLineEdit>("Text1")->text(), "30");
+    click("Command4");
+    ASSERT_EQ(screen->machine().recordCount(), 3);
+    EXPECT_EQ(text("Label3"), "10");
+    click("Command10");
+    EXPECT_EQ(prompts->messages, QStringList({"記録ありません"}));
+    EXPECT_EQ(text("Label3"), "10");
+    EXPECT_EQ(text("Label30"), "1");
+    click("Command9");
+    EXPECT_EQ(text("Label3"), "20");
+    click("Command9");
+    EXPECT_EQ(text("Label3"), "30");
+    EXPECT_EQ(text("Label30"), "3");
+    click("Command9");
+    EXPECT_EQ(prompts->messages, QStringList({"記録ありません", "記録ありません"}));
+    EXPECT_EQ(text("Label3"), "30");
+    EXPECT_EQ(text("Label30"), "3");
+    EXPECT_EQ(text("Label12"), "10");
+    // "累計数字クリアー" keeps the records; the hour display counts again from 0.
+    click("Command5");
+    EXPECT_EQ(text("Label3"), "0");
+    EXPECT_EQ(text("Label12"), "0");
+    EXPECT_EQ(text("Label30"), "0");
+    click("Command10");
+    EXPECT_EQ(text("Label3"), "20");
+    EXPECT_EQ(text("Label30"), "-1");
+}
+
+TEST_F(StrategySimTest, RunLocksWhatWouldCorruptItAndNeverNests) {
+    open({}, 3);
+    choose("Combo4", "10");
+    int hands = 0;
+    bool checked = false;
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
+        ++hands;
+        if (hand != 5) return;
+        for (const char* name : {"Command4", "Command6", "Command7", "Command9", "Command10", "Combo3", "Combo4"})
+            EXPECT_FALSE(enabled(name)) << name;
+        for (const char* name : {"Command5", "Combo1", "Combo2", "Check1", "Check3", "Check4"})
+            EXPECT_TRUE(enabled(name)) << name;
+        screen->RunSimulation();  // refused: a run is going on
+        checked = true;
+    });
+    click("Command4");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(hands, 10);
+    EXPECT_EQ(screen->machine().counters().totalHands, 10);
+}
+
+TEST_F(StrategySimTest, ClosingMidRunStopsTheRunAndMutes) {
+    open({}, 9);
+    closeMidRun(25);
+}
+
+TEST_F(LimitSimTest, ClosingMidRunStopsTheRunAndMutes) {
+    open({}, 9);
+    closeMidRun(25);
+}
+
+TEST_F(StrategySimTest, UnloadByTheMenuMidRunStopsTheRun) {
+    open({}, 13);
+    choose("Combo3", "1000H");
+    qint64 last = 0;
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
+        last = hand;
+        if (hand == 3) kit::Registry::instance().unload("Kihonstep04");
+    });
+    click("Command4");
+    EXPECT_EQ(last, 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    screen = nullptr;
+}
+
+TEST_F(StrategySimTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
+    // One dealt straight flush, held whole: deal, draw and the big coin.
+    open({9, 10, 11, 12, 13});
+    choose("Combo3", "1H");
+    w<QCheckBox>("Check4")->setChecked(false);
+    choose("Combo4", "10");
+    sound->played.clear();
+    click("Command4");
+    ASSERT_GE(sound->played.size(), 3);
+    EXPECT_EQ(sound->played.mid(0, 3), QStringList({"CardDeal.wav", "Card.wav", "Bigcoin.wav"}));
+    EXPECT_EQ(text("Label8_1"), "1");  // the hour closed; slot 1 is shown
+    EXPECT_EQ(screen->machine().record(1).finals.count[1], 1);
+    kit::Registry::instance().unload("Kihonstep04");
+    EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
+}
+
+// ---------------------------------------------------------------- limit
+
+TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
+    open();
+    choose("Combo2", "×５");
+    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(50));
+    EXPECT_EQ(screen->machine().lowerStop(), vp::Money::units(125));
+    QComboBox* upper = w<QComboBox>("Combo5");
+    upper->setCurrentIndex(upper->findText("１倍"));
+    emit upper->textActivated(upper->currentText());
+    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(5));
+    QComboBox* lower = w<QComboBox>("Combo6");
+    lower->setCurrentIndex(lower->findText("５倍"));
+    emit lower->textActivated(lower->currentText());
+    EXPECT_EQ(screen->machine().lowerStop(), vp::Money::units(25));
+
+    // A typed text that is no item: the amount stays, also after a stake change.
+    upper->setEditText(QStringLiteral("７倍"));
+    QTest::keyClick(upper->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(upper->currentText(), "７倍");
+    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(5));
+    choose("Combo1", "５￠");
+    choose("Combo2", "×１");
+    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(5));
+    EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse("0.25"));
+}
+
+TEST_F(LimitSimTest, LimitDefaultsRunTwoSessions) {
+    open({}, 5);
+    click("Command4");
+    ASSERT_EQ(screen->machine().recordCount(), 2);
+    const auto& m = screen->machine();
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(m.record(k).finalTotal(), 1);
+        EXPECT_LE(m.record(k).finalTotal(), 20);
+    }
+    EXPECT_EQ(text("Label30"), "1");
+    EXPECT_EQ(text("Label12"), QString::number(m.record(1).finalTotal()));
+    EXPECT_TRUE(enabled("Command4"));
+}
+
+// ---------------------------------------------------------------- table and files
+
+TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
+    open({}, 21);
+    choose("Combo3", "2H");
+    click("Command4");
+    click("Command6");
+    ASSERT_TRUE(screen->resultsTableShown());
+    EXPECT_TRUE(w<QWidget>("MG")->isVisible());
+    EXPECT_TRUE(enabled("Command7"));
+    const vp::TextGrid& g = screen->resultsGrid();
+    ASSERT_EQ(g.rows(), 6);
+    EXPECT_EQ(g.textMatrix(1, 0), "20");
+    EXPECT_EQ(g.textMatrix(2, 0), "40");
+    EXPECT_EQ(g.textMatrix(4, 0), "＄１×１");
+    EXPECT_EQ(g.textMatrix(4, 2), "40");
+    EXPECT_EQ(g.textMatrix(5, 2), "40");
+    for (int c = 5; c <= 13; ++c) EXPECT_EQ(g.textMatrix(4, c), g.textMatrix(5, c)) << c;
+    // The three summary rows are selected (the header is no model row).
+    const QModelIndexList selected = w<QTableView>("MG")->selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), 3 * 15);
+    for (const QModelIndex& i : selected) EXPECT_GE(i.row(), 2);
+    click("Command6");
+    EXPECT_FALSE(screen->resultsTableShown());
+    EXPECT_FALSE(w<QWidget>("MG")->isVisible());
+    EXPECT_FALSE(enabled("Command7"));
+    choose("Combo1", "＄５");
+    click("Command6");
+    EXPECT_EQ(g.textMatrix(1, 2), std::to_string(screen->machine().record(1).money.wallet.roundedUnits()));
+    EXPECT_EQ(g.textMatrix(4, 0), "＄５×１");
+    EXPECT_EQ(g.textMatrix(4, 2), "200");
+}
+
+TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
+    open(repeated(kLosingHand, 20));
+    click("Check3");  // the chart off: every card drawn
+    click("Command4");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray line =
+        "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\",1,1,#03:04:05#\r\n";
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), line);
+    EXPECT_EQ(prompts->questions,
+              QStringList({"戦略ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"}));
+    EXPECT_EQ(prompts->questionTitles, QStringList({"ファイル作り直し"}));
+    // Saved: the table hidden, the counters cleared, the records kept.
+    EXPECT_FALSE(screen->resultsTableShown());
+    EXPECT_FALSE(enabled("Command7"));
+    EXPECT_EQ(text("Label3"), "0");
+    EXPECT_EQ(screen->machine().recordCount(), 1);
+
+    click("Command6");
+    prompts->answers = {true};
+    clock->advanceMs(1000);
+    click("Command7");
+    const QByteArray second = QByteArray(line).replace("03:04:05", "03:04:06");
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), second);
+    click("Command6");
+    prompts->answers = {false};
+    click("Command7");
+    EXPECT_EQ(dataFileBytes("Senryaku.csv"), second + second);
+}
+
+TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
+    open(repeated(kLosingHand, 40));
+    click("Check3");
+    choose("Combo1", "５￠");
+    click("Command4");
+    click("Command6");
+    EXPECT_EQ(screen->resultsGrid().textMatrix(3, 0), "合計");
+    EXPECT_EQ(screen->resultsGrid().textMatrix(3, 2), "-2");
+    EXPECT_EQ(screen->resultsGrid().textMatrix(4, 2), "2.00");
+    EXPECT_EQ(screen->resultsGrid().textMatrix(5, 2), "40.0");
+    prompts->answers = {true};
+    click("Command7");
+    EXPECT_EQ(prompts->questions,
+              QStringList({"限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"}));
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv"),
+              "\"20\",\"1\",\"-1\",\"0\",\"-1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+              "0.05,1,#03:04:05#,0.5,1.25\r\n"
+              "\"40\",\"2\",\"-1\",\"0\",\"-1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+              "0.05,1,#03:04:05#,0.5,1.25\r\n");
+}
+
+TEST_F(StrategySimTest, UnwritableFileKeepsTableAndCounters) {
+    open(repeated(kLosingHand, 20));
+    click("Check3");
+    click("Command4");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("FData/Senryaku.csv"));  // a folder where the file should be
+    for (bool recreate : {true, false}) {
+        click("Command6");
+        prompts->answers = {recreate};
+        prompts->messages.clear();
+        click("Command7");
+        ASSERT_EQ(prompts->messages.size(), 1);
+        EXPECT_TRUE(prompts->messages[0].contains("Senryaku.csv"));
+        EXPECT_TRUE(screen->resultsTableShown());
+        EXPECT_TRUE(enabled("Command7"));
+        EXPECT_EQ(text("Label3"), "20");
+        click("Command6");
+    }
+}
+
+}  // namespace
