@@ -1,7 +1,7 @@
 #include "kit/report.h"
 
 #include "kit/prompt.h"
-#include "kit/textfile.h"
+#include "kit/data_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -251,19 +250,28 @@ bool ReportDocument::open(const QString& templatePath, QString* error) {
         return false;
     };
     const QString name = QFileInfo(templatePath).fileName();
+    // Only regular files are read: a pipe or a device in their place is
+    // refused at once, never waited on.
     QFile tf(templatePath);
-    if (!tf.exists()) return say(QStringLiteral("帳票テンプレート「%1」がありません。").arg(name));
-    if (!tf.open(QIODevice::ReadOnly)) return say(QStringLiteral("帳票テンプレート「%1」を開けません。").arg(name));
+    switch (openForReading(tf, templatePath)) {
+        case FileFailure::None: break;
+        case FileFailure::Missing: return say(QStringLiteral("帳票テンプレート「%1」がありません。").arg(name));
+        case FileFailure::NotRegular: return say(notRegularFileText(name));
+        default: return say(QStringLiteral("帳票テンプレート「%1」を開けません。").arg(name));
+    }
     QString why;
     auto t = ReportTemplate::parse(QString::fromUtf8(tf.readAll()), &why);
     if (!t) return say(QStringLiteral("帳票テンプレート「%1」が読めません（%2）").arg(name, why));
     template_ = *t;
     dataPath_ = QFileInfo(templatePath).dir().filePath(template_.dataFile);
     auto data = std::make_unique<QFile>(dataPath_);
-    if (!data->exists())
-        return say(QStringLiteral("データファイル「%1」がありません。先に結果を保存してください。").arg(template_.dataFile));
-    if (!data->open(QIODevice::ReadOnly))
-        return say(QStringLiteral("データファイル「%1」を開けません。").arg(template_.dataFile));
+    switch (openForReading(*data, dataPath_)) {
+        case FileFailure::None: break;
+        case FileFailure::Missing:
+            return say(QStringLiteral("データファイル「%1」がありません。先に結果を保存してください。").arg(template_.dataFile));
+        case FileFailure::NotRegular: return say(notRegularFileText(template_.dataFile));
+        default: return say(QStringLiteral("データファイル「%1」を開けません。").arg(template_.dataFile));
+    }
     file_ = std::move(data);
     size_ = file_->size();
     pages_.clear();
@@ -490,24 +498,30 @@ bool RecordingPrintTarget::print(ReportDocument& doc, const QString&, int first,
 
 QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& folder, const QString& baseName) {
     if (folder.isEmpty()) return QString();
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.pdf")));
-    if (!temp.open()) return QString();
+    const auto pathOf = [&](int n) {
+        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
+                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
+        return QDir(folder).filePath(name);
+    };
+    constexpr int kMaxNames = 10000;
+    int n = 1;
+    while (n < kMaxNames && QFileInfo::exists(pathOf(n))) ++n;
+    // Written whole under a temporary name, then given a name no file has.
+    DataFileWriter file;
+    if (n >= kMaxNames || !file.open(pathOf(n), DataFileWriter::Mode::CreateNew)) return QString();
     {
-        QPdfWriter writer(&temp);
+        DataFileDevice device(file);
+        QPdfWriter writer(&device);
         writer.setPageLayout(doc.pageLayout());
         writer.setResolution(300);
         writer.setTitle(doc.reportTemplate().title);
         writer.setCreator(programTitle());
         if (!paintReportPages(doc, writer, first, last)) return QString();
     }
-    if (!temp.flush() || temp.error() != QFileDevice::NoError) return QString();
-    for (int n = 1; n < 10000; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
-                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
-        const QString path = QDir(folder).filePath(name);
-        if (QFileInfo::exists(path)) continue;
-        if (kit::publishNewFile(temp, path)) return path;
-    }
+    if (file.commit()) return pathOf(n);
+    // A file of that name appeared meanwhile: the next free name.
+    while (file.failure() == FileFailure::Exists && ++n < kMaxNames)
+        if (file.commitAs(pathOf(n))) return pathOf(n);
     return QString();
 }
 

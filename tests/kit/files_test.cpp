@@ -1,12 +1,17 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
 
 #include "kit/paths.h"
 #include "kit/random.h"
-#include "kit/textfile.h"
+#include "kit/data_file.h"
 #include "support/disk_full.h"
 
 namespace {
@@ -16,54 +21,222 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-TEST(TextFile, AppendedLinesAreWholeAndReplacementIsWhole) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("log.csv");
-    ASSERT_TRUE(kit::appendLine(path, "a,1"));
-    ASSERT_TRUE(kit::appendLine(path, "b,2"));
-    EXPECT_EQ(readAll(path), QByteArray("a,1\r\nb,2\r\n"));
-    ASSERT_TRUE(kit::replaceFile(path, "head\r\n"));
-    EXPECT_EQ(readAll(path), QByteArray("head\r\n"));
+void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-TEST(TextFile, AFileThatCannotBeWrittenReportsFailureAndKeepsTheOld) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("keep.csv");
-    ASSERT_TRUE(kit::replaceFile(path, "old\r\n"));
-    // A folder stands where the file should go.
-    const QString blocked = dir.filePath("blocked");
-    QDir().mkpath(blocked);
-    EXPECT_FALSE(kit::appendLine(blocked, "x"));
-    EXPECT_FALSE(kit::replaceFile(dir.filePath("missing/sub/file.csv"), "x"));
-    EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+// n numbered lines "t<i>,<filler>" ended by CR LF, from `from` on.
+QByteArray numberedLines(int from, int n, int filler = 20) {
+    QByteArray out;
+    for (int i = from; i < from + n; ++i) out += "\"t" + QByteArray::number(i) + "\"," + QByteArray(filler, 'x') + "\r\n";
+    return out;
 }
 
-TEST(TextFile, ALinePartlyWrittenIsCutOffAndTheNextOneStandsAlone) {
-    // Nothing of the line, part of it, all but the line end's last byte.
-    for (const qint64 budget : {0, 1, 5, 11}) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("log.csv");
-        ASSERT_TRUE(kit::appendLine(path, "a,1"));
-        {
-            DiskFullAfter full(budget);
-            EXPECT_FALSE(kit::appendLine(path, "b,22222222")) << budget;
-            EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+using kit::DataFileWriter;
+using kit::FileFailure;
+using Mode = kit::DataFileWriter::Mode;
+
+class DataFileTest : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("kitaiti001.csv")) const { return dir.filePath(name); }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // The lines written as one save: whole, or streamed line by line through
+    // one writer (the large differing-hands file).
+    static FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
+        if (!streamed)
+            return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
+        DataFileWriter w;
+        bool ok = w.open(target, mode);
+        for (const QByteArray& line : lines.split('\n')) {
+            if (!ok || line.isEmpty()) continue;
+            ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size() - 1)));
         }
-        ASSERT_TRUE(kit::appendLine(path, "c,3"));
-        EXPECT_EQ(readAll(path), QByteArray("a,1\r\nc,3\r\n")) << budget;
+        return ok && w.commit() ? FileFailure::None : w.failure();
+    }
+
+    QTemporaryDir dir;
+};
+
+// A full disk at every stage of a save: the old file survives whole.
+TEST_F(DataFileTest, AFailedSaveLeavesTheOldBytesAndNoTemporaryFile) {
+    const QByteArray old = numberedLines(1, 40);   // 1,040 bytes
+    const QByteArray small = numberedLines(100, 3);  // inside the write buffer: fails at the final flush
+    const QByteArray large = numberedLines(1000, 20000);  // many buffers
+    struct Fault {
+        const char* what;
+        long long budget;  // bytes let through; -1 none of the writes fail
+        bool syncFails;
+        FileFailure expected;
+    };
+    const Fault faults[] = {
+        {"disk full at once", 0, false, FileFailure::Write},
+        {"disk full mid-line", 7, false, FileFailure::Write},
+        {"disk full after a buffer", 70'000, false, FileFailure::Write},
+        {"disk full at the last bytes", -2, false, FileFailure::Write},  // all but the last byte
+        {"final sync fails", -1, true, FileFailure::Sync},
+    };
+    for (const Mode mode : {Mode::Replace, Mode::Append})
+        for (const bool streamed : {false, true})
+            for (const QByteArray* lines : {&small, &large})
+                for (const Fault& f : faults) {
+                    if (f.budget == 70'000 && lines == &small) continue;
+                    const std::string label = std::string(mode == Mode::Replace ? "replace " : "append ") +
+                                              (streamed ? "streamed " : "whole ") +
+                                              (lines == &small ? "small: " : "large: ") + f.what;
+                    writeRaw(path(), old);
+                    {
+                        std::optional<DiskFullAfter> full;
+                        std::optional<SyncFails> sync;
+                        if (f.budget >= 0) full.emplace(f.budget);
+                        if (f.budget == -2) full.emplace(lines->size() - 1);
+                        if (f.syncFails) sync.emplace();
+                        EXPECT_EQ(save(path(), mode, *lines, streamed), f.expected) << label;
+                    }
+                    EXPECT_EQ(readAll(path()), old) << label;
+                    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+                    // Room again: the next save is whole, and nothing is glued.
+                    ASSERT_EQ(save(path(), mode, small, streamed), FileFailure::None) << label;
+                    EXPECT_EQ(readAll(path()), mode == Mode::Replace ? small : old + small) << label;
+                }
+}
+
+TEST_F(DataFileTest, AFileThatWasMissingIsNotLeftBehindByAFailedSave) {
+    for (const Mode mode : {Mode::Replace, Mode::Append}) {
+        DiskFullAfter full(3);
+        EXPECT_EQ(save(path(), mode, numberedLines(1, 2), false), FileFailure::Write);
+        EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
     }
 }
 
-TEST(TextFile, AReplacementThatCannotBeWrittenWholeKeepsTheOldFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("log.csv");
-    ASSERT_TRUE(kit::appendLine(path, "a,1"));
-    for (const qint64 budget : {0, 3}) {
-        DiskFullAfter full(budget);
-        EXPECT_FALSE(kit::replaceFile(path, "header\r\n")) << budget;
-        EXPECT_EQ(readAll(path), QByteArray("a,1\r\n")) << budget;
+TEST_F(DataFileTest, ATornLastLineIsCutBackBeforeAnAppend) {
+    const QByteArray whole = "\"t295\",\"1\"\r\n\"t296\",\"2\"\r\n";
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray kept;
+    };
+    const Case cases[] = {
+        {"torn line", whole + "\"t297\",\"144", whole},
+        {"torn in its line end", whole + "\"t297\",\"3\"\r", whole},
+        {"torn first line", "\"t1\",\"12", ""},
+        {"torn line longer than a read block", whole + QByteArray(200'000, 'z'), whole},
+        {"whole lines", whole, whole},
+        {"lines ended by LF alone", "a\nb\n", "a\nb\n"},
+    };
+    const QByteArray added = "\"t298\",\"4\"\r\n";
+    for (const Case& c : cases) {
+        for (const bool streamed : {false, true}) {
+            writeRaw(path(), c.before);
+            DataFileWriter w;
+            ASSERT_TRUE(w.open(path(), Mode::Append)) << c.what;
+            EXPECT_EQ(w.tornBytesCut(), c.before.size() - c.kept.size()) << c.what;
+            if (streamed) {
+                ASSERT_TRUE(w.writeLine("\"t298\",\"4\"")) << c.what;
+            } else {
+                ASSERT_TRUE(w.write(added.toStdString())) << c.what;
+            }
+            ASSERT_TRUE(w.commit()) << c.what;
+            EXPECT_EQ(readAll(path()), c.kept + added) << c.what;
+        }
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.csv"});
+}
+
+TEST_F(DataFileTest, AStaleTemporaryFileIsRemovedByTheNextSave) {
+    for (const Mode mode : {Mode::Replace, Mode::Append}) {
+        writeRaw(path(), "old\r\n");
+        writeRaw(path("kitaiti001.csv.tmp"), "half a recreate");
+        ASSERT_EQ(save(path(), mode, "new\r\n", false), FileFailure::None);
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+    }
+}
+
+TEST_F(DataFileTest, AStoppedSaveIsUndone) {
+    for (const Mode mode : {Mode::Replace, Mode::Append}) {
+        writeRaw(path(), "old\r\n");
+        std::atomic<bool> stop{false};
+        DataFileWriter w(&stop);
+        ASSERT_TRUE(w.open(path(), mode));
+        int written = 0;
+        for (; written < 100'000; ++written) {
+            if (written == 50'000) stop = true;  // several buffers already on the disk
+            if (!w.writeLine("\"t1\",\"0\",\"12,34\"")) break;
+        }
+        EXPECT_EQ(written, 50'000);
+        EXPECT_FALSE(w.commit());
+        EXPECT_EQ(w.failure(), FileFailure::Cancelled);
+        EXPECT_EQ(readAll(path()), "old\r\n");
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+    }
+}
+
+// The real calls, nothing injected: write, sync, rename and sync the folder.
+TEST_F(DataFileTest, RealSavesReplaceAppendAndKeepTheFilesRights) {
+    ASSERT_EQ(kit::appendLines(path(), {}), FileFailure::None);  // made, empty
+    EXPECT_EQ(readAll(path()), "");
+    ASSERT_EQ(kit::appendLines(path(), "a,1\r\n"), FileFailure::None);
+    ASSERT_EQ(kit::appendLines(path(), "b,2\r\nc,3\r\n"), FileFailure::None);
+    EXPECT_EQ(readAll(path()), "a,1\r\nb,2\r\nc,3\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_EQ(kit::replaceFile(path(), "head\r\n"), FileFailure::None);
+    EXPECT_EQ(readAll(path()), "head\r\n");
+    EXPECT_EQ(QFile::permissions(path()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                              QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    ASSERT_EQ(kit::replaceFile(path(), {}), FileFailure::None);
+    EXPECT_EQ(readAll(path()), "");
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+    // A missing folder, or a file where the folder should be.
+    EXPECT_EQ(kit::replaceFile(dir.filePath("missing/x.csv"), "x\r\n"), FileFailure::Open);
+    EXPECT_EQ(kit::appendLines(dir.filePath("kitaiti001.csv/x.csv"), "x\r\n"), FileFailure::Open);
+}
+
+TEST_F(DataFileTest, ANewFileNeverReplacesOne) {
+    writeRaw(path("a.wfr"), "mine");
+    EXPECT_EQ(kit::createNewFile(path("a.wfr"), "made"), FileFailure::Exists);
+    EXPECT_EQ(readAll(path("a.wfr")), "mine");
+    // A name taken after the content was written: another name is tried.
+    DataFileWriter w;
+    ASSERT_TRUE(w.open(path("b.pdf"), Mode::CreateNew));
+    ASSERT_TRUE(w.write("pdf"));
+    writeRaw(path("b.pdf"), "theirs");
+    EXPECT_FALSE(w.commit());
+    EXPECT_EQ(w.failure(), FileFailure::Exists);
+    ASSERT_TRUE(w.commitAs(path("b (2).pdf")));
+    EXPECT_EQ(readAll(path("b.pdf")), "theirs");
+    EXPECT_EQ(readAll(path("b (2).pdf")), "pdf");
+    EXPECT_EQ(entries(), (QStringList{"a.wfr", "b (2).pdf", "b.pdf"}));
+}
+
+// A pipe, a device or a folder where a file should be: refused at once,
+// whatever the call; nothing waits for a reader or a writer.
+TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
+    const QString fifo = path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QDir().mkpath(path("folder.csv"));
+    for (const QString& target : {fifo, path("folder.csv"), QStringLiteral("/dev/null")}) {
+        const std::string label = target.toStdString();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(kit::replaceFile(target, "x\r\n"), FileFailure::NotRegular) << label;
+        EXPECT_EQ(kit::appendLines(target, "x\r\n"), FileFailure::NotRegular) << label;
+        EXPECT_EQ(kit::createNewFile(target, "x"), FileFailure::NotRegular) << label;
+        QFile in;
+        EXPECT_EQ(kit::openForReading(in, target), FileFailure::NotRegular) << label;
+        EXPECT_FALSE(in.isOpen()) << label;
+        EXPECT_LT(timer.elapsed(), 1000) << label;
+    }
+    QFileInfo info(fifo);
+    EXPECT_FALSE(info.isFile());  // still the pipe: nothing was put in its place
+    EXPECT_EQ(entries(), (QStringList{"folder.csv", "kitaiti001.csv"}));
+
+    QFile in;
+    EXPECT_EQ(kit::openForReading(in, path("missing.csv")), FileFailure::Missing);
+    writeRaw(path("data.csv"), "a\r\n");
+    ASSERT_EQ(kit::openForReading(in, path("data.csv")), FileFailure::None);
+    EXPECT_EQ(in.readAll(), "a\r\n");
 }
 
 TEST(Paths, TheDataFolderIsCreatedWhenMissing) {

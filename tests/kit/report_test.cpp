@@ -205,7 +205,7 @@ TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
     EXPECT_TRUE(page3.contains("行60"));
     EXPECT_TRUE(testing_support::hasPageNumber(page3, 3));
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(dir.path()).entryList({".printing-*"}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp", ".printing-*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {

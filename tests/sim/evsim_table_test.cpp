@@ -1,11 +1,6 @@
-// The results tables and the three files of the expected-value simulation.
+// The results tables and the lines of the three files of the expected-value simulation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "sim/evsim_csv.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_table.h"
 
@@ -118,68 +113,6 @@ TEST(EvSimFiles, LinesOfEachFileByteForByte) {
     const vp::TenCards cards{1, 35, 23, 41, 13, 2, 3, 4, 5, 52};
     EXPECT_EQ(vp::cardLabelsText(cards, 0), "Ac 9h Td 2s Kc");
     EXPECT_EQ(vp::cardLabelsText(cards, 5), "2c 3c 4c 5c Ks");
-}
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class EvSimCsvFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("evsim_csv_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        path_ = dir_ / "kitaiti001.csv";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    bool save(vp::CsvFileWriter::Mode mode, std::initializer_list<const char*> lines) {
-        vp::CsvFileWriter w;
-        if (!w.open(path_, mode)) return false;
-        for (const char* l : lines) w.writeLine(l);
-        return w.commit();
-    }
-
-    std::filesystem::path dir_, path_;
-};
-
-TEST_F(EvSimCsvFile, RecreateReplacesAppendAddsAndAnUnfinishedSaveChangesNothing) {
-    using Mode = vp::CsvFileWriter::Mode;
-    ASSERT_TRUE(save(Mode::Append, {"a"}));  // a missing file is created
-    EXPECT_EQ(slurp(path_), "a\r\n");
-    ASSERT_TRUE(save(Mode::Append, {"b", "c"}));
-    EXPECT_EQ(slurp(path_), "a\r\nb\r\nc\r\n");
-    ASSERT_TRUE(save(Mode::Recreate, {"d"}));
-    EXPECT_EQ(slurp(path_), "d\r\n");
-    ASSERT_TRUE(save(Mode::Recreate, {}));  // nothing to write: an empty file
-    EXPECT_EQ(slurp(path_), "");
-    ASSERT_TRUE(save(Mode::Append, {"e"}));
-    for (Mode mode : {Mode::Append, Mode::Recreate}) {
-        vp::CsvFileWriter w;
-        ASSERT_TRUE(w.open(path_, mode));
-        w.writeLine("lost");
-        // Dropped without commit, as when a write fails half-way.
-    }
-    EXPECT_EQ(slurp(path_), "e\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
-}
-
-TEST_F(EvSimCsvFile, AFolderThatCannotBeWrittenFailsCleanly) {
-    vp::CsvFileWriter w;
-    EXPECT_FALSE(w.open(dir_ / "missing" / "x.csv", vp::CsvFileWriter::Mode::Recreate));
-    EXPECT_FALSE(w.writeLine("x"));
-    EXPECT_FALSE(w.commit());
-    vp::CsvFileWriter full;
-    if (full.open("/dev/full", vp::CsvFileWriter::Mode::Append)) {
-        for (int i = 0; i < 10000; ++i) full.writeLine("0123456789");
-        EXPECT_FALSE(full.commit());
-    }
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include "screens/play/practical_log.h"
 
-#include <QFile>
-
 #include "cards/score.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
-#include "kit/textfile.h"
+#include "kit/data_file.h"
 
 namespace screens {
 
@@ -69,23 +67,33 @@ void DetailLog::reportOnce(const QString& message) {
     kit::prompter().message(owner_, message);
 }
 
-bool DetailLog::canAppend() const {
+kit::FileFailure DetailLog::checkAppend() const {
+    // Nothing appended: the log is made when missing, and only a regular
+    // file will do.
     const QString p = path();
-    QFile file(p);
-    return !p.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Append);
+    return p.isEmpty() ? kit::FileFailure::Open : kit::appendLines(p, {});
+}
+
+QString DetailLog::reason(kit::FileFailure failure) const {
+    return failure == kit::FileFailure::NotRegular ? kit::notRegularFileText(fileName()) : QString();
 }
 
 bool DetailLog::open() {
-    logging_ = canAppend();
-    if (!logging_) reportOnce(QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(shownPath()));
+    const kit::FileFailure failure = checkAppend();
+    logging_ = failure == kit::FileFailure::None;
+    if (!logging_)
+        reportOnce(reason(failure) + QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(shownPath()));
     return logging_;
 }
 
 bool DetailLog::append(const DetailRecord& record) {
     if (!logging_) return false;
     const QString p = path();
-    if (p.isEmpty() || !kit::appendLine(p, detailLogRecord(record))) {
-        reportOnce(QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
+    const kit::FileFailure failure =
+        p.isEmpty() ? kit::FileFailure::Open : kit::appendLines(p, detailLogRecord(record) + "\r\n");
+    if (failure != kit::FileFailure::None) {
+        reportOnce(reason(failure) +
+                   QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
                        .arg(shownPath()));
         return false;
     }
@@ -96,15 +104,18 @@ bool DetailLog::append(const DetailRecord& record) {
 void DetailLog::recreate() {
     if (!kit::prompter().askYesNo(owner_, recreateQuestion(), QStringLiteral("ファイル作り直し"))) return;
     const QString p = path();
-    if (!p.isEmpty() && kit::replaceFile(p, detailLogHeader() + "\r\n")) {
+    const kit::FileFailure failure =
+        p.isEmpty() ? kit::FileFailure::Open : kit::replaceFile(p, detailLogHeader() + "\r\n");
+    if (failure == kit::FileFailure::None) {
         logging_ = true;
         reported_ = false;
         return;
     }
-    logging_ = canAppend();
+    logging_ = checkAppend() == kit::FileFailure::None;
     const QString outcome = logging_ ? QStringLiteral("今までの記録ファイルに続けて記録します。")
                                      : QStringLiteral("記録せずに続けます。");
-    kit::prompter().message(owner_, QStringLiteral("記録ファイル %1 を作り直せません。").arg(shownPath()) + outcome);
+    kit::prompter().message(owner_, reason(failure) + QStringLiteral("記録ファイル %1 を作り直せません。").arg(shownPath()) +
+                                        outcome);
 }
 
 }  // namespace screens

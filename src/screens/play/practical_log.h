@@ -17,6 +17,7 @@
 
 #include "cards/card.h"
 #include "cards/money.h"
+#include "kit/data_file.h"
 #include "screens/common/play_widgets.h"
 
 namespace screens {
@@ -73,7 +74,8 @@ public:
     QString path() const;
 
 private:
-    bool canAppend() const;
+    kit::FileFailure checkAppend() const;
+    QString reason(kit::FileFailure failure) const;
     void reportOnce(const QString& message);
     QString shownPath() const;
 

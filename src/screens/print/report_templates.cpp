@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <string_view>
 #include <vector>
 
-#include "kit/textfile.h"
+#include "kit/data_file.h"
 #include "screens/play/practical_log.h"
 #include "sim/results_table.h"
 
@@ -126,11 +125,9 @@ bool installReportTemplate(const QString& dataFolder, const QString& templateNam
     if (QFileInfo::exists(path)) return true;
     const QByteArray text = reportTemplateText(templateName).toUtf8();
     if (text.isEmpty()) return false;
-    QTemporaryFile temp(QDir(dataFolder).filePath(QStringLiteral(".template-XXXXXX")));
-    if (!temp.open() || temp.write(text) != text.size() || !temp.flush()) return false;
-    temp.close();
-    // A rename never replaces a file of that name that appeared meanwhile.
-    return kit::publishNewFile(temp, path) || QFileInfo::exists(path);
+    // Never replaces a file of that name, one that appeared meanwhile included.
+    const kit::FileFailure failure = kit::createNewFile(path, text);
+    return failure == kit::FileFailure::None || failure == kit::FileFailure::Exists;
 }
 
 }  // namespace screens

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <new>
 #include <optional>
@@ -22,7 +21,6 @@
 #include "screens/common/play_widgets.h"
 #include "screens/ev/hand_over.h"
 #include "screens/sim/results_csv.h"
-#include "sim/evsim_csv.h"
 #include "sim/evsim_table.h"
 
 namespace screens {
@@ -60,8 +58,6 @@ struct Hourglass {
     Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
-
-std::filesystem::path fileSystemPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 }  // namespace
 
@@ -555,20 +551,40 @@ void Kihonstep055kairyo::toggleTable(kit::GridView* own, QPushButton* ownSave, b
     }
 }
 
-void Kihonstep055kairyo::cannotWrite(const QString& fileName) {
-    kit::prompter().message(this, QStringLiteral("「%1」に書き込めませんでした。ほかのプログラムが開いていないか、"
-                                                 "FDataフォルダに書き込めるか確かめてください。ファイルは変わっていません。")
-                                      .arg(fileName));
+void Kihonstep055kairyo::cannotWrite(const QString& fileName, kit::FileFailure failure) {
+    kit::prompter().message(this, withFailureReason(failure, fileName,
+                                                    QStringLiteral("「%1」に書き込めませんでした。ほかのプログラムが開いていないか、"
+                                                                   "FDataフォルダに書き込めるか確かめてください。ファイルは変わっていません。")
+                                                        .arg(fileName)));
+}
+
+bool Kihonstep055kairyo::runFileSave(const QString& fileName, const SaveWork& work) {
+    kit::FileFailure failure = kit::FileFailure::None;
+    SaveEnd end;
+    {
+        // Nothing that could start a run or another save while this one goes on.
+        ControlsOff off{create_, runEv_, runChart_, runBoth_, toggleEv_, toggleChart_, saveEv_, saveChart_,
+                        showHands_, showDetails_, showDiffering_, saveDiffering_};
+        end = runSave(*this, status_, QStringLiteral("「%1」に保存しています… %2%").arg(fileName, QStringLiteral("%1")),
+                      work, &failure);
+    }
+    if (end == SaveEnd::Closed) return false;  // the screen is going: nothing more
+    if (end == SaveEnd::Failed) cannotWrite(fileName, failure);
+    return end == SaveEnd::Written;
 }
 
 void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired()) return;
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
     const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
     const int coins = vp::coinsOf(coins_->currentText().toStdString());
     const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
-    if (!saveResultsRows(path, recreate, grid, grid.rows() - 4, denomination, coins, clockTimeOfDay()))
-        cannotWrite(fileName);
+    const QByteArray lines = resultsRowsBytes(grid, grid.rows() - 4, denomination, coins, clockTimeOfDay());
+    runFileSave(fileName, [&](const std::atomic<bool>& stop, std::atomic<int>&) {
+        return saveLines(path, recreate, lines, &stop);
+    });
 }
 
 void Kihonstep055kairyo::SaveEvModeCsv() {
@@ -655,22 +671,35 @@ void Kihonstep055kairyo::ShowDifferingHands() {
 
 void Kihonstep055kairyo::SaveDifferingHandsCsv() {
     if (list_->kind() != EvSimHandList::Kind::Differing) return;
+    kit::Screen::RunGuard guard(this);  // the store and its codes stay as they are meanwhile
+    if (!guard.acquired()) return;
     const bool recreate = kit::prompter().askYesNo(
         this, QStringLiteral("相違カードファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
         QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
     const QString fileName = QStringLiteral("souicard001.csv");
-    vp::CsvFileWriter file;
-    bool ok = !kit::paths::dataDir().isEmpty() &&
-              file.open(fileSystemPath(kit::paths::dataFile(fileName)),
-                        recreate ? vp::CsvFileWriter::Mode::Recreate : vp::CsvFileWriter::Mode::Append);
+    const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
     const vp::sim::TimeOfDay time = clockTimeOfDay();
-    // Row by row from the list's texts, never the whole file in memory.
-    for (int r = 0; ok && r < list_->handRows(); ++r) {
-        const auto item = [&](int col) { return list_->cell(r, col).toStdString(); };
-        ok = file.writeLine(vp::differingHandCsvLine(list_->handAt(r), item(1), item(2), item(3), item(4), time));
-    }
-    if (!ok || !file.commit()) cannotWrite(fileName);
+    const std::vector<std::uint32_t> hands = list_->differingHands();
+    // Line by line from the store, never the whole file in memory.
+    runFileSave(fileName, [&](const std::atomic<bool>& stop, std::atomic<int>& percent) {
+        kit::DataFileWriter file(&stop);
+        if (path.isEmpty()) return kit::FileFailure::Open;
+        bool ok = file.open(path, recreate ? kit::DataFileWriter::Mode::Replace : kit::DataFileWriter::Mode::Append);
+        const auto code = [](const vp::EvSimCodes& codes, std::int64_t n) {
+            return n <= static_cast<std::int64_t>(codes.size()) ? vp::evSimCodeText(codes[static_cast<std::size_t>(n - 1)])
+                                                               : std::string_view();
+        };
+        for (std::size_t r = 0; ok && r < hands.size(); ++r) {
+            const std::int64_t n = hands[r];
+            const vp::TenCards cards = store_.hand(n);
+            ok = file.writeLine(vp::differingHandCsvLine(n, vp::cardLabelsText(cards, 0), vp::cardLabelsText(cards, 5),
+                                                         code(evCodes_, n), code(chartCodes_, n), time));
+            if ((r & 4095) == 0) percent = static_cast<int>(r * 100 / hands.size());
+        }
+        if (ok && file.commit()) return kit::FileFailure::None;
+        return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+    });
 }
 
 void Kihonstep055kairyo::EnableEvCheckButton() {

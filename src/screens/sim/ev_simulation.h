@@ -35,6 +35,7 @@
 #include "kit/grid_view.h"
 #include "kit/random.h"
 #include "kit/screen.h"
+#include "screens/sim/results_csv.h"
 #include "sim/evsim_pays.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"
@@ -61,6 +62,8 @@ public:
     // Hand number of a row (0-based), 0 when there is none.
     std::int64_t handAt(int row) const;
     int handRows() const;
+    // The hands of the differing list, in order.
+    const std::vector<std::uint32_t>& differingHands() const { return differing_; }
     // The texts of a row, columns 0..4, as shown.
     QString cell(int row, int col) const;
 
@@ -147,7 +150,10 @@ private:
     void enableComparisonsWhenBothRan();
     void labelsIfMissing();
     void saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName);
-    void cannotWrite(const QString& fileName);
+    void cannotWrite(const QString& fileName, kit::FileFailure failure);
+    // Runs a save on a worker with the screen's save and run buttons off;
+    // true when written. A failure gets its message; a close, nothing.
+    bool runFileSave(const QString& fileName, const SaveWork& work);
     void finishList();
 
     std::unique_ptr<vp::RandomSource> random_;

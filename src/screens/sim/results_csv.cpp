@@ -1,10 +1,12 @@
 #include "screens/sim/results_csv.h"
 
-#include <QByteArray>
+#include <QLabel>
 #include <QTime>
+#include <chrono>
+#include <future>
 
 #include "kit/clock.h"
-#include "kit/textfile.h"
+#include "kit/screen.h"
 
 namespace screens {
 
@@ -13,18 +15,74 @@ vp::sim::TimeOfDay clockTimeOfDay() {
     return {t.hour(), t.minute(), t.second()};
 }
 
-bool saveResultsRows(const QString& path, bool recreate, const vp::TextGrid& grid, int records,
-                     vp::Money denomination, std::int64_t coins, vp::sim::TimeOfDay time,
-                     std::span<const vp::Money> after) {
-    if (path.isEmpty()) return false;
+QByteArray resultsRowsBytes(const vp::TextGrid& grid, int records, vp::Money denomination, std::int64_t coins,
+                            vp::sim::TimeOfDay time, std::span<const vp::Money> after) {
     const QByteArray lineEnd(vp::sim::kCsvLineEnd.data(), static_cast<qsizetype>(vp::sim::kCsvLineEnd.size()));
     QByteArray lines;
     for (int row = 1; row <= records; ++row) {
-        if (row > 1) lines += lineEnd;
         lines += QByteArray::fromStdString(vp::sim::resultsCsvLine(grid, row, denomination, coins, time, after));
+        lines += lineEnd;
     }
-    if (recreate) return kit::replaceFile(path, records > 0 ? lines + lineEnd : QByteArray());
-    return records == 0 || kit::appendLine(path, lines);
+    return lines;
+}
+
+kit::FileFailure saveLines(const QString& path, bool recreate, QByteArrayView lines, const std::atomic<bool>* stop) {
+    if (path.isEmpty()) return kit::FileFailure::Open;
+    if (!recreate && lines.isEmpty()) return kit::FileFailure::None;
+    kit::DataFileWriter file(stop);
+    const bool ok = file.open(path, recreate ? kit::DataFileWriter::Mode::Replace : kit::DataFileWriter::Mode::Append) &&
+                    file.write(std::string_view(lines.data(), static_cast<std::size_t>(lines.size()))) &&
+                    file.commit();
+    if (ok) return kit::FileFailure::None;
+    return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+}
+
+SaveEnd runSave(kit::Screen& screen, QLabel* status, const QString& progressText, const SaveWork& work,
+                kit::FileFailure* failure) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> percent{0};
+    const QString before = status ? status->text() : QString();
+    auto task = std::async(std::launch::async, [&]() -> kit::FileFailure {
+        try {
+            return work(stop, percent);
+        } catch (const std::bad_alloc&) {
+            return kit::FileFailure::Write;  // the writer's destructor has undone the save
+        }
+    });
+    bool open = true;
+    int shown = -1;
+    while (task.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        if (open && !screen.pumpAndContinue()) {
+            open = false;
+            stop = true;
+        }
+        if (open && status && percent.load() != shown) {
+            shown = percent.load();
+            status->setText(progressText.arg(shown));
+        }
+    }
+    const kit::FileFailure result = task.get();
+    if (failure) *failure = result;
+    if (!open || screen.isClosing()) return SaveEnd::Closed;
+    if (status) status->setText(before);
+    return result == kit::FileFailure::None ? SaveEnd::Written : SaveEnd::Failed;
+}
+
+ControlsOff::ControlsOff(std::initializer_list<QWidget*> controls) {
+    for (QWidget* w : controls) {
+        if (!w) continue;
+        controls_.emplace_back(w, w->isEnabled());
+        w->setEnabled(false);
+    }
+}
+
+ControlsOff::~ControlsOff() {
+    for (auto& [w, enabled] : controls_)
+        if (w) w->setEnabled(enabled);
+}
+
+QString withFailureReason(kit::FileFailure failure, const QString& fileName, const QString& message) {
+    return failure == kit::FileFailure::NotRegular ? kit::notRegularFileText(fileName) + message : message;
 }
 
 }  // namespace screens

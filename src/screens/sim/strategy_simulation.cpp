@@ -10,7 +10,6 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/sound.h"
-#include "kit/textfile.h"
 #include "screens/sim/results_csv.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
@@ -516,7 +515,9 @@ void SimScreen::hideResultsTable() {
 }
 
 void SimScreen::SaveResultsCsv() {
-    if (!tableShown_ || isRunning()) return;
+    if (!tableShown_) return;
+    kit::Screen::RunGuard guard(this);  // no run, and no second save, meanwhile
+    if (!guard.acquired()) return;
     const QString question = kind_ == SimKind::Strategy
                                  ? QStringLiteral("戦略ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。")
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
@@ -526,12 +527,24 @@ void SimScreen::SaveResultsCsv() {
     std::vector<vp::Money> after;
     if (kind_ == SimKind::Limit) after = {machine_.upperStop(), machine_.lowerStop()};
     const QString path = kit::paths::dataFile(resultsFileName());
-    const bool written = saveResultsRows(path, recreate, grid_, tableRecords_, stake.coinValue, stake.coins,
-                                         clockTimeOfDay(), after);
-    if (!written) {
+    const QByteArray lines = resultsRowsBytes(grid_, tableRecords_, stake.coinValue, stake.coins, clockTimeOfDay(), after);
+    kit::FileFailure failure = kit::FileFailure::None;
+    SaveEnd end;
+    {
+        ControlsOff off{start_, clear_, showTable_, save_, deal_, draw_};
+        end = runSave(*this, nullptr, QString(),
+                      [&](const std::atomic<bool>& stop, std::atomic<int>&) {
+                          return saveLines(path, recreate, lines, &stop);
+                      },
+                      &failure);
+    }
+    if (end == SaveEnd::Closed) return;
+    if (end == SaveEnd::Failed) {
         // The table stays shown and the counters as they are.
-        kit::prompter().message(this, QStringLiteral("%1 に書き込めませんでした。表と数字はそのまま残ります。")
-                                          .arg(path.isEmpty() ? resultsFileName() : path));
+        const QString shown = path.isEmpty() ? resultsFileName() : path;
+        kit::prompter().message(this, withFailureReason(failure, resultsFileName(),
+                                                        QStringLiteral("%1 に書き込めませんでした。表と数字はそのまま残ります。")
+                                                            .arg(shown)));
         return;
     }
     hideResultsTable();

@@ -21,7 +21,7 @@
 #include "kit/prompt.h"
 #include "kit/registry.h"
 #include "kit/report.h"
-#include "kit/textfile.h"
+#include "kit/data_file.h"
 #include "screens/play/practical_log.h"
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"
@@ -151,7 +151,7 @@ protected:
     QString data(const QString& name) const { return QDir(dir.path()).filePath("FData/" + name); }
     void writeData(const QString& name, const QByteArray& bytes) {
         QDir().mkpath(QDir(dir.path()).filePath("FData"));
-        ASSERT_TRUE(kit::replaceFile(data(name), bytes));
+        ASSERT_EQ(kit::replaceFile(data(name), bytes), kit::FileFailure::None);
     }
     static QByteArray lines(const std::function<QByteArray(int)>& line, int from, int to) {
         QByteArray out;

@@ -1,0 +1,140 @@
+// Every file the program writes goes through here: the practical log, the
+// simulations' results files, the report templates and the printed PDFs.
+//
+// Replace: the new content goes to "<name>.tmp" beside the file; every write
+// and the final flush are checked, the file is synced, renamed over the old
+// one and the folder synced. On any failure the old file is left byte for
+// byte as it was and the temporary file is removed.
+// Append: a file whose last line has no line end (a save cut short by a
+// crash) is first cut back to its last line end; the new lines go after it
+// and are synced. On any failure the file is cut back to its size before the
+// save.
+// New file: as Replace, but the temporary file only takes a name that no file
+// has yet.
+// A stale "<name>.tmp" left by a crash is removed when the file is next saved.
+//
+// Only regular files are opened: a folder, pipe or device at the path is
+// refused at once (nothing ever waits on a pipe). Plain POSIX calls, no GUI:
+// a writer may run on a worker thread.
+#pragma once
+
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QFile;
+
+namespace kit {
+
+enum class FileFailure {
+    None,
+    Missing,     // no file at the path (reading)
+    NotRegular,  // a folder, pipe or device stands at the path
+    Open,        // cannot be opened or created (missing folder, no right)
+    Write,       // a write failed (a full disk)
+    Sync,        // the final flush to the disk failed
+    Rename,      // the new file could not be put in place
+    Exists,      // a new file: that name is taken
+    Cancelled,   // the caller stopped the save
+};
+
+// The calls the writers make to put bytes on the disk, as ::write and
+// ::fsync: tests install ones that fail part-way (a full disk) or at the
+// final sync. An empty function restores the plain call; each returns the
+// previous one. A writer takes the calls in force when it opens.
+using FileWriteCall = std::function<long long(int fd, const char* data, long long size)>;
+using FileSyncCall = std::function<int(int fd)>;
+FileWriteCall setFileWriteCall(FileWriteCall call);
+FileSyncCall setFileSyncCall(FileSyncCall call);
+
+class DataFileWriter {
+public:
+    enum class Mode { Replace, Append, CreateNew };
+
+    // stop: when set (by any thread), the save fails as Cancelled at the
+    // next line and is undone.
+    explicit DataFileWriter(const std::atomic<bool>* stop = nullptr);
+    ~DataFileWriter();  // a save not committed is undone
+    DataFileWriter(const DataFileWriter&) = delete;
+    DataFileWriter& operator=(const DataFileWriter&) = delete;
+
+    bool open(const QString& path, Mode mode);
+    // Bytes as they are. In Append mode the caller ends its last line: a
+    // file left without a final line end is cut back by the next append.
+    bool write(std::string_view bytes);
+    // The line and CR LF.
+    bool writeLine(std::string_view line);
+    // Puts the save in place; false, with the old file as it was, on any
+    // failure.
+    bool commit();
+    // CreateNew only: puts the file in place under another name, never
+    // replacing a file; false with failure() Exists when the name is taken,
+    // and the content is kept for a further try.
+    bool commitAs(const QString& path);
+    // Undoes the save now.
+    void abandon();
+
+    FileFailure failure() const { return failure_; }
+    // Bytes of a torn last line cut off by open() in Append mode.
+    std::int64_t tornBytesCut() const { return tornCut_; }
+
+private:
+    bool fail(FileFailure f);
+    bool cancelled() const;
+    bool flushBuffer();
+    bool openReplace();
+    bool openAppend();
+    bool cutTornTail(std::int64_t& size);
+    bool finishTemporary();
+    bool publish(const std::string& name);
+    void undo();
+
+    const std::atomic<bool>* stop_ = nullptr;
+    FileWriteCall writeCall_;
+    FileSyncCall syncCall_;
+    Mode mode_ = Mode::Replace;
+    std::string target_, temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+    std::int64_t oldSize_ = -1;  // Append: the size to cut back to
+    std::int64_t tornCut_ = 0;
+    unsigned oldPermissions_ = 0;
+    bool existed_ = false, created_ = false, active_ = false, temporaryDone_ = false;
+    FileFailure failure_ = FileFailure::None;
+};
+
+// A writer seen as a write-only device, for code that writes to one (the PDF
+// writer). A failed write makes the writer's commit fail.
+class DataFileDevice : public QIODevice {
+public:
+    explicit DataFileDevice(DataFileWriter& writer);
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    DataFileWriter& writer_;
+};
+
+// One-call forms. content is written whole; for appendLines it must be whole
+// lines, each ended by its line end (empty content only makes sure the file
+// exists, created empty when missing).
+FileFailure replaceFile(const QString& path, QByteArrayView content);
+FileFailure appendLines(const QString& path, QByteArrayView lines);
+// A new file under path; Exists when a file of that name is there.
+FileFailure createNewFile(const QString& path, QByteArrayView content);
+
+// Opens path for reading, only when it is a regular file, without ever
+// waiting (a pipe is refused, not opened for good).
+FileFailure openForReading(QFile& file, const QString& path);
+
+// A short sentence for the user when a file is not a regular file.
+QString notRegularFileText(const QString& fileName);
+
+}  // namespace kit
