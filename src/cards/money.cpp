@@ -16,10 +16,13 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-Money Money::fromDouble(double value) {
+std::optional<Money> Money::fromDouble(double value) {
+    // Within the range, one ten-millionth short of 2^63 / kScale at most: the
+    // scaled value below converts to a whole number without overflow.
+    constexpr double kLimit = 9223372036854775807.0 / kScale;
+    if (!std::isfinite(value) || value >= kLimit || value <= -kLimit) return std::nullopt;
     // Through the 15-digit decimal, so 0.1 is exactly 0.1, not 0.1000000000000000055.
-    const std::optional<Money> m = parse(numberText(value));
-    if (m) return *m;
+    if (const std::optional<Money> m = parse(numberText(value))) return m;
     return Money{roundHalfEven(value * kScale)};
 }
 

@@ -28,7 +28,8 @@ struct Money {
     static constexpr Money fromMills(std::int64_t m) { return Money{m * (kScale / kMillsPerUnit)}; }
     static constexpr Money units(std::int64_t whole) { return Money{whole * kScale}; }
     // Nearest ten-millionth of the value's 15-digit decimal, halves to even.
-    static Money fromDouble(double value);
+    // Nothing for a value that is not finite or lies outside Money's range.
+    static std::optional<Money> fromDouble(double value);
     // Reads a plain decimal such as "0.05", "-1.25", "12" or "2,800";
     // places beyond the seventh decimal are rounded half to even.
     // Empty or malformed text, or a value out of range, gives nothing.

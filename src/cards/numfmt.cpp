@@ -200,7 +200,11 @@ std::string formatDecimal(Decimal d, std::string_view pattern) {
 }  // namespace
 
 std::int64_t roundHalfEven(double value) {
-    if (!std::isfinite(value)) return 0;
+    if (std::isnan(value)) return 0;
+    // 2^63 is a double; every double below it converts exactly.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit) return INT64_MAX;
+    if (value < -kLimit) return INT64_MIN;
     const double f = std::floor(value);
     const double diff = value - f;
     double r;

@@ -10,7 +10,8 @@
 namespace vp {
 
 // Nearest whole number, an exact half going to the even neighbour
-// (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -2.5 -> -2).
+// (0.5 -> 0, 1.5 -> 2, 2.5 -> 2, -2.5 -> -2). A value beyond the 64-bit
+// range gives the nearest end of that range; one that is not a number, 0.
 std::int64_t roundHalfEven(double value);
 
 // Plain text of a number: the shortest decimal that reads back as the same

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "cards/money.h"
@@ -98,6 +100,9 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, std::int64_t> cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {-0.5, 0}, {-1.5, -2}, {3.5, 4},
         {62.5, 62}, {187.5, 188}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7},
+        // Beyond the range: its ends, never an overflow.
+        {1e30, INT64_MAX}, {-1e30, INT64_MIN}, {9223372036854775808.0, INT64_MAX},
+        {-9223372036854775808.0, INT64_MIN}, {INFINITY, INT64_MAX}, {NAN, 0},
     };
     for (const auto& [v, r] : cases) EXPECT_EQ(roundHalfEven(v), r) << v;
 }
@@ -134,6 +139,10 @@ TEST(Money, FromDoubleAndParse) {
     EXPECT_EQ(Money::fromDouble(0.0000035), Money::fromScaled(35));
     EXPECT_EQ(Money::fromDouble(0.00000005), Money::fromScaled(0));   // half to even
     EXPECT_EQ(Money::fromDouble(0.00000015), Money::fromScaled(2));
+    // Outside Money's range, or not a number: refused.
+    for (const double v : {1e30, -1e30, 922337203685.5, -922337203685.5, double(INFINITY), double(NAN)})
+        EXPECT_EQ(Money::fromDouble(v), std::nullopt) << v;
+    EXPECT_EQ(Money::fromDouble(900000000000.0), Money::units(900000000000));
     EXPECT_EQ(Money::parse("0.05"), Money::fromMills(50));
     EXPECT_EQ(Money::parse(" -1.25 "), Money::fromMills(-1250));
     EXPECT_EQ(Money::parse("2,800"), Money::units(2800));
