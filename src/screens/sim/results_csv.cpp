@@ -42,6 +42,7 @@ SaveEnd runSave(kit::Screen& screen, QLabel* status, const QString& progressText
     std::atomic<bool> stop{false};
     std::atomic<int> percent{0};
     const QString before = status ? status->text() : QString();
+    if (status) status->setText(progressText.arg(0));
     auto task = std::async(std::launch::async, [&]() -> kit::FileFailure {
         try {
             return work(stop, percent);
@@ -50,7 +51,7 @@ SaveEnd runSave(kit::Screen& screen, QLabel* status, const QString& progressText
         }
     });
     bool open = true;
-    int shown = -1;
+    int shown = 0;
     while (task.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
         if (open && !screen.pumpAndContinue()) {
             open = false;

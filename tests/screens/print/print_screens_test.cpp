@@ -3,6 +3,7 @@
 // printer; page boxes, missing files, the file read anew at each load.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cards/money.h"
 #include "kit/geometry.h"
@@ -308,6 +310,31 @@ TEST_F(PrintScreensTest, MissingFilesAndFolderAreToldAndNothingPrints) {
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].contains("FData"));
     EXPECT_TRUE(target->printed.isEmpty());
+}
+
+// A named pipe in place of a data file or a template: a message at once,
+// never a wait for a writer that does not come.
+TEST_F(PrintScreensTest, APipeInPlaceOfAFileIsToldAndNothingWaits) {
+    target->printer = true;
+    kit::paths::dataDir();
+    for (const char* pipe : {"kitaiti001.csv", "Kitaiti001W.wfr"}) {
+        for (const char* name : {"kitaiti001.csv", "Kitaiti001W.wfr"}) QFile::remove(data(name));
+        if (QString(pipe) == "Kitaiti001W.wfr") writeData("kitaiti001.csv", "");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(data(pipe)).constData(), 0644), 0) << pipe;
+        QElapsedTimer timer;
+        timer.start();
+        PrintScreen* s = open("insatuKitaiti");
+        ASSERT_NE(s, nullptr);
+        EXPECT_LT(timer.elapsed(), 2000) << pipe;
+        EXPECT_EQ(label(s, "ReportMessage"), kit::notRegularFileText(pipe));
+        prompts->messages.clear();
+        print(s, "1", "1");
+        ASSERT_EQ(prompts->messages.size(), 1) << pipe;
+        EXPECT_TRUE(prompts->messages[0].contains(pipe)) << prompts->messages[0].toStdString();
+        EXPECT_TRUE(target->printed.isEmpty());
+        close("insatuKitaiti");
+        EXPECT_FALSE(QFileInfo(data(pipe)).isFile()) << pipe;  // the pipe is left alone
+    }
 }
 
 TEST_F(PrintScreensTest, AUsersTemplateIsKeptAndUsed) {

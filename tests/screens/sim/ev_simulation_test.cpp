@@ -1,6 +1,9 @@
 // VP期待値シュミレーション, headless: seeded or scripted stores, a fake clock,
 // scripted prompts, silent sound and a temporary program folder.
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,8 +15,12 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
 
 #include "kit/assets.h"
+#include "kit/data_file.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -62,10 +69,14 @@ protected:
     // Ten stored hands Jc Jd 2h 5s 8c | 3c 4d 9h Ks 7d, played both ways with
     // every pay at 0: the best play keeps nothing (NO), the chart keeps the
     // jacks (JB); the differing list shows all ten.
-    bool listTenDifferingJacks() {
-        if (!openScripted(repeated(kJacks, 10))) return false;
-        select("Combo3", "1H");
-        select("Combo4", "10");
+    bool listTenDifferingJacks() { return listDifferingJacks("1H", "10"); }
+    // The same for hours x hands per hour hands.
+    bool listDifferingJacks(const QString& hours, const QString& perHour) {
+        QString h = hours;
+        h.chop(1);
+        if (!openScripted(repeated(kJacks, h.toInt() * perHour.toInt()))) return false;
+        select("Combo3", hours);
+        select("Combo4", perHour);
         for (int box = 0; box < 10; ++box) typePay(box, "0");
         click("Command1");
         click("Command8");
@@ -73,6 +84,13 @@ protected:
         return true;
     }
 
+    QString dataPath(const QString& name) const { return QDir(dir.path()).filePath("FData/" + name); }
+    void writeData(const QString& name, const QByteArray& bytes) {
+        kit::paths::dataDir();
+        QFile f(dataPath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
     bool enabled(const QString& name) const { return w<QWidget>(name)->isEnabled(); }
     void select(const QString& combo, const QString& item) { w<QComboBox>(combo)->setCurrentText(item); }
     // Types into a pay box as the user does, without finishing the edit.
@@ -469,6 +487,132 @@ TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull());
     EXPECT_EQ(beeps(), before);  // no closing steps, no second run, no list
+}
+
+
+TEST_F(EvSimScreenTest, AnAppendOntoATornLineCutsItOffAndAPipeGetsAMessage) {
+    ASSERT_TRUE(listTenDifferingJacks());
+    // A save cut short by a crash left half a line.
+    const QByteArray whole = "\"9\",\"Jc Jd 2h 5s 8c\",\"3c 4d 9h Ks 7d\",\"NO\",\"JB\",#01:00:00#\r\n";
+    writeData("souicard001.csv", whole + "\"10\",\"Jc Jd 2h");
+    prompts->answers = {false};
+    click("Command82");
+    const QByteArray saved = dataFileBytes("souicard001.csv");
+    EXPECT_TRUE(saved.startsWith(whole + "\"1\",\"Jc Jd 2h 5s 8c\"")) << saved.left(200).toStdString();
+    EXPECT_EQ(saved.count("\r\n"), 11);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    // A named pipe in place of the file: a message at once, nothing waits.
+    for (const char* name : {"souicard001.csv", "kitaiti001.csv"}) {
+        QFile::remove(dataPath(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(dataPath(name)).constData(), 0644), 0);
+    }
+    click("Command6");
+    for (const bool recreate : {true, false}) {
+        prompts->answers = {recreate, recreate};
+        QElapsedTimer timer;
+        timer.start();
+        click("Command82");
+        click("Command77");
+        EXPECT_LT(timer.elapsed(), 2000);
+    }
+    ASSERT_EQ(prompts->messages.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const QString name = i % 2 == 0 ? "souicard001.csv" : "kitaiti001.csv";
+        EXPECT_TRUE(prompts->messages[i].startsWith(kit::notRegularFileText(name))) << prompts->messages[i].toStdString();
+        EXPECT_TRUE(prompts->messages[i].contains("ファイルは変わっていません")) << prompts->messages[i].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(dataPath("souicard001.csv")).isFile());
+    EXPECT_TRUE(enabled("Command82"));
+}
+
+// A large save, slowed down at the disk: the worker writes while the screen
+// handles events with its run and save buttons off.
+class SlowDisk {
+public:
+    explicit SlowDisk(std::function<void()> atFirstWrite) {
+        previous_ = kit::setFileWriteCall([this, first = std::move(atFirstWrite)](int fd, const char* data, long long size) {
+            if (calls_++ == 0) first();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return static_cast<long long>(::write(fd, data, static_cast<size_t>(size)));
+        });
+    }
+    ~SlowDisk() { kit::setFileWriteCall(previous_); }
+
+private:
+    kit::FileWriteCall previous_;
+    std::atomic<int> calls_{0};
+};
+
+TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
+    ASSERT_TRUE(listDifferingJacks("2H", "10000"));  // 20,000 differing hands, about 1.3 MB
+    ASSERT_EQ(screen->handList().handRows(), 20000);
+    std::atomic<bool> checked{false};
+    QStringList off, status;
+    int questionsDuringSave = -1;
+    {
+        SlowDisk disk([&] {
+            QMetaObject::invokeMethod(
+                screen,
+                [&] {
+                    for (const char* name : {"Command1", "Command4", "Command2", "Command8", "Command77", "Command78",
+                                             "Command82", "Command6", "Command3"})
+                        if (!enabled(name)) off << name;
+                    status << w<QLabel>("Label2")->text();
+                    click("Command82");  // a second save does not start
+                    questionsDuringSave = static_cast<int>(prompts->questions.size());
+                    checked = true;
+                },
+                Qt::QueuedConnection);
+            while (!checked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        prompts->answers = {true};
+        click("Command82");
+    }
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(off.size(), 9) << off.join(' ').toStdString();
+    EXPECT_EQ(questionsDuringSave, 1);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_TRUE(status[0].contains("souicard001.csv") && status[0].contains("%")) << status[0].toStdString();
+    EXPECT_EQ(dataFileBytes("souicard001.csv").count("\r\n"), 20000);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    EXPECT_TRUE(enabled("Command82"));
+    EXPECT_TRUE(enabled("Command6"));
+    EXPECT_FALSE(enabled("Command77"));  // as before the save
+}
+
+TEST_F(EvSimScreenTest, ClosingDuringASaveStopsItAndLeavesTheOldFile) {
+    for (const bool recreate : {true, false}) {
+        ASSERT_TRUE(listDifferingJacks("2H", "10000"));
+        writeData("souicard001.csv", "old\r\n");
+        QPointer<Kihonstep055kairyo> open = screen;
+        QElapsedTimer sinceClose;
+        std::atomic<bool> closed{false};
+        {
+            SlowDisk disk([&] {
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        sinceClose.start();
+                        kit::Registry::instance().unload(kName);
+                        closed = true;
+                    },
+                    Qt::QueuedConnection);
+                while (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the screen asks the save to stop
+            });
+            prompts->answers = {recreate};
+            click("Command82");
+        }
+        ASSERT_TRUE(closed);
+        EXPECT_LT(sinceClose.elapsed(), 1000) << recreate;
+        screen = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(open.isNull()) << recreate;
+        EXPECT_EQ(dataFileBytes("souicard001.csv"), "old\r\n") << recreate;
+        EXPECT_EQ(QDir(dataPath("")).entryList(QDir::Files | QDir::Hidden), QStringList{"souicard001.csv"}) << recreate;
+        EXPECT_TRUE(prompts->messages.isEmpty()) << recreate;
+    }
 }
 
 }  // namespace
