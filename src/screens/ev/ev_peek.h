@@ -1,9 +1,8 @@
-// The peek screens: the hold table of a hand that another screen hands over
-// when it opens the screen (openEvPeek with an EvPeekHand), in money for the
-// opener's stake.
-// "期待値カンニング" (KaH) is opened by the total training, "期待値確認"
-// (KaH2) by the expected-value simulation; each enables its opener again
-// when it closes.
+// "期待値カンニング" (KaH) and "期待値確認" (KaH2), the peek screens: the hold
+// table of a hand that another screen hands over when it opens the screen
+// (openEvPeek with an EvPeekHand), in money for the opener's stake.
+// KaH is opened by the total training, KaH2 by the expected-value
+// simulation; each enables its opener again when it closes.
 #pragma once
 
 #include <QPushButton>
