@@ -247,48 +247,47 @@ TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
 }
 
 // The wait sleeps in the event loop, its timer set for the rest of the pace
-// on the kit's clock, and wakes for events only: each posted step moves the
-// fake clock on by a quarter of the pace and wakes the wait once, which sets
-// its timer for what is left; the fourth ends the wait and the hand settles.
+// on the kit's clock, and wakes for events only. Each step, a short timer
+// later, moves the fake clock on by a quarter of the pace: the wait wakes
+// once for it (not over and over in between) and sleeps again for what is
+// left; the fourth step ends the wait and the hand settles. How long a step
+// takes on the machine changes nothing.
 TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     ASSERT_NE(open({}), nullptr);
-    ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr: no real timer fires in the test's time
+    ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr
     QPointer<Kyousouauto> guard = screen;
     struct Seen {
         int hand, wakeUps, wakeInMs;
     };
     std::vector<Seen> seen;
     std::function<void()> step = [&] {
-        QMetaObject::invokeMethod(
-            screen,
-            [&] {
-                if (!guard) return;
-                seen.push_back({guard->waitingHand(), guard->wakeUps(), guard->wakeInMs()});
-                if (guard->waitingHand() == 1) {
-                    clock->advanceMs(2500);
-                    step();
-                } else {
-                    stop();
-                }
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(20, screen, [&] {
+            seen.push_back({guard->waitingHand(), guard->wakeUps(), guard->wakeInMs()});
+            if (guard->waitingHand() == 1) {
+                clock->advanceMs(2500);
+                step();
+            } else {
+                stop();
+            }
+        });
     };
     step();
     click("Command4");
     ASSERT_FALSE(guard.isNull());
     ASSERT_EQ(seen.size(), 5u);
-    // Before hand 1 first sleeps, then asleep for 7500, 5000 and 2500 ms.
-    const int sleeps[] = {-1, 7500, 5000, 2500};
+    // Hand 1 asleep for its whole pace, then for 7500, 5000 and 2500 ms.
+    const int sleeps[] = {10000, 7500, 5000, 2500};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(seen[k].hand, 1) << k;
         EXPECT_EQ(seen[k].wakeInMs, sleeps[k]) << k;
         // One wake a step (give or take a stray window event), never a loop
         // over the clock.
-        EXPECT_GE(seen[k].wakeUps, static_cast<int>(k == 0 ? 0 : k - 1)) << k;
+        EXPECT_GE(seen[k].wakeUps, static_cast<int>(k)) << k;
         EXPECT_LE(seen[k].wakeUps, static_cast<int>(k + 2)) << k;
     }
     // Hand 1 settled once its pace was out; hand 2 was closed in its wait.
     EXPECT_EQ(seen[4].hand, 2);
+    EXPECT_EQ(seen[4].wakeInMs, 10000);
     EXPECT_EQ(guard->phase(), Kyousouauto::Phase::Stopped);
     EXPECT_EQ(guard->table().handsDealt(), 2);
     EXPECT_EQ(guard->table().stats(Seat::EvTeacher).handsSettled(), 1);
