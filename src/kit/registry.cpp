@@ -21,23 +21,31 @@ Screen* Registry::find(const QString& name) const {
 
 bool Registry::isLoaded(const QString& name) const { return find(name) != nullptr; }
 
-Screen* Registry::load(const QString& name) {
+Screen* Registry::loadWith(const QString& name, const std::any* handOver) {
     if (Screen* s = find(name)) return s;
     const auto it = factories_.constFind(name);
     if (it == factories_.constEnd()) return nullptr;
     Screen* screen = (*it)();
     loaded_.insert(name, screen);
+    if (handOver) screen->takeHandOver(*handOver);
     screen->onLoad();
     return screen;
 }
 
-Screen* Registry::show(const QString& name) {
-    Screen* screen = load(name);
+Screen* Registry::load(const QString& name) { return loadWith(name, nullptr); }
+
+Screen* Registry::bringForward(Screen* screen) {
     if (!screen) return nullptr;
     screen->show();
     screen->raise();
     screen->activateWindow();
     return screen;
+}
+
+Screen* Registry::show(const QString& name) { return bringForward(loadWith(name, nullptr)); }
+
+Screen* Registry::open(const QString& name, const std::any& handOver) {
+    return bringForward(loadWith(name, &handOver));
 }
 
 void Registry::unload(const QString& name) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <any>
 #include <functional>
 
 #include "kit/screen.h"
@@ -24,6 +25,12 @@ public:
     // Loads the screen if it is not loaded (running its load handling), then
     // shows it modeless and brings it forward. Returns the screen.
     Screen* show(const QString& name);
+    // Opens a screen with the values its opener hands over (typically a
+    // screen of another family, so the opener names the screen and a type
+    // both can see): a screen that is not loaded is created, given the
+    // values (Screen::takeHandOver), loaded and shown; a loaded screen is only
+    // brought forward and keeps the values it was opened with.
+    Screen* open(const QString& name, const std::any& handOver);
     // Loads without showing (for tests and openers that need the instance).
     Screen* load(const QString& name);
     // Closes a loaded screen: query-unload, unload, hide, delete later.
@@ -45,6 +52,8 @@ public:
 private:
     Registry() = default;
     void forget(Screen* screen);
+    Screen* loadWith(const QString& name, const std::any* handOver);
+    Screen* bringForward(Screen* screen);
 
     QHash<QString, Factory> factories_;
     QHash<QString, QPointer<Screen>> loaded_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <any>
 
 namespace kit {
 
@@ -16,6 +17,11 @@ public:
 
     const QString& screenName() const { return name_; }
 
+    // The values an opener hands over when it opens the screen through
+    // Registry::open: given once, to a screen just created, before its load
+    // handling. A screen keeps what it was opened with; it never reads
+    // another screen's state.
+    virtual void takeHandOver(const std::any& values) { (void)values; }
     // Load handling: runs once, when the registry first shows the screen.
     virtual void onLoad() {}
     // Query-unload and unload handling: run, in this order, when the screen

@@ -1,6 +1,6 @@
-// The main menu: the program's start-up screen. Each button shows one screen
-// and some then unload a fixed list of others; closing the menu ends the
-// program.
+// "Velmora 9/6", the main menu: the program's start-up screen. Each button
+// shows one screen and some then unload a fixed list of others; closing the
+// menu ends the program.
 #pragma once
 
 #include <QPushButton>

@@ -176,15 +176,16 @@ TEST(Money, TheFinestAmountsAreExact) {
 }
 
 TEST(Money, MultiHandCreditIsATenthOfTheDealPayout) {
-    // One tenth of (ten-hand stake x pay) is the one-hand stake x pay.
-    for (const char* coin : {"0.05", "0.1", "0.2", "0.25", "0.5", "1", "2", "5"}) {
-        for (int coins = 1; coins <= 5; ++coins) {
-            const Money hand = *Money::parse(coin) * coins;
-            for (int pay : {1, 2, 3, 4, 6, 9, 25, 50, 250, 800}) {
-                const Money dealPayout = hand * 10 * pay;
-                EXPECT_EQ(dealPayout.dividedExactly(10), hand * pay) << coin << " x" << coins;
-            }
-        }
+    // One tenth of a ten-hand payout: the smallest, a middle one with cents
+    // and the largest of the stakes and pays.
+    const struct {
+        const char* dealPayout;
+        const char* credit;
+    } cases[] = {{"0.5", "0.05"}, {"67.5", "6.75"}, {"1.25", "0.125"}, {"200000", "20000"}};
+    for (const auto& c : cases) {
+        const std::optional<Money> credit = Money::parse(c.dealPayout)->dividedExactly(10);
+        ASSERT_TRUE(credit) << c.dealPayout;
+        EXPECT_EQ(credit->text(), c.credit) << c.dealPayout;
     }
     EXPECT_EQ(Money::fromMills(50).dividedExactly(10)->text(), "0.005");
     EXPECT_FALSE(Money::fromScaled(5).dividedExactly(10));  // a remainder

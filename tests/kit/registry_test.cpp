@@ -11,6 +11,10 @@ namespace {
 class ProbeScreen : public kit::Screen {
 public:
     explicit ProbeScreen(const QString& name, QStringList* log) : kit::Screen(name, name), log_(log) {}
+    void takeHandOver(const std::any& values) override {
+        const auto* text = std::any_cast<QString>(&values);
+        *log_ << objectName() + ":given " + (text ? *text : QStringLiteral("?"));
+    }
     void onLoad() override { *log_ << objectName() + ":load"; }
     void onQueryUnload() override { *log_ << objectName() + ":query"; }
     void onUnload() override { *log_ << objectName() + ":unload"; }
@@ -50,6 +54,23 @@ protected:
     }
     QStringList log;
 };
+
+// Opened with values, a screen gets them once, before its load handling; a
+// second open while it is loaded only brings it forward, keeping its values.
+TEST_F(RegistryTest, OpenHandsTheValuesToANewScreenOnly) {
+    auto& r = kit::Registry::instance();
+    kit::Screen* first = r.open("probeA", QStringLiteral("hand 1"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(r.open("probeA", QStringLiteral("hand 2")), first);
+    EXPECT_EQ(log, QStringList({"probeA:given hand 1", "probeA:load"}));
+    r.unload("probeA");
+    log.clear();
+    r.open("probeA", QStringLiteral("hand 3"));
+    r.show("probeB");  // shown by name alone: nothing is handed over
+    EXPECT_EQ(log, QStringList({"probeA:given hand 3", "probeA:load", "probeB:load"}));
+    EXPECT_EQ(r.open("no such screen", QStringLiteral("hand 4")), nullptr);
+}
 
 TEST_F(RegistryTest, UnloadOfAScreenThatIsNotLoadedDoesNothing) {
     auto& r = kit::Registry::instance();

@@ -23,6 +23,10 @@ const std::vector<int> kLosingDraw = {3, 18, 33, 48, 11};    // 3c 5d 7h 9s Jc: 
 const std::vector<int> kTwoPairDeal = {1, 14, 13, 26, 28};   // Ac Ad Kc Kd 2h
 const std::vector<int> kTwoPairDraw = {3};                   // 3c
 const std::vector<int> kStraightFlush = {9, 10, 11, 12, 13};  // 9c..Kc, all held
+// Jc Jd 2h 5s 9c: the chart holds the jacks; 3h 6s 8d come: jacks or better,
+// the stake back and the wallet unchanged.
+const std::vector<int> kJacksDeal = {11, 24, 28, 44, 9};
+const std::vector<int> kJacksDraw = {29, 45, 21};
 
 void runAll(SimMachine& m, RandomSource& random) {
     m.beginRun();
@@ -262,6 +266,27 @@ TEST(LimitRun, WithoutStopsSessionsAreHours) {
     EXPECT_EQ(m.record(1).totalHands, 20);
     EXPECT_EQ(m.record(2).totalHands, 40);
     EXPECT_EQ(m.record(2).finalTotal(), 20);
+}
+
+// A session lasts its hands per hour from its own first hand, however early
+// the session before it stopped.
+TEST(LimitRun, SessionAfterAnEarlyStopRunsItsFullHands) {
+    SimMachine m = limitMachine(2, 5, 3, 1000000);
+    ScriptedRandom random(concat({repeated(concat({kTwoPairDeal, kTwoPairDraw}), 3),
+                                  repeated(concat({kJacksDeal, kJacksDraw}), 7)}));
+    m.beginRun();
+    std::vector<SimMachine::Close> closes;
+    for (int hand = 1; hand <= 8; ++hand) closes.push_back(m.playRunHand(random));
+    using C = SimMachine::Close;
+    EXPECT_EQ(closes, (std::vector<C>{C::None, C::None, C::Stored,                     // the upper stop at hand 3
+                                      C::None, C::None, C::None, C::None, C::Stored}));  // hands 4 to 8
+    ASSERT_EQ(m.recordCount(), 2);
+    EXPECT_EQ(m.record(1).totalHands, 3);
+    EXPECT_EQ(m.record(1).finalTotal(), 3);
+    EXPECT_EQ(m.record(1).money.wallet, Money::units(3));
+    EXPECT_EQ(m.record(2).totalHands, 8);
+    EXPECT_EQ(m.record(2).finalTotal(), 5);
+    EXPECT_EQ(m.record(2).money.wallet, Money{});
 }
 
 TEST(LimitRun, DefaultsStoreTwoSessionsAndDoNotClearTheCounters) {

@@ -4,7 +4,6 @@
 #include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/registry.h"
-#include "screens/ev/hand_over.h"
 #include "screens/common/play_widgets.h"
 
 namespace screens {
@@ -39,19 +38,23 @@ EvPeekScreen::EvPeekScreen(const Window& w)
     connect(byRate_, &QPushButton::clicked, this, [this] { SortByCompletionRateEv(); });
 }
 
+void EvPeekScreen::takeHandOver(const std::any& values) {
+    if (const auto* hand = std::any_cast<EvPeekHand>(&values)) handOver_ = *hand;
+}
+
 void EvPeekScreen::onLoad() {
     byValue_->setEnabled(false);
     byRate_->setEnabled(false);
     grid_->resetHeadings();
     // The pays in money, exact to the thousandth of a unit.
-    for (std::size_t s = 0; s < payTable_.size(); ++s) payTable_[s] = HandOverPayTable[s].toDouble();
+    for (std::size_t s = 0; s < payTable_.size(); ++s) payTable_[s] = handOver_.pays[s].toDouble();
     if (centred_) centreOnScreen(this);
     LoadHandOver();
 }
 
 void EvPeekScreen::LoadHandOver() {
     grid_->resetHeadings();
-    handCards_ = HandOverCards;
+    handCards_ = handOver_.cards;
     tableShown_ = vp::isValidHand(handCards_);
     byValue_->setEnabled(tableShown_);
     byRate_->setEnabled(tableShown_);

@@ -1,8 +1,8 @@
-// The peek screens: the hold table of a hand that another screen hands over
-// (HandOverCards, HandOverPayTable), in money for the opener's stake.
-// "期待値カンニング" (KaH) is opened by the total training, "期待値確認"
-// (KaH2) by the expected-value simulation; each enables its opener again
-// when it closes.
+// "期待値カンニング" (KaH) and "期待値確認" (KaH2), the peek screens: the hold
+// table of a hand that another screen hands over when it opens the screen
+// (openEvPeek with an EvPeekHand), in money for the opener's stake.
+// KaH is opened by the total training, KaH2 by the expected-value
+// simulation; each enables its opener again when it closes.
 #pragma once
 
 #include <QPushButton>
@@ -12,6 +12,7 @@
 #include "cards/card.h"
 #include "ev/engine.h"
 #include "kit/screen.h"
+#include "screens/common/ev_peek_hand.h"
 #include "screens/ev/ev_table_parts.h"
 
 namespace screens {
@@ -28,6 +29,9 @@ public:
         QRect grid, byValue, byRate;
     };
 
+    // The hand and pays of the opener, kept for the screen's whole life.
+    // Anything else (a screen opened by name alone) leaves no hand.
+    void takeHandOver(const std::any& values) override;
     // InitEvPeek: the grid, the pays and the hand of the hand-over.
     void onLoad() override;
     // CloseEvPeek / CloseEvConfirm: the opener, if still open, is enabled.
@@ -50,6 +54,7 @@ protected:
 private:
     QString opener_;
     bool centred_;
+    EvPeekHand handOver_{};
     vp::Hand handCards_{};
     vp::PayTable payTable_{};
     bool tableShown_ = false;

@@ -1,6 +1,7 @@
-// The timed drill: a random hand with a blank table; half a pace later its
-// table is revealed, a full pace later the next hand comes with a beep. The
-// five level buttons set the pace; nothing runs before the first of them.
+// "期待値計算" (KHyoutime), the timed drill: a random hand with a blank
+// table; half a pace later its table is revealed, a full pace later the next
+// hand comes with a beep. The five level buttons set the pace; nothing runs
+// before the first of them.
 //
 // The two timers are kept as due times on the program clock and served by
 // one pulse: when the reveal and the next hand fall due together, the

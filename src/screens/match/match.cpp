@@ -3,8 +3,8 @@
 #include "cards/autohold.h"
 #include "cards/score.h"
 #include "cards/settle.h"
-#include "kit/clock.h"
 #include "kit/geometry.h"
+#include "screens/common/hand_session.h"
 #include "screens/match/match_base.h"
 
 namespace screens {
@@ -32,15 +32,12 @@ Kyousou::Kyousou(QWidget* parent)
         sounds_.beep();
     });
 
-    stake_ = new StakeControls(this);
-    stake_->move(kit::twips(240), kit::twips(3090));
-    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3105, 1350, 330));
-    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3105, 1560, 330));
-
-    const DealDrawButtons buttons =
-        makeDealDrawButtons(this, QStringLiteral("カードを交換する"), QRect(7200, 3060, 2190, 720));
-    deal_ = buttons.deal;
-    draw_ = buttons.draw;
+    const HandSessionRow row = makeHandSessionRow(this, 3090, QStringLiteral("カードを交換する"));
+    stake_ = row.stake;
+    seconds_ = row.seconds;
+    rate_ = row.rate;
+    deal_ = row.buttons.deal;
+    draw_ = row.buttons.draw;
     connect(deal_, &QPushButton::clicked, this, [this] { DealHandMatch(); });
     connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMatch(); });
 
@@ -61,19 +58,11 @@ Kyousou::~Kyousou() = default;
 void Kyousou::onLoad() { InitMatchTraining(); }
 
 void Kyousou::InitMatchTraining() {
-    startMs_ = kit::clock().elapsedMs();
-    stake_->selectDefault();
-    cards_->clearHolds();
-    cards_->showBacks();
-    cards_->setInteractive(false);
-    setButtons(false);
+    startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
 }
 
-void Kyousou::setButtons(bool holding) {
-    deal_->setVisible(!holding);
-    draw_->setVisible(holding);
-}
+void Kyousou::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
 
 void Kyousou::showStats() {
     rows_->display(table_);

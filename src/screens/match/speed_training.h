@@ -74,6 +74,8 @@ public:
     // Times a wait woke up to look at the clock (for the hand now waiting or
     // the last one).
     int wakeUps() const { return wakeUps_; }
+    // The sleep the waiting hand is set for, in ms; -1 while none is set.
+    int wakeInMs() const { return wake_.isActive() ? wake_.interval() : -1; }
 
     const vp::MatchTable& table() const { return table_; }
     const vp::HandResults& lastResults() const { return results_; }

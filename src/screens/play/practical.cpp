@@ -5,6 +5,7 @@
 #include "cards/autohold.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
+#include "screens/common/hand_session.h"
 
 namespace screens {
 
@@ -35,15 +36,12 @@ Jitusen::Jitusen(QWidget* parent)
     cards_->move(kit::twips(472), kit::twips(600));
     connect(cards_, &CardRow::holdToggled, this, [this] { holdToggled(); });
 
-    stake_ = new StakeControls(this);
-    stake_->move(kit::twips(240), kit::twips(3330));
-
-    seconds_ = makeTimeLabel(this, QStringLiteral("Label4"), QStringLiteral("秒"), QRect(3900, 3345, 1350, 330));
-    rate_ = makeTimeLabel(this, QStringLiteral("Label33"), QStringLiteral("回/分"), QRect(5400, 3345, 1560, 330));
-
-    const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7200, 3300, 2190, 720));
-    deal_ = buttons.deal;
-    draw_ = buttons.draw;
+    const HandSessionRow row = makeHandSessionRow(this, 3330, QStringLiteral("カードを交換"));
+    stake_ = row.stake;
+    seconds_ = row.seconds;
+    rate_ = row.rate;
+    deal_ = row.buttons.deal;
+    draw_ = row.buttons.draw;
     recreate_ = new QPushButton(QStringLiteral("初期化"), this);
     recreate_->setObjectName(QStringLiteral("Command2"));
     kit::placeTwips(recreate_, 240, 3765, 1095, 360);
@@ -98,12 +96,7 @@ void Jitusen::onLoad() { OpenPracticeSession(); }
 void Jitusen::onUnload() { ClosePracticeSession(); }
 
 void Jitusen::OpenPracticeSession() {
-    startMs_ = kit::clock().elapsedMs();
-    stake_->selectDefault();
-    cards_->clearHolds();
-    cards_->showBacks();
-    cards_->setInteractive(false);
-    setButtons(false);
+    startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
     log_.open();
 }
@@ -112,10 +105,7 @@ void Jitusen::ClosePracticeSession() {
     // Every record was written whole as its hand ended; nothing stays open.
 }
 
-void Jitusen::setButtons(bool holding) {
-    deal_->setVisible(!holding);
-    draw_->setVisible(holding);
-}
+void Jitusen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
 
 void Jitusen::writeElapsed() {
     seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));

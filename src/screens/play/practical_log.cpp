@@ -31,15 +31,6 @@ QByteArray stamp(const QDateTime& t) {
 
 }  // namespace
 
-QByteArray detailLogHeader() {
-    QByteArray line;
-    for (std::string_view h : kDetailLogHeadings) {
-        if (!line.isEmpty()) line += ',';
-        line += quoted(QByteArray(h.data(), qsizetype(h.size())));
-    }
-    return line;
-}
-
 QByteArray detailLogRecord(const DetailRecord& r) {
     vp::Hand dealt{}, replacements{};
     for (std::size_t i = 0; i < 5; ++i) {

@@ -18,6 +18,7 @@
 #include "cards/card.h"
 #include "cards/money.h"
 #include "kit/data_file.h"
+#include "screens/common/detail_log_columns.h"
 #include "screens/common/play_widgets.h"
 
 namespace screens {
@@ -36,19 +37,13 @@ struct DetailRecord {
     QString bestEv;    // expected value of the best hold
 };
 
-// The headings of the log's twelve items, in order.
-inline constexpr std::array<std::string_view, 12> kDetailLogHeadings = {
-    "日付", "賭金", "交換札", "配札", "自分最終札", "期待最終札", "自結", "期結", "自配当", "期配当", "自分期待値", "期待期待値"};
-
-// The header line, without its line end.
-QByteArray detailLogHeader();
 // A record line, without its line end:
 // "yy/MM/dd HH:mm:ss",stake,"replacements","dealt","player","best","RC","RC",pay,pay,"ev","ev"
 QByteArray detailLogRecord(const DetailRecord& record);
 
 class DetailLog {
 public:
-    static QString fileName() { return QStringLiteral("実戦明細.csv"); }
+    static QString fileName() { return detailLogFileName(); }
     static QString recreateQuestion() {
         return QStringLiteral("保存ファイルを新規に作り直しますか？過去のデータを消しますか?");
     }

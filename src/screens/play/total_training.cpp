@@ -3,8 +3,7 @@
 #include "kit/assets.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
-#include "kit/registry.h"
-#include "screens/ev/hand_over.h"
+#include "screens/common/ev_peek_hand.h"
 
 namespace screens {
 
@@ -373,9 +372,7 @@ void TotalTraining::TogglePeekMarkers() {
 void TotalTraining::ShowEvPeek() {
     if (session_.phase() != TotalSession::Phase::Holding) return;
     // The hand on the table and the pay column of its deal.
-    HandOverCards = session_.dealt();
-    HandOverPayTable = session_.dealPays();
-    kit::Registry::instance().show(QStringLiteral("KaH"));
+    openEvPeek(QStringLiteral("KaH"), EvPeekHand{session_.dealt(), session_.dealPays()});
     setEnabled(false);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/data_file.h"
-#include "screens/play/practical_log.h"
+#include "screens/common/detail_log_columns.h"
 #include "sim/results_table.h"
 
 namespace screens {
@@ -71,7 +71,7 @@ QString resultsColumns(const char* firstHeading) {
 
 QString practiceTemplate() {
     const auto& h = kDetailLogHeadings;
-    return head(QStringLiteral("実戦トレーニング明細"), DetailLog::fileName(), 12, "landscape") +
+    return head(QStringLiteral("実戦トレーニング明細"), detailLogFileName(), 12, "landscape") +
            QStringLiteral("header=%1\n").arg(QString::fromUtf8(detailLogHeader())) +
            columns({{h[0], 31, "text", "left"},
                     {h[1], 13, "number", "right"},

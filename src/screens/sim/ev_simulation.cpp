@@ -15,11 +15,10 @@
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
-#include "kit/registry.h"
 #include "kit/sound.h"
+#include "screens/common/ev_peek_hand.h"
 #include "screens/common/pay_box.h"
 #include "screens/common/play_widgets.h"
-#include "screens/ev/hand_over.h"
 #include "screens/sim/results_csv.h"
 #include "sim/evsim_table.h"
 
@@ -715,9 +714,7 @@ void Kihonstep055kairyo::OpenEvCheckForHand() {
     }
     // The pays shown are the pays handed over.
     takeFinishedPays();
-    HandOverCards = vp::dealtHand(store_.hand(n));
-    HandOverPayTable = payTableInMoney();
-    kit::Registry::instance().show(QStringLiteral("KaH2"));
+    openEvPeek(QStringLiteral("KaH2"), EvPeekHand{vp::dealtHand(store_.hand(n)), payTableInMoney()});
     setEnabled(false);
     checkEv_->setEnabled(false);
 }

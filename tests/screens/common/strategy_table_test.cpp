@@ -35,16 +35,21 @@ TEST(StrategyTable, RuleOrderCaptionsInTwoBlocksWithTheirNamedCells) {
     QWidget host;
     StrategyTable table(&host, fourColumns());
     ASSERT_EQ(table.counterColumns(), 4);
+    const QStringList captions = {"ロイヤルフラッシュ", "ストレートフラッシュ", "フォーカード", "フルハウス",
+                                  "後1枚でRF", "フラッシュ", "ストレート", "スリーカード",
+                                  "後1枚でSF", "ツーペア", "ハイペア", "後2枚でRF",
+                                  "後1枚でフラッシュ", "ローペア", "後1枚でST(両面）", "同じ柄のハイカード",
+                                  "後2枚でSF", "特殊なST", "違う柄のハイカード", "同じ柄の10とJQK",
+                                  "1枚のハイカード", "上記以外"};
     for (int r = 0; r < 22; ++r) {
         const auto* caption = host.findChild<QLabel*>(QStringLiteral("Label4_%1").arg(r));
         ASSERT_NE(caption, nullptr) << r;
-        const std::string_view want = vp::strategyCaption(static_cast<vp::StrategyCategory>(r));
-        EXPECT_EQ(caption->text().toStdString(), want) << r;
+        EXPECT_EQ(caption->text(), captions[r]) << r;
         for (const char* prefix : {"Label5", "Label7", "Label14", "Label8"})
             EXPECT_NE(host.findChild<QLabel*>(QStringLiteral("%1_%2").arg(prefix).arg(r)), nullptr) << prefix << r;
     }
-    EXPECT_EQ(table.caption(0)->text(), "ロイヤルフラッシュ");
-    EXPECT_EQ(table.caption(21)->text(), "上記以外");
+    EXPECT_EQ(table.caption(0), host.findChild<QLabel*>("Label4_0"));
+    EXPECT_EQ(table.caption(21), host.findChild<QLabel*>("Label4_21"));
     // Rows 11..21 stand beside rows 0..10, top aligned.
     EXPECT_EQ(table.caption(11)->y(), table.caption(0)->y());
     EXPECT_GT(table.caption(11)->x(), table.money(0)->x());

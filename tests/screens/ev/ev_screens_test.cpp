@@ -22,7 +22,6 @@
 #include "kit/random.h"
 #include "kit/registry.h"
 #include "kit/sound.h"
-#include "screens/ev/hand_over.h"
 #include "screens/ev/ev_peek.h"
 #include "screens/ev/ev_table.h"
 #include "screens/ev/simple_ev_table.h"
@@ -578,14 +577,19 @@ TEST_F(EvScreensTest, SimpleTablePaysWaitForRecalculation) {
 // ---------------------------------------------------------------------------
 // Peek screens
 
-void handOver(const vp::Hand& hand, const char* denomination, const char* coins) {
-    screens::HandOverCards = hand;
-    screens::HandOverPayTable = vp::payTableFor(vp::stakeFromTexts(denomination, coins), false);
+screens::EvPeekHand handOver(const vp::Hand& hand, const char* denomination, const char* coins) {
+    return {hand, vp::payTableFor(vp::stakeFromTexts(denomination, coins), false)};
+}
+
+template <class T>
+T* openPeek(const char* name, const screens::EvPeekHand& hand) {
+    T* peek = qobject_cast<T*>(screens::openEvPeek(QString::fromUtf8(name), hand));
+    EXPECT_NE(peek, nullptr) << name;
+    return peek;
 }
 
 TEST_F(EvScreensTest, PeekTableEqualsTheFullTableForTheSamePays) {
-    handOver({c(1), c(10), c(11), c(12), c(13)}, "＄１", "×１");
-    auto* peek = open<screens::KaH>("KaH");
+    auto* peek = openPeek<screens::KaH>("KaH", handOver({c(1), c(10), c(11), c(12), c(13)}, "＄１", "×１"));
     EXPECT_EQ(peek->windowTitle(), "期待値カンニング");
     EXPECT_EQ(pictureOf(peek, 1), "C1.GIF");
     // Money at $1 x 1 is the per-coin table of 期待値計算.
@@ -601,14 +605,12 @@ TEST_F(EvScreensTest, PeekTableEqualsTheFullTableForTheSamePays) {
 
 TEST_F(EvScreensTest, DoublingTheStakeDoublesOnlyTheExpectedValues) {
     const vp::Hand hand = {h(1), h(13), h(12), s(11), h(10)};
-    handOver(hand, "＄１", "×１");
-    auto* one = open<screens::KaH>("KaH");
+    auto* one = openPeek<screens::KaH>("KaH", handOver(hand, "＄１", "×１"));
     std::map<std::string, std::vector<std::string>> single;
     for (const auto& row : rowsOf(one->grid().table())) single[row[0]] = row;
     kit::Registry::instance().unload("KaH");
 
-    handOver(hand, "＄２", "×１");
-    auto* two = open<screens::KaH>("KaH");
+    auto* two = openPeek<screens::KaH>("KaH", handOver(hand, "＄２", "×１"));
     ASSERT_NE(one, two);
     int compared = 0;
     for (const auto& row : rowsOf(two->grid().table())) {
@@ -626,8 +628,7 @@ TEST_F(EvScreensTest, DoublingTheStakeDoublesOnlyTheExpectedValues) {
 }
 
 TEST_F(EvScreensTest, PeekSortButtons) {
-    handOver({c(1), d(10), h(9), s(13), c(3)}, "５０￠", "×５");
-    auto* peek = open<screens::KaH2>("KaH2");
+    auto* peek = openPeek<screens::KaH2>("KaH2", handOver({c(1), d(10), h(9), s(13), c(3)}, "５０￠", "×５"));
     EXPECT_EQ(peek->windowTitle(), "期待値確認");
     const Table byValue = rowsOf(peek->grid().table());
     click(peek, "Command4");
@@ -647,19 +648,17 @@ TEST_F(EvScreensTest, ClosingAPeekScreenEnablesItsOpenerIfStillOpen) {
     };
     for (const Case& cs : {Case{"KaH", "基本step03"}, Case{"KaH2", "Kihonstep055kairyo"}}) {
         kit::Screen* opener = r.show(cs.opener);
-        handOver({c(2), c(3), c(4), c(5), d(9)}, "＄１", "×１");
-        r.show(cs.peek);
+        openPeek<screens::EvPeekScreen>(cs.peek, handOver({c(2), c(3), c(4), c(5), d(9)}, "＄１", "×１"));
         opener->setEnabled(false);
         // A second request brings the open screen forward with its own hand.
-        handOver({s(2), s(3), s(4), s(5), d(9)}, "＄１", "×１");
-        auto* peek = qobject_cast<screens::EvPeekScreen*>(r.show(cs.peek));
+        auto* peek = openPeek<screens::EvPeekScreen>(cs.peek, handOver({s(2), s(3), s(4), s(5), d(9)}, "＄１", "×１"));
         ASSERT_NE(peek, nullptr);
         EXPECT_EQ(peek->handCards(), (vp::Hand{c(2), c(3), c(4), c(5), d(9)}));
         peek->close();
         EXPECT_FALSE(r.isLoaded(cs.peek));
         EXPECT_TRUE(opener->isEnabled()) << cs.peek;
         // Opened again, the screen shows the hand handed over now.
-        peek = qobject_cast<screens::EvPeekScreen*>(r.show(cs.peek));
+        peek = openPeek<screens::EvPeekScreen>(cs.peek, handOver({s(2), s(3), s(4), s(5), d(9)}, "＄１", "×１"));
         EXPECT_EQ(peek->handCards(), (vp::Hand{s(2), s(3), s(4), s(5), d(9)}));
 
         // With the opener closed in the meantime, closing changes nothing.
@@ -671,10 +670,18 @@ TEST_F(EvScreensTest, ClosingAPeekScreenEnablesItsOpenerIfStillOpen) {
     }
 }
 
+// Opened by name alone (no hand handed over), a peek screen shows no hand:
+// it has nothing to read but what its opener gives it.
+TEST_F(EvScreensTest, PeekScreenOpenedWithoutAHandShowsNone) {
+    auto* peek = open<screens::KaH2>("KaH2");
+    EXPECT_TRUE(rowsEmpty(peek->grid().table()));
+    EXPECT_EQ(pictureOf(peek, 3), "Face.GIF");
+    EXPECT_FALSE(child<QPushButton>(peek, "Command4")->isEnabled());
+}
+
 TEST_F(EvScreensTest, PeekScreenRefusesAHandOverThatIsNoHand) {
     for (const vp::Hand& bad : {vp::Hand{1, 2, 3, 4, 4}, vp::Hand{0, 0, 0, 0, 0}, vp::Hand{1, 2, 3, 4, 53}}) {
-        handOver(bad, "＄１", "×１");
-        auto* peek = open<screens::KaH>("KaH");
+        auto* peek = openPeek<screens::KaH>("KaH", handOver(bad, "＄１", "×１"));
         EXPECT_TRUE(rowsEmpty(peek->grid().table()));
         EXPECT_EQ(pictureOf(peek, 1), "Face.GIF");
         EXPECT_FALSE(child<QPushButton>(peek, "Command3")->isEnabled());

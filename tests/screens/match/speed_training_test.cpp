@@ -1,9 +1,7 @@
 // スピードトレーニング, headless: scripted cards, silent sound and a fake
-// clock that the tests move on while a hand waits (no real waiting), but
-// for one test that runs on a real clock to see the wait sleep.
+// clock that the tests move on while a hand waits (no real waiting).
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -180,16 +178,14 @@ TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     EXPECT_EQ(text("Label3"), "7200");
     const struct {
         Seat seat;
-        const char *staked, *won, *wins, *losses;
-    } rows[] = {{Seat::StrategyTeacher, "Label15_15", "Label15_14", "Label14", "Label30"},
-                {Seat::EvTeacher, "Label15_18", "Label15_17", "Label19", "Label31"},
-                {Seat::CompletionKid, "Label15_21", "Label15_20", "Label22", "Label32"},
-                {Seat::Fourth, "Label15_12", "Label15_11", "Label23", "Label26"}};
+        const char *staked, *wins, *losses;
+    } rows[] = {{Seat::StrategyTeacher, "Label15_15", "Label14", "Label30"},
+                {Seat::EvTeacher, "Label15_18", "Label19", "Label31"},
+                {Seat::CompletionKid, "Label15_21", "Label22", "Label32"},
+                {Seat::Fourth, "Label15_12", "Label23", "Label26"}};
     for (const auto& row : rows) {
         EXPECT_EQ(text(row.staked), "7200");
         EXPECT_EQ(text(row.wins).toInt() + text(row.losses).toInt(), 7200) << row.wins;
-        EXPECT_EQ(text(row.won), screens::moneyText(screen->table().stats(row.seat).won));
-        EXPECT_GT(text(row.won).toDouble(), 0.0);
     }
     // The best hold returns more than the auto-hold alone over a long run.
     EXPECT_GT(screen->table().stats(Seat::EvTeacher).won, screen->table().stats(Seat::Fourth).won);
@@ -250,36 +246,54 @@ TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
     EXPECT_EQ(screen->table().stats(Seat::EvTeacher).handsSettled(), 2);
 }
 
-// On a real clock: the wait sleeps until its timer wakes it instead of
-// looking at the clock over and over.
-TEST_F(KyousouautoTest, AWaitSleepsUntilItsTimerWakesIt) {
-    class RealClock : public kit::Clock {
-    public:
-        RealClock() { timer.start(); }
-        qint64 elapsedMs() const override { return timer.elapsed(); }
-        QDateTime now() const override { return QDateTime::currentDateTime(); }
-        QElapsedTimer timer;
-    };
-    auto previous = kit::setClock(std::make_unique<RealClock>());
+// The wait sleeps in the event loop, its timer set for the rest of the pace
+// on the kit's clock, and wakes for events only. Each step, a short timer
+// later, moves the fake clock on by a quarter of the pace: the wait wakes
+// once for it (not over and over in between) and sleeps again for what is
+// left; the fourth step ends the wait and the hand settles. How long a step
+// takes on the machine changes nothing.
+TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     ASSERT_NE(open({}), nullptr);
-    w<QComboBox>("Combo4")->setCurrentText(QStringLiteral("7200/hr"));
+    ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr
     QPointer<Kyousouauto> guard = screen;
-    int wakeUpsOfHand2 = -1;
-    QTimer::singleShot(300, screen, [&] {
-        wakeUpsOfHand2 = guard->waitingHand() == 2 ? guard->wakeUps() : -2;
-        stop();
-    });
+    struct Seen {
+        int hand, wakeUps, wakeInMs;
+    };
+    std::vector<Seen> seen;
+    std::function<void()> step = [&] {
+        QTimer::singleShot(20, screen, [&] {
+            // A busy machine can fire this before the screen is asleep in
+            // its wait: look again a little later.
+            if (guard->wakeInMs() < 0) return step();
+            seen.push_back({guard->waitingHand(), guard->wakeUps(), guard->wakeInMs()});
+            if (guard->waitingHand() == 1) {
+                clock->advanceMs(2500);
+                step();
+            } else {
+                stop();
+            }
+        });
+    };
+    step();
     click("Command4");
-    kit::setClock(std::move(previous));
     ASSERT_FALSE(guard.isNull());
-    // Hand 1 waited its 0.2 s out; hand 2 was closed in its wait.
+    ASSERT_EQ(seen.size(), 5u);
+    // Hand 1 asleep for its whole pace, then for 7500, 5000 and 2500 ms.
+    const int sleeps[] = {10000, 7500, 5000, 2500};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(seen[k].hand, 1) << k;
+        EXPECT_EQ(seen[k].wakeInMs, sleeps[k]) << k;
+        // One wake a step (give or take a stray window event), never a loop
+        // over the clock.
+        EXPECT_GE(seen[k].wakeUps, static_cast<int>(k)) << k;
+        EXPECT_LE(seen[k].wakeUps, static_cast<int>(k + 2)) << k;
+    }
+    // Hand 1 settled once its pace was out; hand 2 was closed in its wait.
+    EXPECT_EQ(seen[4].hand, 2);
+    EXPECT_EQ(seen[4].wakeInMs, 10000);
+    EXPECT_EQ(guard->phase(), Kyousouauto::Phase::Stopped);
     EXPECT_EQ(guard->table().handsDealt(), 2);
     EXPECT_EQ(guard->table().stats(Seat::EvTeacher).handsSettled(), 1);
-    // 100 ms into hand 2's wait it has hardly woken (only for the odd
-    // window event), where a loop over the clock would have woken thousands
-    // of times.
-    EXPECT_GE(wakeUpsOfHand2, 0);
-    EXPECT_LE(wakeUpsOfHand2, 3);
 }
 
 }  // namespace

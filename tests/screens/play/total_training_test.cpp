@@ -7,9 +7,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "cards/numfmt.h"
-#include "ev/engine.h"
-#include "ev/pays.h"
 #include "kit/assets.h"
 #include "kit/clock.h"
 #include "kit/random.h"
@@ -57,27 +54,6 @@ protected:
         return w<QLabel>(QStringLiteral("Label4_%1").arg(row))->palette().color(QPalette::Window);
     }
 };
-
-// The odds captions as the engine gives them for a hold at a pay column.
-struct OddsTexts {
-    QStringList counts, shares;
-    QString value, rate;
-};
-OddsTexts engineOdds(const vp::Hand& hand, int mask, const vp::MoneyPayTable& pays) {
-    const vp::OutcomeCounts oc = vp::countHoldOutcomes(hand)[static_cast<std::size_t>(mask)];
-    OddsTexts t;
-    const double total = oc.slot[10];
-    for (int k = 0; k <= 10; ++k) {
-        t.counts << QString::number(oc.slot[static_cast<std::size_t>(k)]);
-        t.shares << (k == 10 ? QStringLiteral("100%")
-                             : QString::fromStdString(vp::formatNumber(oc.slot[static_cast<std::size_t>(k)] / total,
-                                                                       "##0.####0%")));
-    }
-    t.value = QString::fromStdString(
-        vp::formatNumber(vp::expectedValue(oc, vp::payTableInMoney(pays)), "$#####0.###0"));
-    t.rate = QString::fromStdString(vp::formatNumber(1.0 - oc.slot[9] / total, "##0.###0%"));
-    return t;
-}
 
 // ---------------------------------------------------------------- start-up
 
@@ -184,12 +160,16 @@ TEST_F(TotalTest, LiveOddsFollowEveryToggleAndTheDrawPaysTheRoyal) {
     EXPECT_TRUE(w<QPushButton>("Command8")->isEnabled());
     for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->cardRow()->shownCard(p), kFourRoyal[static_cast<std::size_t>(p - 1)]);
     // Nothing held yet: the odds of drawing five.
-    const auto pays = vp::payTableFor(vp::stakeFromTexts("＄１", "×１"), false);
-    OddsTexts none = engineOdds(kFourRoyal, 0, pays);
-    EXPECT_EQ(column("Label26", 0, 10), none.counts);
-    EXPECT_EQ(text("Label26_10"), "1533939");
-    EXPECT_EQ(column("Label30", 0, 10), none.shares);
-    EXPECT_EQ(text("Label31"), none.value);
+    // Nothing held, five drawn: three royals (the hearts are broken), 448410
+    // coins over 1533939 draws.
+    const QStringList none = {"3",      "30",     "344",    "2124",    "3459",   "7507",
+                              "31502",  "71802",  "129552", "1287616", "1533939"};
+    EXPECT_EQ(column("Label26", 0, 10), none);
+    EXPECT_EQ(column("Label30", 0, 10),
+              QStringList({"0.00020%", "0.00196%", "0.02243%", "0.13847%", "0.22550%", "0.48939%", "2.05367%",
+                           "4.68089%", "8.44571%", "83.94180%", "100%"}));
+    EXPECT_EQ(text("Label31"), "$0.2923");
+    EXPECT_EQ(text("Label33"), "16.0582%");
 
     // The four hearts held by button, card and marker; the sound of each toggle.
     tick("Check4", false);
@@ -199,20 +179,19 @@ TEST_F(TotalTest, LiveOddsFollowEveryToggleAndTheDrawPaysTheRoyal) {
     click("Image2_4");  // the marker of an unheld card is clickable too
     EXPECT_EQ(screen->session().holdMask(), 0b11110);
     EXPECT_EQ(sound->played, QStringList({"Hold.wav", "Hold.wav", "Hold.wav", "Hold.wav"}));
-    const OddsTexts four = engineOdds(kFourRoyal, 0b11110, pays);
     // One royal, eight flushes, three straights, twelve high pairs of 47 draws.
-    EXPECT_EQ(column("Label26", 0, 10),
-              QStringList({"1", "0", "0", "0", "8", "3", "0", "0", "12", "23", "47"}));
-    EXPECT_EQ(column("Label26", 0, 10), four.counts);
-    EXPECT_EQ(column("Label30", 0, 10), four.shares);
-    EXPECT_EQ(text("Label30_0"), "2.12766%");
+    const QStringList four = {"1", "0", "0", "0", "8", "3", "0", "0", "12", "23", "47"};
+    EXPECT_EQ(column("Label26", 0, 10), four);
+    EXPECT_EQ(column("Label30", 0, 10),
+              QStringList({"2.12766%", "0.00000%", "0.00000%", "0.00000%", "17.02128%", "6.38298%", "0.00000%",
+                           "0.00000%", "25.53191%", "48.93617%", "100%"}));
     EXPECT_EQ(text("Label31"), "$6.8511");  // (250 + 48 + 12 + 12) / 47
     EXPECT_EQ(text("Label33"), "51.0638%");
     // Toggling a card twice gives the same table back.
     click("Image1_5");
     EXPECT_EQ(text("Label26_10"), "1");
     click("Image1_5");
-    EXPECT_EQ(column("Label26", 0, 10), four.counts);
+    EXPECT_EQ(column("Label26", 0, 10), four);
     EXPECT_EQ(text("Label31"), "$6.8511");
 
     // A stake change after the deal leaves the odds until the next toggle;
@@ -284,22 +263,27 @@ TEST_F(TotalTest, AidsAloneAndTogether) {
         int holdMask, markerMask;
         int madeRow, adviceRow, holdRow;  // -1: not counted
         QColor rowColourOf;               // background of the chart's row after the deal
+        QStringList odds;                 // the counts of the hold the aids left, every draw dealt out
     };
     const QColor yellow(255, 255, 0), green(0, 255, 0), white(255, 255, 255);
     const Case cases[] = {
         // A dealt flush held whole; a pair of fives neither held nor its own row.
-        {"flush", {h(2), h(5), h(8), h(11), h(13)}, true, false, false, 0b11111, 0, 5, -1, -1, white},
-        {"fives", {c(5), d(5), h(8), s(11), h(13)}, true, false, false, 0, 0, 21, -1, -1, white},
+        {"flush", {h(2), h(5), h(8), h(11), h(13)}, true, false, false, 0b11111, 0, 5, -1, -1, white,
+         {"0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "1"}},
+        {"fives", {c(5), d(5), h(8), s(11), h(13)}, true, false, false, 0, 0, 21, -1, -1, white,
+         {"2", "17", "387", "2271", "2819", "5357", "33075", "73683", "184944", "1231384", "1533939"}},
         // Advice marks, holds nothing.
-        {"advice", {h(5), c(5), h(8), h(11), h(2)}, false, true, false, 0, 0b10111, -1, 12, -1, yellow},
+        {"advice", {h(5), c(5), h(8), h(11), h(2)}, false, true, false, 0, 0b10111, -1, 12, -1, yellow,
+         {"3", "22", "387", "2271", "3467", "5479", "33075", "73683", "212868", "1202684", "1533939"}},
         // The chart's hold breaks the pair of fives for four hearts.
-        {"hold", {h(5), c(5), h(8), h(11), h(2)}, false, false, true, 0b10111, 0b10111, -1, -1, 12, green},
+        {"hold", {h(5), c(5), h(8), h(11), h(2)}, false, false, true, 0b10111, 0b10111, -1, -1, 12, green,
+         {"0", "0", "0", "0", "9", "0", "0", "0", "3", "35", "47"}},
         // A flush A K Q J 9: the made hand holds five, the chart lets the nine go.
         {"royal draw in a flush", {s(1), s(13), s(12), s(11), s(9)}, true, true, true, 0b11110, 0b11110, 5, 4, 4,
-         green},
+         green, {"1", "0", "0", "0", "7", "3", "0", "0", "12", "24", "47"}},
         // A pair of jacks with four to a royal: the chart adds its four to the pair.
         {"jacks and four royal", {h(1), h(13), h(12), h(11), c(11)}, true, false, true, 0b11111, 0b11110, 10, -1, 4,
-         green},
+         green, {"0", "0", "0", "0", "0", "0", "0", "0", "1", "0", "1"}},
     };
     for (const Case& k : cases) {
         ASSERT_NE(open({k.dealt.begin(), k.dealt.end()}), nullptr);
@@ -332,9 +316,7 @@ TEST_F(TotalTest, AidsAloneAndTogether) {
             EXPECT_EQ(rowBackground(chartRow), k.rowColourOf) << k.what;
         }
         // The odds are those of the hold the aids left.
-        EXPECT_EQ(column("Label26", 0, 10),
-                  engineOdds(k.dealt, k.holdMask, vp::payTableFor(vp::stakeFromTexts("＄１", "×１"), false)).counts)
-            << k.what;
+        EXPECT_EQ(column("Label26", 0, 10), k.odds) << k.what;
         kit::Registry::instance().unload(kName);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

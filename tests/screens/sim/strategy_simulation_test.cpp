@@ -20,6 +20,10 @@ using vp::test::repeated;
 
 // 2c 4d 6h 8s Tc dealt, all replaced by 3c 5d 7h 9s Jc: nothing.
 const std::vector<int> kLosingHand = {2, 17, 32, 47, 10, 3, 18, 33, 48, 11};
+// Ac Ad Kc Kd 2h, the chart holds the two pairs, 3c comes: two pair, +1.
+const std::vector<int> kTwoPairHand = {1, 14, 13, 26, 28, 3};
+// Jc Jd 2h 5s 9c, the chart holds the jacks, 3h 6s 8d come: the stake back.
+const std::vector<int> kJacksHand = {11, 24, 28, 44, 9, 29, 45, 21};
 
 template <class Screen>
 class SimTest : public playtest::PlayScreenTest<Screen> {
@@ -142,7 +146,9 @@ TEST_F(StrategySimTest, PayColumnForStakesWithAndWithoutTax) {
 }
 
 TEST_F(StrategySimTest, DefaultRunPlaysOneHourOfTwentyHands) {
-    open({}, 42);
+    std::vector<int> script = repeated(kLosingHand, 19);
+    script.insert(script.end(), kTwoPairHand.begin(), kTwoPairHand.end());
+    open(script);
     click("Command4");
     EXPECT_EQ(screen->machine().recordCount(), 1);
     EXPECT_EQ(text("Label3"), "20");
@@ -156,9 +162,12 @@ TEST_F(StrategySimTest, DefaultRunPlaysOneHourOfTwentyHands) {
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_FALSE(enabled("Command7"));
     EXPECT_TRUE(prompts->messages.isEmpty());
-    // The cards show the last hand's final cards.
-    EXPECT_NE(w<kit::ClickPicture>("Image1_1")->pixmap().cacheKey(), 0);
-    EXPECT_FALSE(text("Label6").isEmpty());
+    // The cards show the last hand's final cards, Ac Ad Kc Kd 3c, and its result.
+    const auto* cards = screen->findChild<screens::CardRow*>();
+    ASSERT_NE(cards, nullptr);
+    const vp::Hand last = {1, 14, 13, 26, 3};
+    for (int p = 1; p <= 5; ++p) EXPECT_EQ(cards->shownCard(p), last[static_cast<std::size_t>(p - 1)]) << p;
+    EXPECT_EQ(text("Label6"), "2 Pair");
 }
 
 TEST_F(StrategySimTest, ThreeHoursOfTenAndBrowsingPastEitherEnd) {
@@ -281,24 +290,34 @@ TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
     EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse("0.25"));
 }
 
+// At the defaults (2H of 20 hands, upper stop 10 x $1): ten hands of two pair
+// reach the upper stop at hand 10; the second session then runs its own 20
+// hands and closes at hand 30.
 TEST_F(LimitSimTest, LimitDefaultsRunTwoSessions) {
-    open({}, 5);
+    std::vector<int> script = repeated(kTwoPairHand, 10);
+    for (int k = 0; k < 30; ++k) script.insert(script.end(), kJacksHand.begin(), kJacksHand.end());
+    open(script);
     click("Command4");
     ASSERT_EQ(screen->machine().recordCount(), 2);
     const auto& m = screen->machine();
-    for (int k = 1; k <= 2; ++k) {
-        EXPECT_GE(m.record(k).finalTotal(), 1);
-        EXPECT_LE(m.record(k).finalTotal(), 20);
-    }
+    EXPECT_EQ(m.record(1).finalTotal(), 10);
+    EXPECT_EQ(m.record(1).totalHands, 10);
+    EXPECT_EQ(m.record(1).money.wallet, vp::Money::units(10));
+    EXPECT_EQ(m.record(2).finalTotal(), 20);
+    EXPECT_EQ(m.record(2).totalHands, 30);
+    EXPECT_EQ(m.record(2).money.wallet, vp::Money{});
     EXPECT_EQ(text("Label30"), "1");
-    EXPECT_EQ(text("Label12"), QString::number(m.record(1).finalTotal()));
+    EXPECT_EQ(text("Label12"), "10");
     EXPECT_TRUE(enabled("Command4"));
 }
 
 // ---------------------------------------------------------------- table and files
 
 TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
-    open({}, 21);
+    // Hour 1: 20 hands of two pair (+20); hour 2: 10 of two pair and 10 of jacks (+10).
+    std::vector<int> script = repeated(kTwoPairHand, 30);
+    for (int k = 0; k < 10; ++k) script.insert(script.end(), kJacksHand.begin(), kJacksHand.end());
+    open(script);
     choose("Combo3", "2H");
     click("Command4");
     click("Command6");
@@ -309,10 +328,21 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     ASSERT_EQ(g.rows(), 6);
     EXPECT_EQ(g.textMatrix(1, 0), "20");
     EXPECT_EQ(g.textMatrix(2, 0), "40");
+    EXPECT_EQ(g.textMatrix(1, 2), "20");
+    EXPECT_EQ(g.textMatrix(2, 2), "10");
+    EXPECT_EQ(g.textMatrix(1, 12), "20");  // 2P
+    EXPECT_EQ(g.textMatrix(2, 12), "10");
+    EXPECT_EQ(g.textMatrix(2, 13), "10");  // JB
+    EXPECT_EQ(g.textMatrix(3, 12), "30");
+    EXPECT_EQ(g.textMatrix(3, 13), "10");
+    // Priced at $1 x 1: 30 two pairs at 2 and 10 jacks at 1, the same in stakes.
     EXPECT_EQ(g.textMatrix(4, 0), "＄１×１");
     EXPECT_EQ(g.textMatrix(4, 2), "40");
     EXPECT_EQ(g.textMatrix(5, 2), "40");
-    for (int c = 5; c <= 13; ++c) EXPECT_EQ(g.textMatrix(4, c), g.textMatrix(5, c)) << c;
+    EXPECT_EQ(g.textMatrix(4, 12), "60");
+    EXPECT_EQ(g.textMatrix(5, 12), "60");
+    EXPECT_EQ(g.textMatrix(4, 13), "10");
+    EXPECT_EQ(g.textMatrix(5, 13), "10");
     // The three summary rows are selected (the header is no model row).
     const QModelIndexList selected = w<QTableView>("MG")->selectionModel()->selectedIndexes();
     EXPECT_EQ(selected.size(), 3 * 15);
@@ -323,9 +353,12 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_FALSE(enabled("Command7"));
     choose("Combo1", "＄５");
     click("Command6");
-    EXPECT_EQ(g.textMatrix(1, 2), std::to_string(screen->machine().record(1).money.wallet.roundedUnits()));
+    // The hours keep the amounts of the run; the money row prices at $5.
+    EXPECT_EQ(g.textMatrix(1, 2), "20");
     EXPECT_EQ(g.textMatrix(4, 0), "＄５×１");
     EXPECT_EQ(g.textMatrix(4, 2), "200");
+    EXPECT_EQ(g.textMatrix(4, 12), "300");
+    EXPECT_EQ(g.textMatrix(5, 12), "60");
 }
 
 TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {

@@ -1,8 +1,0 @@
-#include "screens/ev/hand_over.h"
-
-namespace screens {
-
-vp::Hand HandOverCards{};
-vp::MoneyPayTable HandOverPayTable{};
-
-}  // namespace screens

@@ -1,0 +1,141 @@
+# Checks the direction of use between the program's layers over the
+# #include lines of every file under src/.
+#
+#   cmake -DSOURCE_DIR=<folder holding src/> [-DSTAMP=<file>] -P check_layers.cmake
+#
+# The layers, from the bottom:
+#   core            src/cards, src/ev, src/strategy, src/sim (plain C++, no Qt)
+#   kit             src/kit (every file in it, whatever its name)
+#   screens         src/screens/*.h|*.cpp (the families' registration list)
+#   common          src/screens/common
+#   <family>        src/screens/<family> for every other folder there
+#   shell           src/shell
+#   app             src/app
+#
+# Each file may include its own layer and the layers its row of the table
+# below names; a family may include itself, common, the screens list, the kit
+# and the core, never another family (a screen of another family is opened
+# through the kit's registry with the values handed over). Includes that do
+# not name a folder of src/ (the standard library, Qt, a neighbour file by
+# its bare name) are not looked at. Any violation fails with one line per
+# include; a file in a folder of src/ that the table does not know fails too,
+# so that a new folder gets its place in the order before it is used.
+#
+# With STAMP the file is touched when the check passes (for the build).
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
+endif()
+set(src_root "${SOURCE_DIR}/src")
+if(NOT IS_DIRECTORY "${src_root}")
+  message(FATAL_ERROR "check_layers: no folder ${src_root}")
+endif()
+
+set(core_folders cards ev strategy sim)
+
+# The layer of a path relative to src/ ("screens/ev/ev_peek.h" -> "ev").
+# Sets out_var to the layer, or to "" for a path outside every layer.
+function(layer_of rel out_var)
+  set(layer "")
+  string(REGEX MATCH "^([^/]+)/(.*)$" m "${rel}")
+  if(m)
+    set(top "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    if(top IN_LIST core_folders)
+      set(layer core)
+    elseif(top STREQUAL "kit" OR top STREQUAL "shell" OR top STREQUAL "app")
+      set(layer "${top}")
+    elseif(top STREQUAL "screens")
+      if(rest MATCHES "^([^/]+)/")
+        set(layer "${CMAKE_MATCH_1}")
+      else()
+        set(layer screens)
+      endif()
+    endif()
+  endif()
+  set(${out_var} "${layer}" PARENT_SCOPE)
+endfunction()
+
+# May a file of layer `from` include a file of layer `to`?
+function(allowed from to out_var)
+  set(ok FALSE)
+  if(from STREQUAL to)
+    set(ok TRUE)
+  elseif(to STREQUAL "core")
+    set(ok TRUE)                                  # everyone uses the core
+  elseif(from STREQUAL "core")
+    set(ok FALSE)                                 # the core uses nothing above it
+  elseif(to STREQUAL "kit")
+    set(ok TRUE)                                  # every layer above the core uses the kit
+  elseif(from STREQUAL "kit")
+    set(ok FALSE)
+  elseif(from STREQUAL "app")
+    if(to STREQUAL "shell")
+      set(ok TRUE)                                # the app uses the shell, not the screens
+    endif()
+  elseif(from STREQUAL "shell")
+    if(NOT to STREQUAL "app")
+      set(ok TRUE)                                # the shell uses every family
+    endif()
+  elseif(from STREQUAL "screens")
+    set(ok FALSE)                                 # the list names no family's headers
+  elseif(from STREQUAL "common")
+    set(ok FALSE)                                 # common uses no family
+  else()                                          # a family
+    if(to STREQUAL "common" OR to STREQUAL "screens")
+      set(ok TRUE)
+    endif()
+  endif()
+  set(${out_var} ${ok} PARENT_SCOPE)
+endfunction()
+
+set(known_tops ${core_folders} kit screens shell app)
+
+file(GLOB_RECURSE files RELATIVE "${src_root}" "${src_root}/*.h" "${src_root}/*.hpp" "${src_root}/*.cpp" "${src_root}/*.cc")
+list(SORT files)
+set(violations "")
+set(checked 0)
+foreach(rel IN LISTS files)
+  layer_of("${rel}" from)
+  if(from STREQUAL "")
+    string(APPEND violations "  ${rel}: lies in no layer (src/ holds ${known_tops})\n")
+    continue()
+  endif()
+  math(EXPR checked "${checked} + 1")
+  file(STRINGS "${src_root}/${rel}" lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(target "${CMAKE_MATCH_1}")
+    if(NOT target MATCHES "^([^/]+)/")
+      continue()                                  # a bare name: the file's own folder or a library
+    endif()
+    if(NOT CMAKE_MATCH_1 IN_LIST known_tops)
+      continue()                                  # Qt, the standard library, test support
+    endif()
+    layer_of("${target}" to)
+    if(to STREQUAL "")
+      string(APPEND violations "  ${rel} (${from}) includes ${target}: a path in no layer\n")
+      continue()
+    endif()
+    allowed("${from}" "${to}" ok)
+    if(NOT ok)
+      string(APPEND violations "  ${rel} (${from}) includes ${target} (${to})\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes against the order of the layers "
+    "(app > shell > screens families > common > kit > core; families do not include each other):\n${violations}")
+endif()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "check_layers: no source files under ${src_root}")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()
+message(STATUS "Layers: ${checked} files, every include in order")
