@@ -1,5 +1,7 @@
 #include "kit/last_valid_edit.h"
 
+#include "kit/fit_text.h"
+
 namespace kit {
 
 LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
@@ -10,6 +12,7 @@ LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!box_->isModified()) lastValid_ = text;
     });
+    fitBox(box);  // a finished value is shown whole, from its first character
 }
 
 void LastValidEdit::write(const QString& text) {

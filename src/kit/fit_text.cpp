@@ -1,0 +1,243 @@
+#include "kit/fit_text.h"
+
+#include <QAbstractItemView>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVariant>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+qreal advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+// The font at `points`, whether `base` was given in points or in pixels.
+QFont sized(const QFont& base, qreal points) {
+    QFont f = base;
+    f.setPointSizeF(points);
+    return f;
+}
+
+qreal pointsOf(const QFont& font) {
+    if (font.pointSizeF() > 0) return font.pointSizeF();
+    // A pixel size: its points at the screen's 96 dots per inch.
+    return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 9.0;
+}
+
+}  // namespace
+
+FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints) {
+    FittedText fit;
+    fit.font = font;
+    fit.shown = text;
+    if (text.isEmpty() || advance(font, text) <= width) return fit;
+
+    // The largest size in whole steps (whole pixels) below the font's own that fits.
+    const qreal start = pointsOf(font);
+    for (qreal p = std::floor(start / kFitStepPoints + 1e-9) * kFitStepPoints; p >= minPoints - 1e-9;
+         p -= kFitStepPoints) {
+        if (p >= start - 1e-9) continue;
+        const QFont f = sized(font, p);
+        if (advance(f, text) <= width) {
+            fit.font = f;
+            return fit;
+        }
+    }
+
+    // Cut at the minimum: the longest beginning that fits with the mark.
+    fit.font = sized(font, std::min(minPoints, start));
+    fit.whole = false;
+    int keep = static_cast<int>(text.size()) - 1;
+    while (keep > 0 && advance(fit.font, text.left(keep) + kEllipsis) > width) --keep;
+    fit.shown = text.left(keep) + kEllipsis;
+    return fit;
+}
+
+// ---------------------------------------------------------------- grid cells
+
+namespace {
+
+class FitCellDelegate : public QStyledItemDelegate {
+public:
+    explicit FitCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem opt = option;
+            QStyledItemDelegate::initStyleOption(&opt, index);
+            const QString whole = opt.text;
+            const FittedText fit = fitIn(opt, whole);
+            if (!fit.whole) {
+                QToolTip::showText(event->globalPos(), whole, view, option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->features & QStyleOptionViewItem::HasDisplay) || option->text.isEmpty()) return;
+        const FittedText fit = fitIn(*option, option->text);
+        option->font = fit.font;
+        option->text = fit.shown;
+        option->textElideMode = Qt::ElideNone;  // already fitted: nothing more is cut
+    }
+
+private:
+    // The width the style gives the text of a cell: the cell less its margins.
+    static FittedText fitIn(const QStyleOptionViewItem& option, const QString& text) {
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : nullptr;
+        const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1 : 3;
+        int width = option.rect.width() - 2 * margin;
+        if (option.features & QStyleOptionViewItem::HasDecoration) width -= option.decorationSize.width() + margin;
+        return fitText(text, option.font, std::max(width, 1));
+    }
+};
+
+}  // namespace
+
+void fitCellsOf(QAbstractItemView* view) {
+    if (!view) return;
+    view->setItemDelegate(new FitCellDelegate(view));
+    view->setTextElideMode(Qt::ElideRight);  // never reached: the delegate fits every text first
+}
+
+// ---------------------------------------------------------------- boxes
+
+namespace {
+
+class BoxFitter : public QObject {
+public:
+    explicit BoxFitter(QLineEdit* box) : QObject(box), box_(box), base_(box->font()) {
+        setObjectName(QStringLiteral("kitBoxFitter"));
+        mark_ = new QLabel(QString(kEllipsis), box);
+        mark_->setObjectName(QStringLiteral("kitBoxFitMark"));
+        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark_->setAutoFillBackground(true);
+        mark_->setBackgroundRole(QPalette::Base);
+        mark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        mark_->hide();
+        box->installEventFilter(this);
+        // A text the program writes, and an edit finished without the focus
+        // (the focus leaving is seen below); never while the user types.
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!box_->isModified() && !box_->hasFocus()) refit();
+        });
+        connect(box, &QLineEdit::editingFinished, this, [this] {
+            if (!box_->hasFocus()) refit();
+        });
+        refit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_) {
+            switch (event->type()) {
+                case QEvent::FocusIn: showForEditing(); break;
+                case QEvent::FocusOut:
+                case QEvent::Resize:
+                case QEvent::Show:
+                    if (!box_->hasFocus()) refit();
+                    break;
+                default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The width the box gives its text.
+    QRect textRect() const {
+        QStyleOptionFrame opt;
+        opt.initFrom(box_);
+        opt.rect = box_->contentsRect();
+        opt.lineWidth = box_->hasFrame() ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box_) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        QRect r = box_->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box_);
+        r = r.marginsRemoved(box_->textMargins());
+        // The box keeps two pixels each side and one for the cursor.
+        return r.adjusted(2, 0, -3, 0);
+    }
+
+    void showForEditing() {
+        mark_->hide();
+        if (box_->font() != base_) box_->setFont(base_);
+        if (cut_) box_->setToolTip(QString());
+        cut_ = false;
+    }
+
+    void refit() {
+        const QRect r = textRect();
+        const FittedText fit = fitText(box_->text(), base_, std::max(r.width(), 1));
+        if (box_->font() != fit.font) box_->setFont(fit.font);
+        box_->setCursorPosition(0);  // shown from its first character
+        if (fit.whole) {
+            mark_->hide();
+            if (cut_) box_->setToolTip(QString());
+            cut_ = false;
+            return;
+        }
+        cut_ = true;
+        box_->setToolTip(box_->text());
+        mark_->setFont(fit.font);
+        const int w = static_cast<int>(std::ceil(QFontMetricsF(fit.font).horizontalAdvance(kEllipsis))) + 2;
+        mark_->setGeometry(r.right() + 3 - w, r.top(), w, r.height());
+        mark_->show();
+        mark_->raise();
+    }
+
+    QLineEdit* box_;
+    QFont base_;
+    QLabel* mark_ = nullptr;
+    bool cut_ = false;
+};
+
+}  // namespace
+
+void fitBox(QLineEdit* box) {
+    if (!box || box->findChild<QObject*>(QStringLiteral("kitBoxFitter"), Qt::FindDirectChildrenOnly)) return;
+    new BoxFitter(box);
+}
+
+// ---------------------------------------------------------------- captions
+
+void fitLabel(QLabel* label, qreal points) {
+    if (!label) return;
+    static const char* const kWhole = "kitFitWhole";
+    static const char* const kShown = "kitFitShown";
+    QString text = label->text();
+    // A caption cut by an earlier fit still stands for its whole text.
+    if (label->property(kShown).toString() == text && !text.isEmpty()) text = label->property(kWhole).toString();
+    QFont base = label->font();
+    base.setPointSizeF(points);
+    const FittedText fit = fitText(text, base, label->width());
+    label->setFont(fit.font);
+    if (fit.whole) {
+        if (!label->property(kShown).toString().isEmpty()) {
+            label->setToolTip(QString());
+            label->setProperty(kShown, QString());
+            label->setProperty(kWhole, QString());
+        }
+        if (label->text() != text) label->setText(text);
+        return;
+    }
+    label->setProperty(kWhole, text);
+    label->setProperty(kShown, fit.shown);
+    label->setText(fit.shown);
+    label->setToolTip(text);
+}
+
+}  // namespace kit
