@@ -441,6 +441,15 @@ TEST_F(StrategySimTest, LiveHourExtremesShowFractionsAndTheHourKeepsWholeUnits) 
 }
 
 TEST_F(StrategySimTest, ResultsTableKeepsTheHourColumnAtItsWidth) {
+    // The program's own type, whose header would ask more than 500 twips.
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), before.family()});
+    QApplication::setFont(font);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
     open({}, 3);
     click("Command4");
     click("Command6");
