@@ -1,6 +1,8 @@
 #include "kit/fit_text.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -85,25 +87,41 @@ public:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->features & QStyleOptionViewItem::HasDisplay) || option->text.isEmpty()) return;
-        const FittedText fit = fitIn(*option, option->text);
-        option->font = fit.font;
-        option->text = fit.shown;
-        option->textElideMode = Qt::ElideNone;  // already fitted: nothing more is cut
+    // The cell's background, selection and focus as the style draws them;
+    // its text fitted and drawn here, a narrow margin from the cell's edges
+    // so that long numbers keep as large a type as they can.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        QStyledItemDelegate::initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+
+        const FittedText fit = fitIn(opt, text);
+        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        painter->save();
+        painter->setFont(fit.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        painter->drawText(textRect(opt), static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, fit.shown);
+        painter->restore();
     }
 
 private:
-    // The width the style gives the text of a cell: the cell less its margins.
+    static constexpr int kMargin = 2;  // pixels between a cell's edge and its text
+
+    static QRect textRect(const QStyleOptionViewItem& option) {
+        QRect r = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        if (option.features & QStyleOptionViewItem::HasDecoration) r.setLeft(r.left() + option.decorationSize.width() + kMargin);
+        return r;
+    }
+
     static FittedText fitIn(const QStyleOptionViewItem& option, const QString& text) {
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : nullptr;
-        const int margin = style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1 : 3;
-        int width = option.rect.width() - 2 * margin;
-        if (option.features & QStyleOptionViewItem::HasDecoration) width -= option.decorationSize.width() + margin;
-        return fitText(text, option.font, std::max(width, 1));
+        return fitText(text, option.font, std::max(textRect(option).width(), 1));
     }
 };
 
