@@ -175,6 +175,10 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
+    void refitUnlessEdited() {
+        if (!box_->hasFocus()) refit();
+    }
+
 private:
     // The width the box gives its text.
     QRect textRect() const {
@@ -228,6 +232,13 @@ private:
 void fitBox(QLineEdit* box) {
     if (!box || box->findChild<QObject*>(QStringLiteral("kitBoxFitter"), Qt::FindDirectChildrenOnly)) return;
     new BoxFitter(box);
+}
+
+void refitBox(QLineEdit* box) {
+    if (!box) return;
+    if (auto* fitter = dynamic_cast<BoxFitter*>(
+            box->findChild<QObject*>(QStringLiteral("kitBoxFitter"), Qt::FindDirectChildrenOnly)))
+        fitter->refitUnlessEdited();
 }
 
 // ---------------------------------------------------------------- captions

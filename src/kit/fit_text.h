@@ -44,6 +44,9 @@ void fitCellsOf(QAbstractItemView* view);
 // the box has the focus it shows its text in its own type for editing.
 // Owned by the box; idempotent.
 void fitBox(QLineEdit* box);
+// Shows a fitted box's text by the rule again after an edit the program
+// finished for it; a box the user is in (it has the focus) is left alone.
+void refitBox(QLineEdit* box);
 
 // A caption keeps the type of `points` when its text fits its width and
 // shrinks by the fit rule when not (cut with "…" and a tooltip only below

@@ -264,18 +264,22 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
         const char* typed;
         int whole;
     } cases[] = {{"976.5432", -1}, {"47", 1}, {"1.5", 1}, {"999999.9999", 0}};
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.typed);
+    for (const auto& k : cases)
+    for (bool byTheProgram : {false, true}) {  // the user ends the edit, or a run ends it for them
+        SCOPED_TRACE(std::string(k.typed) + (byTheProgram ? " finished by the program" : ""));
         QLineEdit box(QStringLiteral("1"));
         QFont f = box.font();
         f.setPointSizeF(9);
         box.setFont(f);
         box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box.resize(37, 18);  // a pay box: 555 twips
-        new kit::LastValidEdit(&box, [](const QString&) { return true; }, {});
+        auto* edit = new kit::LastValidEdit(&box, [](const QString&) { return true; }, {});
         box.selectAll();
         QTest::keyClicks(&box, QString::fromUtf8(k.typed));
-        emit box.editingFinished();
+        if (byTheProgram)
+            edit->finish();
+        else
+            emit box.editingFinished();
 
         EXPECT_EQ(box.text(), QString::fromUtf8(k.typed));
         EXPECT_EQ(box.cursorPosition(), 0);  // the start of the number is in view
