@@ -146,7 +146,8 @@ public:
         mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark_->setAutoFillBackground(true);
         mark_->setBackgroundRole(QPalette::Base);
-        mark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        mark_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        mark_->setContentsMargins(0, 0, 0, 0);
         mark_->hide();
         box->installEventFilter(this);
         // A text the program writes, and an edit finished without the focus
@@ -215,8 +216,11 @@ private:
         cut_ = true;
         box_->setToolTip(box_->text());
         mark_->setFont(fit.font);
-        const int w = static_cast<int>(std::ceil(QFontMetricsF(fit.font).horizontalAdvance(kEllipsis))) + 2;
-        mark_->setGeometry(r.right() + 3 - w, r.top(), w, r.height());
+        // The mark covers the box from the end of the part shown whole, so no
+        // cut glyph shows beside it.
+        const int from = r.left() + static_cast<int>(std::floor(advance(fit.font, fit.shown.chopped(1))));
+        const int right = r.right() + 3;  // the inner edge of the frame
+        mark_->setGeometry(from, r.top(), std::max(right - from + 1, 1), r.height());
         mark_->show();
         mark_->raise();
     }
