@@ -90,8 +90,9 @@ std::optional<Money> Money::dividedExactly(std::int64_t k) const {
     return Money{scaled / k};
 }
 
-std::optional<PayPerCoin> PayPerCoin::parse(std::string_view text) {
-    text = trimmed(text);
+std::optional<PayPerCoin> PayPerCoin::parse(std::string_view typed) {
+    const std::string halfWidth = halfWidthDigits(typed);
+    std::string_view text = trimmed(halfWidth);
     std::int64_t value = 0;
     int places = 0;
     bool anyDigit = false, afterPoint = false;

@@ -68,7 +68,8 @@ struct PayPerCoin {
     static constexpr std::int64_t kMaxWhole = 1'000'000;
     static constexpr PayPerCoin whole(std::int64_t pay) { return PayPerCoin{pay * kScale}; }
     // Accepts digits with at most one decimal point ("9", "8.5", ".25",
-    // "3.", "0.0001", "1000000"), spaces around them allowed, and digits
+    // "3.", "0.0001", "1000000"), full-width digits and full stop as the
+    // half-width ones ("４７", "１．５"), spaces around them allowed, and digits
     // beyond the fourth decimal only when they are zeros. Refuses (gives
     // nothing) an empty text, a sign, an exponent ("1e3"), grouping commas,
     // "inf"/"nan", any other character, a fifth non-zero decimal and a

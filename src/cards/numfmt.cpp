@@ -242,4 +242,28 @@ std::string scaledText(std::int64_t scaled, int decimals) {
     return plainText(decimalOfScaled(scaled, decimals));
 }
 
+std::string halfWidthDigits(std::string_view text) {
+    // U+FF10..U+FF19 are EF BC 90..99, U+FF0E is EF BC 8E.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xEF &&
+            static_cast<unsigned char>(text[i + 1]) == 0xBC) {
+            const auto third = static_cast<unsigned char>(text[i + 2]);
+            if (third >= 0x90 && third <= 0x99) {
+                out.push_back(static_cast<char>('0' + (third - 0x90)));
+                i += 2;
+                continue;
+            }
+            if (third == 0x8E) {
+                out.push_back('.');
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 }  // namespace vp

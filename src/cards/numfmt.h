@@ -39,4 +39,10 @@ std::string formatScaled(std::int64_t scaled, int decimals, std::string_view pat
 // Plain text of the exact value scaled / 10^decimals (no trailing zeros).
 std::string scaledText(std::int64_t scaled, int decimals);
 
+// A number as a Japanese keyboard types it, in the half-width form the
+// parsers read: the full-width digits "０".."９" (UTF-8) become "0".."9" and
+// the full-width full stop "．" becomes "."; every other byte is kept, so
+// text that is no number stays no number ("４７" -> "47", "１．５" -> "1.5").
+std::string halfWidthDigits(std::string_view text);
+
 }  // namespace vp

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPalette>
 
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 
 namespace kit {
@@ -84,11 +85,13 @@ void GridView::setUp() {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);  // a text wider than its cell is cut off
+    fitCellsOf(this);  // a text wider than its cell shrinks, and is cut only with a visible mark
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Columns keep the widths the grid gives them, however narrow.
+    horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     refresh();

@@ -1,5 +1,7 @@
 #include "kit/last_valid_edit.h"
 
+#include "kit/fit_text.h"
+
 namespace kit {
 
 LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
@@ -10,6 +12,7 @@ LastValidEdit::LastValidEdit(QLineEdit* box, Check check, Accepted accepted)
     connect(box, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!box_->isModified()) lastValid_ = text;
     });
+    fitBox(box);  // a finished value is shown whole, from its first character
 }
 
 void LastValidEdit::write(const QString& text) {
@@ -19,14 +22,18 @@ void LastValidEdit::write(const QString& text) {
 
 bool LastValidEdit::finish() {
     const QString text = box_->text();
-    if (text == lastValid_) return true;
-    if (!check_(text)) {
-        box_->setText(lastValid_);
-        return false;
+    bool taken = true;
+    if (text != lastValid_) {
+        if (check_(text)) {
+            lastValid_ = text;
+            if (accepted_) accepted_(text);
+        } else {
+            box_->setText(lastValid_);
+            taken = false;
+        }
     }
-    lastValid_ = text;
-    if (accepted_) accepted_(text);
-    return true;
+    refitBox(box_);  // an edit finished for the user is shown as a finished one
+    return taken;
 }
 
 LastValidEdit* LastValidEdit::of(QLineEdit* box) {

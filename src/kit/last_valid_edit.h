@@ -2,6 +2,7 @@
 // an edit (Return, or the focus leaving the box), an accepted text becomes
 // the box's value; a refused one is replaced by the last accepted text, so
 // the box always shows the value in use. Keystrokes in between are not read.
+// Outside an edit the box shows its text by the fit rule (kit/fit_text.h).
 #pragma once
 
 #include <QLineEdit>

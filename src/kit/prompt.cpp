@@ -1,5 +1,7 @@
 #include "kit/prompt.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace kit {
@@ -8,6 +10,34 @@ QString programTitle() { return QStringLiteral("Velmora 9/6"); }
 
 namespace {
 
+// A Yes/No question without an icon that only its two buttons (or their
+// keys) answer: Escape and the window's close button do nothing, so backing
+// out never counts as either answer.
+class AnswerOnlyBox : public QMessageBox {
+public:
+    AnswerOnlyBox(const QString& title, const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent) {
+        setDefaultButton(QMessageBox::Yes);
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 class BoxPrompter : public Prompter {
 public:
     void message(QWidget* parent, const QString& text) override {
@@ -15,8 +45,7 @@ public:
         box.exec();
     }
     bool askYesNo(QWidget* parent, const QString& text, const QString& title) override {
-        QMessageBox box(QMessageBox::Question, title.isEmpty() ? programTitle() : title, text,
-                        QMessageBox::Yes | QMessageBox::No, parent);
+        AnswerOnlyBox box(title.isEmpty() ? programTitle() : title, text, parent);
         return box.exec() == QMessageBox::Yes;
     }
 };

@@ -23,7 +23,8 @@ public:
     // title.
     virtual void message(QWidget* parent, const QString& text) = 0;
     // A Yes/No question under the given window title (the program's title
-    // when none is given); true for Yes.
+    // when none is given), without an icon, Yes the default; true for Yes.
+    // Only Yes and No answer it: it cannot be cancelled.
     virtual bool askYesNo(QWidget* parent, const QString& text, const QString& title = QString()) = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "cards/deal.h"
 #include "cards/decode.h"
+#include "cards/numfmt.h"
 #include "strategy/chart_uses.h"
 
 namespace vp::sim {
@@ -13,8 +14,10 @@ namespace {
 template <std::size_t N>
 int multiplierOf(std::string_view text, const std::array<std::string_view, N>& texts,
                  const std::array<int, N>& multipliers) {
+    // Digits count alike in either width: "10倍" is the item "１０倍".
+    const std::string typed = halfWidthDigits(text);
     for (std::size_t i = 0; i < N; ++i)
-        if (texts[i] == text) return multipliers[i];
+        if (halfWidthDigits(texts[i]) == typed) return multipliers[i];
     return 0;
 }
 
@@ -63,7 +66,9 @@ std::vector<int> handsPerHourChoices() {
 }
 
 SimMachine::SimMachine(SimKind kind) : kind_(kind) {
-    live_.money.extremes = kind == SimKind::Strategy ? PlayerStats::Extremes::WholeUnits : PlayerStats::Extremes::Exact;
+    // The live extremes are exact on both machines; the strategy machine's
+    // hour records keep them in whole units (see storeClosed).
+    live_.money.extremes = PlayerStats::Extremes::Exact;
     store_.assign(1, live_);
     stake_ = stakeFromTexts(kDenominationTexts[5], kCoinsTexts[0]);
 }
@@ -102,7 +107,13 @@ void SimMachine::beginRun() {
 
 bool SimMachine::storeClosed(int slot) {
     if (slot < 1 || slot > lastSlot()) return false;
-    store_[static_cast<std::size_t>(slot)] = live_;
+    SimCounters& record = store_[static_cast<std::size_t>(slot)];
+    record = live_;
+    if (kind_ == SimKind::Strategy) {
+        // An hour keeps its extremes as whole units, an exact half to the even one.
+        record.money.highest = Money::units(record.money.highest.roundedUnits());
+        record.money.lowest = Money::units(record.money.lowest.roundedUnits());
+    }
     live_.clearPeriod();
     return true;
 }

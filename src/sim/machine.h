@@ -63,7 +63,8 @@ inline constexpr std::array<int, 9> kUpperStopMultipliers = {1, 2, 3, 4, 5, 10, 
 inline constexpr std::array<std::string_view, 8> kLowerStopTexts = {
     "５倍", "１０倍", "１５倍", "２０倍", "２５倍", "３０倍", "４０倍", "５０倍"};
 inline constexpr std::array<int, 8> kLowerStopMultipliers = {5, 10, 15, 20, 25, 30, 40, 50};
-// The multiplier of a stop text of either list; 0 for any other text.
+// The multiplier of a stop text of either list, its digits typed in either
+// width ("10倍" as "１０倍"); 0 for any other text.
 int upperStopMultiplier(std::string_view text);
 int lowerStopMultiplier(std::string_view text);
 

@@ -219,6 +219,35 @@ TEST(PayPerCoin, ReadsAPayBox) {
     EXPECT_EQ(PayPerCoin::whole(800).text(), "800");
 }
 
+TEST(PayPerCoin, FullWidthDigitsAndStopReadAsHalfWidthOnes) {
+    // Typed in full width, in half width and mixed: the same pay.
+    const struct {
+        const char* fullWidth;
+        const char* halfWidth;
+    } same[] = {
+        {"４７", "47"},     {"１．５", "1.5"},   {"．２５", ".25"}, {"０", "0"},
+        {"1０0", "100"},    {" ９ ", " 9 "},     {"３．", "3."},     {"１００００００", "1000000"},
+        {"0．0001", "0.0001"},
+    };
+    for (const auto& k : same) {
+        const std::optional<PayPerCoin> typed = PayPerCoin::parse(k.fullWidth);
+        ASSERT_TRUE(typed) << k.fullWidth;
+        EXPECT_EQ(typed, PayPerCoin::parse(k.halfWidth)) << k.fullWidth;
+    }
+    // Other text stays refused: full-width signs, commas, spaces, letters,
+    // the ideographic full stop, kanji numerals and two stops.
+    for (const char* refused : {"－１", "＋１", "１，０００", "１　２", "ａ", "１。５", "四七", "１．．５",
+                                "１０００００１", "０．００００１", "４７円"})
+        EXPECT_FALSE(PayPerCoin::parse(refused)) << refused;
+}
+
+TEST(NumberText, HalfWidthDigitsFoldOnlyDigitsAndTheStop) {
+    EXPECT_EQ(vp::halfWidthDigits("０１２３４５６７８９．"), "0123456789.");
+    EXPECT_EQ(vp::halfWidthDigits("１０倍"), "10倍");
+    EXPECT_EQ(vp::halfWidthDigits("ｘ－，。"), "ｘ－，。");
+    EXPECT_EQ(vp::halfWidthDigits("\xEF\xBC"), "\xEF\xBC");  // a cut sequence is kept as it is
+}
+
 TEST(PayPerCoin, StakeTimesPayIsExact) {
     const struct {
         const char *stake, *pay;

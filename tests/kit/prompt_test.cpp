@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <gtest/gtest.h>
@@ -82,6 +83,62 @@ TEST_F(RealPrompts, AMessageHasTheProgramsTitleAndAnOkButton) {
     EXPECT_EQ(seen->title, QStringLiteral("Velmora 9/6"));
     EXPECT_EQ(seen->text, QStringLiteral("使っています"));
     EXPECT_EQ(seen->buttons, QStringList{QStringLiteral("OK")});
+}
+
+// Backing out of a question: Escape and the window's close are tried on the
+// open box, then the given button answers it. What the box showed and
+// whether it stayed open through each try are noted.
+struct BackOut {
+    bool stayedAfterEscape = false;
+    bool stayedAfterClose = false;
+    QMessageBox::Icon icon = QMessageBox::Question;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    bool seen = false;
+};
+
+std::shared_ptr<BackOut> backOutOfNextBox(QMessageBox::StandardButton answer) {
+    auto out = std::make_shared<BackOut>();
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, out, answer] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) {
+            if (++*tries > 300) poll->deleteLater();
+            return;
+        }
+        out->seen = true;
+        out->icon = box->icon();
+        if (QPushButton* d = box->defaultButton()) out->defaultButton = box->standardButton(d);
+        QTest::keyClick(box, Qt::Key_Escape);
+        out->stayedAfterEscape = box->isVisible();
+        if (box->isVisible()) {
+            box->close();
+            out->stayedAfterClose = box->isVisible();
+        }
+        if (box->isVisible()) {
+            if (QAbstractButton* b = box->button(answer)) b->click();
+            else box->done(QMessageBox::Cancel);
+        }
+        poll->deleteLater();
+    });
+    poll->start(10);
+    return out;
+}
+
+TEST_F(RealPrompts, AQuestionHasNoIconAndOnlyItsTwoButtonsAnswerIt) {
+    for (QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        const auto out = backOutOfNextBox(answer);
+        const bool yes = kit::prompter().askYesNo(nullptr, QStringLiteral("作り直しますか?"),
+                                                  QStringLiteral("ファイル作り直し"));
+        ASSERT_TRUE(out->seen);
+        EXPECT_TRUE(out->stayedAfterEscape);
+        EXPECT_TRUE(out->stayedAfterClose);
+        EXPECT_EQ(yes, answer == QMessageBox::Yes);  // the button's answer, not Escape's
+        EXPECT_EQ(out->icon, QMessageBox::NoIcon);
+        EXPECT_EQ(out->defaultButton, QMessageBox::Yes);
+    }
 }
 
 }  // namespace

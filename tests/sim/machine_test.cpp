@@ -144,7 +144,7 @@ TEST(SimHand, StakeOfEachDealAndExtremesByMachine) {
         EXPECT_EQ(h.chartRow, rowOf(StrategyCategory::StraightFlush));
         EXPECT_EQ(h.score.category, HandCategory::StraightFlush);
         EXPECT_EQ(m.counters().money.wallet, money("24.5"));
-        EXPECT_EQ(m.counters().money.highest, kind == SimKind::Strategy ? money("24") : money("24.5"));
+        EXPECT_EQ(m.counters().money.highest, money("24.5"));  // live: exact on both machines
         EXPECT_EQ(m.counters().finals.won[1], money("25"));
 
         SimMachine loser(kind);
@@ -153,8 +153,43 @@ TEST(SimHand, StakeOfEachDealAndExtremesByMachine) {
         ScriptedRandom lose(concat({kLosingDeal, kLosingDraw}));
         loser.playHand(lose);
         EXPECT_EQ(loser.counters().money.wallet, money("-0.5"));
-        EXPECT_EQ(loser.counters().money.lowest, kind == SimKind::Strategy ? money("0") : money("-0.5"));
+        EXPECT_EQ(loser.counters().money.lowest, money("-0.5"));
     }
+}
+
+TEST(StrategyRun, LiveExtremesAreExactAndTheHourKeepsThemInWholeUnits) {
+    // 50 cents: a straight flush first (wallet 24.5), then nine losing hands.
+    SimMachine m(SimKind::Strategy);
+    m.setStake(stakeFromTexts("５０￠", "×１"));
+    m.setPlannedHours(1);
+    m.setHandsPerHour(10);
+    ScriptedRandom random(concat({kStraightFlush, repeated(concat({kLosingDeal, kLosingDraw}), 9)}));
+    m.beginRun();
+    m.playRunHand(random);
+    m.setHoldByChart(false);
+    for (int hand = 1; hand < 10; ++hand) {
+        EXPECT_EQ(m.counters().money.highest, money("24.5")) << hand;
+        m.playRunHand(random);
+    }
+    m.endRun();
+    EXPECT_EQ(m.record(1).money.highest, money("24"));  // a half goes to the even unit
+
+    // 5 cents, ten losing hands: the live lowest follows every 5 cents.
+    SimMachine five(SimKind::Strategy);
+    five.setStake(stakeFromTexts("５￠", "×１"));
+    five.setPlannedHours(1);
+    five.setHandsPerHour(10);
+    five.setHoldByChart(false);
+    ScriptedRandom lose(repeated(concat({kLosingDeal, kLosingDraw}), 10));
+    five.beginRun();
+    five.playRunHand(lose);
+    EXPECT_EQ(five.counters().money.lowest, money("-0.05"));
+    for (int hand = 2; hand <= 9; ++hand) five.playRunHand(lose);
+    EXPECT_EQ(five.counters().money.lowest, money("-0.45"));
+    five.playRunHand(lose);
+    five.endRun();
+    EXPECT_EQ(five.record(1).money.lowest, money("0"));  // -0.5: to the even unit
+    EXPECT_EQ(five.record(1).money.wallet, money("-0.5"));
 }
 
 TEST(SimHand, StakedAddsEachHandsOwnStake) {
@@ -326,7 +361,12 @@ TEST(StopTexts, Multipliers) {
     EXPECT_EQ(upperStopMultiplier("２５倍"), 0);
     EXPECT_EQ(lowerStopMultiplier("２５倍"), 25);
     EXPECT_EQ(lowerStopMultiplier("１倍"), 0);
-    EXPECT_EQ(lowerStopMultiplier("25倍"), 0);
+    // Digits count alike in either width; any other text is no item.
+    EXPECT_EQ(lowerStopMultiplier("25倍"), 25);
+    EXPECT_EQ(upperStopMultiplier("1０倍"), 10);
+    EXPECT_EQ(lowerStopMultiplier("25"), 0);
+    EXPECT_EQ(lowerStopMultiplier("２５ 倍"), 0);
+    EXPECT_EQ(upperStopMultiplier("10.倍"), 0);
     EXPECT_EQ(plannedHourChoices().size(), 30u);
     EXPECT_EQ(plannedHourChoices().back(), 1000);
     EXPECT_EQ(handsPerHourChoices().size(), 22u);

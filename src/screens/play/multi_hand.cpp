@@ -5,6 +5,7 @@
 
 #include "cards/autohold.h"
 #include "kit/clock.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 
 namespace screens {
@@ -126,12 +127,7 @@ JitusenMulti::~JitusenMulti() = default;
 void JitusenMulti::fitMainResult() {
     // The main hand's line keeps its large type unless the text would not fit
     // the label ("Jacks or Better"); then the type shrinks until it does.
-    QLabel* label = results_[0];
-    QFont font = label->font();
-    font.setPointSizeF(kMainResultPoints);
-    while (font.pointSizeF() > 8 && QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
-        font.setPointSizeF(font.pointSizeF() - 0.75);
-    label->setFont(font);
+    kit::fitLabel(results_[0], kMainResultPoints);
 }
 
 void JitusenMulti::showEvent(QShowEvent* event) {

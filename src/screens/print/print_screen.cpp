@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "cards/numfmt.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -26,7 +28,8 @@ const PrintScreenConfig kScreens[] = {
 
 // A page box's text as a page number: a whole number of at least 1.
 std::optional<int> pageNumber(const QString& text) {
-    const QString t = text.trimmed();
+    // Digits typed in full width count as the half-width ones.
+    const QString t = QString::fromStdString(vp::halfWidthDigits(text.toStdString())).trimmed();
     if (t.isEmpty()) return std::nullopt;
     for (QChar c : t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
@@ -63,6 +66,8 @@ PrintScreen::PrintScreen(const PrintScreenConfig& config, QWidget* parent)
     last_->setObjectName(QStringLiteral("Text2"));
     last_->setAlignment(Qt::AlignRight);
     kit::placeTwips(last_, 2100, 45, 495, 270);
+    kit::fitBox(first_);
+    kit::fitBox(last_);
     kit::makeControl<QLabel>(this, QStringLiteral("ﾍﾟｰｼﾞを印刷します"), QStringLiteral("Label2"),
                              QRect(2625, 105, 1800, 270));
     print_ = kit::makeControl<QPushButton>(this, QStringLiteral("印刷"), QStringLiteral("Command1"),

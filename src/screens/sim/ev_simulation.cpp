@@ -12,6 +12,7 @@
 
 #include "cards/decode.h"
 #include "kit/clock.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -164,9 +165,11 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     trialCount_->setStyleSheet(QStringLiteral("background: #FFFF80; color: black;"));
     trialCount_->setEnabled(false);
     kit::placeTwips(trialCount_, 1545, 1035, 1020, 270);
+    kit::fitBox(trialCount_);
     tax_ = new QCheckBox(QStringLiteral("３０％税金含み計算を使う"), this);
     tax_->setObjectName(QStringLiteral("Check1"));
-    tax_->setStyleSheet(QString::fromLatin1(kWhite));
+    // Greyed like every other control while a run locks it.
+    tax_->setStyleSheet(QStringLiteral("QCheckBox { color: white; } QCheckBox:disabled { color: #9fbf9f; }"));
     kit::placeTwips(tax_, 2850, 330, 2460, 300);
     create_ = makeButton(QStringLiteral("Command1"), QStringLiteral("カードを作成"), 2835, 1260, 1695, 510);
     handsPlayed_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("0"), 930, 1500, 1575, 300,
@@ -207,7 +210,12 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     listView_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     listView_->horizontalHeader()->setHighlightSections(false);
     kit::placeTwips(listView_, 5910, 735, 5985, 3615);
-    connect(listView_, &QTableView::clicked, this, [this] { EnableEvCheckButton(); });
+    kit::fitCellsOf(listView_);
+    // A list that does not take clicks can still be scrolled.
+    listView_->viewport()->installEventFilter(this);
+    connect(listView_, &QTableView::clicked, this, [this] {
+        if (listTakesClicks_) EnableEvCheckButton();
+    });
 
     showDetails_ = makeButton(QStringLiteral("Command9"), QStringLiteral("結果の詳細を表示"), 6030, 4635, 2115, 360);
     showDiffering_ = makeButton(QStringLiteral("Command10"), QStringLiteral("期待値と戦略の異なる表示"), 8625, 4620, 2385, 360);
@@ -295,6 +303,15 @@ void Kihonstep055kairyo::showEvent(QShowEvent* event) {
 }
 
 bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
+    if (!listTakesClicks_ && listView_ && watched == listView_->viewport()) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return true;  // the rows do not pick a hand now; scrolling goes on
+            default: break;
+        }
+    }
     if (event->type() == QEvent::FocusIn) {
         for (QLineEdit* e : payEdits_)
             if (watched == e) RebuildPayTableEvSim();
@@ -321,6 +338,7 @@ void Kihonstep055kairyo::InitEvSimulation() {
                            showDetails_, showDiffering_, saveDiffering_, checkEv_})
         b->setEnabled(false);
     listView_->setEnabled(false);
+    setListTakesClicks(false);
     {
         const QSignalBlocker b1(denomination_), b2(coins_), b3(hours_), b4(perHour_);
         for (auto t : vp::kDenominationTexts) denomination_->addItem(fromStd(t));
@@ -423,13 +441,29 @@ void Kihonstep055kairyo::CreateHands() {
 void Kihonstep055kairyo::RunEvMode() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || store_.empty()) return;
+    const auto before = lockRunButtons();
     playRun(vp::EvSimMode::BestEv);
+    if (!isClosing()) unlockRunButtons(before, runEv_);
 }
 
 void Kihonstep055kairyo::RunStrategyMode() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || store_.empty()) return;
+    const auto before = lockRunButtons();
     playRun(vp::EvSimMode::Chart);
+    if (!isClosing()) unlockRunButtons(before, runChart_);
+}
+
+std::array<bool, 3> Kihonstep055kairyo::lockRunButtons() {
+    const std::array<bool, 3> before = {runEv_->isEnabled(), runChart_->isEnabled(), runBoth_->isEnabled()};
+    for (QPushButton* b : {runEv_, runChart_, runBoth_}) b->setEnabled(false);
+    return before;
+}
+
+void Kihonstep055kairyo::unlockRunButtons(const std::array<bool, 3>& before, QPushButton* spent) {
+    const std::array<QPushButton*, 3> buttons = {runEv_, runChart_, runBoth_};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i] != spent) buttons[i]->setEnabled(before[i]);
 }
 
 void Kihonstep055kairyo::RunBothModes() {
@@ -438,9 +472,13 @@ void Kihonstep055kairyo::RunBothModes() {
     for (QPushButton* b : {runChart_, runEv_, saveEv_, saveChart_, toggleChart_, toggleEv_, showDetails_,
                            showDiffering_, saveDiffering_, checkEv_})
         b->setEnabled(false);
-    listView_->setEnabled(false);
-    if (!playRun(vp::EvSimMode::BestEv)) return;
-    if (!playRun(vp::EvSimMode::Chart)) return;
+    setListTakesClicks(false);
+    const auto before = lockRunButtons();
+    const bool played = playRun(vp::EvSimMode::BestEv) && playRun(vp::EvSimMode::Chart);
+    if (isClosing()) return;
+    // Command2 and Command4 stay off after both runs; Command8 gets its state back.
+    unlockRunButtons({false, false, before[2]}, nullptr);
+    if (!played) return;
     status_->setText(QStringLiteral("作成したカードを保存しています。"));
     ListDealtHands();
     kit::sound().beep();
@@ -455,7 +493,7 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     } else {
         for (QPushButton* b : {runChart_, toggleChart_}) b->setEnabled(false);
     }
-    listView_->setEnabled(false);
+    setListTakesClicks(false);
     status_->setText(bestEv ? QStringLiteral("期待値において計算中です。") : QStringLiteral("戦略において計算中です。"));
 
     // The settings in force at the start hold for the whole run.
@@ -609,8 +647,9 @@ void Kihonstep055kairyo::labelsIfMissing() {
 
 void Kihonstep055kairyo::buildList(EvSimHandList::Kind kind, bool withMessage) {
     Hourglass hourglass;
+    listView_->setEnabled(true);  // a list the user asked for can always be scrolled
     if (kind == EvSimHandList::Kind::Dealt) {
-        listView_->setEnabled(true);
+        setListTakesClicks(true);
         labelsBuilt_ = false;  // built anew for every list of all hands
         labelsIfMissing();
     } else {
@@ -634,6 +673,12 @@ void Kihonstep055kairyo::finishList() {
     for (int c = 0; c < list_->columnCount(); ++c) listView_->setColumnWidth(c, kit::twips(widths[c]));
     listView_->show();
     if (list_->handRows() == 0) checkEv_->setEnabled(false);
+}
+
+void Kihonstep055kairyo::setListTakesClicks(bool takes) {
+    listTakesClicks_ = takes;
+    listView_->setSelectionMode(takes ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
+    listView_->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void Kihonstep055kairyo::ShowDealtHands() { listAllHands(true); }

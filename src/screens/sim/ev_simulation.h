@@ -126,6 +126,9 @@ public:
     const vp::TextGrid& evTable() const { return evGrid_; }
     const vp::TextGrid& strategyTable() const { return chartGrid_; }
     EvSimHandList& handList() { return *list_; }
+    // Whether a click in the list picks a hand for "期待値表" (the list itself
+    // can be scrolled whenever it shows hands).
+    bool listTakesClicks() const { return listTakesClicks_; }
     bool evTableShown() const { return evTableShown_; }
     bool strategyTableShown() const { return strategyTableShown_; }
     // Threads a run uses (0: every hardware thread).
@@ -155,6 +158,11 @@ private:
     // true when written. A failure gets its message; a close, nothing.
     bool runFileSave(const QString& fileName, const SaveWork& work);
     void finishList();
+    void setListTakesClicks(bool takes);
+    // The three run buttons look disabled while a run plays; afterwards each
+    // but `spent` (the run's own button, or none) gets its state back.
+    std::array<bool, 3> lockRunButtons();
+    void unlockRunButtons(const std::array<bool, 3>& before, QPushButton* spent);
 
     std::unique_ptr<vp::RandomSource> random_;
     vp::Stake stake_{vp::Money::units(1), 1};
@@ -167,6 +175,7 @@ private:
     vp::TextGrid evGrid_, chartGrid_;
     bool evTableShown_ = false, strategyTableShown_ = false;
     bool labelsBuilt_ = false;
+    bool listTakesClicks_ = false;
     unsigned runThreads_ = 0;
     std::atomic<bool>* stopRequest_ = nullptr;  // the run in progress
 

@@ -6,6 +6,7 @@
 
 #include "kit/assets.h"
 #include "kit/clock.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -235,6 +236,7 @@ void SimScreen::buildSettings(int left, int top) {
     trials_->setAlignment(Qt::AlignRight);
     trials_->setEnabled(false);
     kit::placeTwips(trials_, boxLeft, top + 2220, 1100, 330);
+    kit::fitBox(trials_);
     connect(hours_, &QComboBox::currentIndexChanged, this, [this] { applyPlannedHands(); });
     connect(perHour_, &QComboBox::currentIndexChanged, this, [this] { applyPlannedHands(); });
 }

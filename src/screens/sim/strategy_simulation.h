@@ -63,6 +63,10 @@ public:
     // Command7: writes the table's record rows to the results file.
     void SaveResultsCsv();
 
+    // Every caption taken anew from the machine (a run does it a few times
+    // a second).
+    void refreshDisplay();
+
     const vp::sim::SimMachine& machine() const { return machine_; }
     bool resultsTableShown() const { return tableShown_; }
     const vp::TextGrid& resultsGrid() const { return grid_; }
@@ -89,8 +93,6 @@ private:
     void applyLowerStop();
     void setRunControls(bool running);
     void hideResultsTable();
-    // Every caption taken anew from the machine.
-    void refreshDisplay();
 
     QLabel* makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
                       const QString& style = {});

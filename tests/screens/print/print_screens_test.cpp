@@ -258,7 +258,7 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
     PrintScreen* s = open("insatu");
     ASSERT_NE(s, nullptr);
     const std::pair<const char*, const char*> refused[] = {
-        {"a", "1"}, {"", "1"}, {"1", ""}, {"0", "1"}, {"-1", "2"}, {"2", "1"}, {"1.5", "2"}, {"1", "2x"}, {"１", "1"}};
+        {"a", "1"}, {"", "1"}, {"1", ""}, {"0", "1"}, {"-1", "2"}, {"2", "1"}, {"1.5", "2"}, {"1", "2x"}, {"１．", "1"}, {"一", "1"}};
     for (auto [first, last] : refused) {
         prompts->messages.clear();
         print(s, first, last);
@@ -282,6 +282,10 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
     prompts->messages.clear();
     print(s, "1", "2");  // a plain print on a printer says nothing
     EXPECT_EQ(target->printed.back(), std::make_pair(1, 2));
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    print(s, "２", "２");  // full-width digits as a Japanese keyboard types them
+    EXPECT_EQ(target->printed.back(), std::make_pair(2, 2));
     EXPECT_TRUE(prompts->messages.isEmpty());
     EXPECT_TRUE(pdfs().isEmpty());
 }

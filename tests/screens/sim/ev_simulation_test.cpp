@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +100,8 @@ protected:
         e->selectAll();
         if (t.isEmpty())
             QTest::keyClick(e, Qt::Key_Delete);
+        else if (t.toLatin1() != t.toUtf8())
+            e->insert(t);  // text an input method gives, not key by key
         else
             QTest::keyClicks(e, t);
         return e;
@@ -201,6 +204,106 @@ TEST_F(EvSimScreenTest, PayBoxesTakeValidPaysAndShowTheLastValidOneOtherwise) {
     EXPECT_EQ(pays()[10], "15");
     EXPECT_EQ(pays()[9], "10");
     EXPECT_EQ(w<QLineEdit>("Text2_7")->text(), "2");
+}
+
+TEST_F(EvSimScreenTest, PayBoxesTakeFullWidthDigitsAsHalfWidthOnes) {
+    ASSERT_NE(openSeeded(), nullptr);
+    typePay(3, QStringLiteral("４７"));
+    EXPECT_EQ(pays()[3], "47");
+    EXPECT_EQ(w<QLineEdit>("Text2_3")->text(), "47");
+    typePay(8, QStringLiteral("１．５"));
+    EXPECT_EQ(pays()[10], "1.5");
+    for (const char* refused : {"－１", "１，０００", "４７円", "１。５"}) {
+        typePay(8, QString::fromUtf8(refused));
+        EXPECT_EQ(w<QLineEdit>("Text2_8")->text(), "1.5") << refused;
+        EXPECT_EQ(pays()[10], "1.5") << refused;
+    }
+}
+
+// A grey caption: no white pixel in the right part of the check box.
+bool captionLooksWhite(QWidget* box) {
+    const QImage image = box->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() / 3; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255 && c.red() >= 250 && c.green() >= 250 && c.blue() >= 250) return true;
+        }
+    return false;
+}
+
+TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo3", "100H");
+    select("Combo4", "10000");  // a million hands: the run is still going when looked at
+    screen->setRunThreads(1);
+    click("Command1");
+    EXPECT_TRUE(captionLooksWhite(w<QWidget>("Check1")));
+    struct Seen {
+        bool looked = false, taxEnabled = true, taxWhite = true, chartRun = true, bothRun = true, evRun = true;
+    } seen;
+    QTimer::singleShot(30, [&] {
+        seen.looked = true;
+        seen.taxEnabled = enabled("Check1");
+        seen.taxWhite = captionLooksWhite(w<QWidget>("Check1"));
+        seen.chartRun = enabled("Command2");
+        seen.bothRun = enabled("Command8");
+        seen.evRun = enabled("Command4");
+        kit::Registry::instance().unload(kName);
+    });
+    screen->RunEvMode();
+    screen = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(seen.looked);
+    EXPECT_FALSE(seen.taxEnabled);
+    EXPECT_FALSE(seen.taxWhite);
+    EXPECT_FALSE(seen.chartRun);
+    EXPECT_FALSE(seen.bothRun);
+    EXPECT_FALSE(seen.evRun);
+}
+
+TEST_F(EvSimScreenTest, AfterARunTheOtherRunButtonsAreBack) {
+    ASSERT_NE(openSeeded(), nullptr);
+    click("Command1");
+    click("Command4");
+    EXPECT_FALSE(enabled("Command4"));  // one run of each mode per store
+    EXPECT_TRUE(enabled("Command2"));
+    EXPECT_TRUE(enabled("Command8"));
+    EXPECT_TRUE(enabled("Check1"));
+    EXPECT_TRUE(captionLooksWhite(w<QWidget>("Check1")));
+    click("Command2");
+    EXPECT_FALSE(enabled("Command2"));
+    EXPECT_TRUE(enabled("Command8"));
+}
+
+TEST_F(EvSimScreenTest, ListsAfterSeparateRunsCanBeScrolledAndTheirRowsPickNothing) {
+    ASSERT_NE(openScripted(repeated(kJacks, 60)), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "50");
+    for (int box = 0; box < 10; ++box) typePay(box, "0");
+    click("Command1");
+    click("Command4");
+    click("Command2");
+    auto* view = w<QTableView>("MG3");
+    for (const char* list : {"Command10", "Command9"}) {
+        SCOPED_TRACE(list);
+        click(list);
+        ASSERT_EQ(screen->handList().handRows(), 50);
+        EXPECT_TRUE(view->isEnabled());
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(view->rowAt(view->viewport()->height() - 2), 49);  // the last hand can be reached
+        // The list does not take clicks after separate runs: no hand is picked.
+        clickListRow(49);
+        EXPECT_FALSE(enabled("Command11"));
+        EXPECT_FALSE(screen->listTakesClicks());
+        bar->setValue(0);
+    }
+    // The list of all hands takes clicks again.
+    click("Command5");
+    EXPECT_TRUE(screen->listTakesClicks());
+    clickListRow(2);
+    EXPECT_TRUE(enabled("Command11"));
 }
 
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {

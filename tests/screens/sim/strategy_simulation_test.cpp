@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
 
+#include "kit/geometry.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/strategy_simulation.h"
 
@@ -411,6 +414,94 @@ TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
               "0.05,1,#03:04:05#,0.5,1.25\r\n"
               "\"40\",\"2\",\"-1\",\"0\",\"-1\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
               "0.05,1,#03:04:05#,0.5,1.25\r\n");
+}
+
+TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
+    open(repeated(kLosingHand, 40));
+    click("Check3");
+    click("Command4");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray saved = dataFileBytes("Gendogaku.csv");
+    ASSERT_EQ(saved.count("\r\n"), 2);
+
+    // The real question: Escape must neither append nor recreate; only はい
+    // (pressed after it here) answers.
+    click("Command6");
+    std::unique_ptr<kit::Prompter> scripted = kit::setPrompter(nullptr);
+    bool seen = false, stayedAfterEscape = false;
+    QMessageBox::Icon icon = QMessageBox::Question;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible() || seen) continue;
+            seen = true;
+            icon = box->icon();
+            QTest::keyClick(box, Qt::Key_Escape);
+            stayedAfterEscape = box->isVisible();
+            if (box->isVisible()) box->button(QMessageBox::Yes)->click();
+        }
+    });
+    poll.start(10);
+    click("Command7");
+    poll.stop();
+    kit::setPrompter(std::move(scripted));
+
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(stayedAfterEscape);
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv"), saved);  // written anew by はい: the same two lines
+}
+
+TEST_F(StrategySimTest, LiveHourExtremesShowFractionsAndTheHourKeepsWholeUnits) {
+    open(repeated(kLosingHand, 20));
+    click("Check3");  // every card drawn: each hand loses its stake
+    choose("Combo1", "５￠");
+    QStringList lowest;
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
+        if (hand == 1 || hand == 9) {
+            screen->refreshDisplay();
+            lowest << text("Label23");
+        }
+    });
+    click("Command4");
+    EXPECT_EQ(lowest, QStringList({"-0.05", "-0.45"}));
+    // Hour 1 is shown: its lowest wallet, -1, in whole units.
+    EXPECT_EQ(text("Label23"), "-1");
+    EXPECT_EQ(text("Label22"), "0");
+}
+
+TEST_F(StrategySimTest, ResultsTableKeepsTheHourColumnAtItsWidth) {
+    // The program's own type, whose header would ask more than 500 twips.
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setFamilies({QStringLiteral("Noto Sans CJK JP"), before.family()});
+    QApplication::setFont(font);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
+    open({}, 3);
+    click("Command4");
+    click("Command6");
+    auto* view = w<QTableView>("MG");
+    EXPECT_EQ(view->columnWidth(1), kit::twips(500));
+    int widths = 0;
+    for (int c = 0; c < 15; ++c) widths += view->columnWidth(c);
+    EXPECT_LE(widths, view->viewport()->width());  // the last column stands whole in the grid
+}
+
+TEST_F(LimitSimTest, StopBoxesTakeDigitsOfEitherWidth) {
+    open();
+    QComboBox* upper = w<QComboBox>("Combo5");
+    for (const auto& [typed, units] : {std::pair{"5倍", 5}, std::pair{"２０倍", 20}, std::pair{"1５倍", 15},
+                                       std::pair{"20", 15}, std::pair{"２０ 倍", 15}}) {
+        upper->setEditText(QString::fromUtf8(typed));
+        emit upper->textActivated(upper->currentText());
+        EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(units)) << typed;
+    }
 }
 
 TEST_F(StrategySimTest, UnwritableFileKeepsTableAndCounters) {

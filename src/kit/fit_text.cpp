@@ -1,0 +1,276 @@
+#include "kit/fit_text.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QVariant>
+#include <cmath>
+
+namespace kit {
+
+namespace {
+
+qreal advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+// The font at `points`, whether `base` was given in points or in pixels.
+QFont sized(const QFont& base, qreal points) {
+    QFont f = base;
+    f.setPointSizeF(points);
+    return f;
+}
+
+qreal pointsOf(const QFont& font) {
+    if (font.pointSizeF() > 0) return font.pointSizeF();
+    // A pixel size: its points at the screen's 96 dots per inch.
+    return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 9.0;
+}
+
+}  // namespace
+
+FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints) {
+    FittedText fit;
+    fit.font = font;
+    fit.shown = text;
+    if (text.isEmpty() || advance(font, text) <= width) return fit;
+
+    // The largest size in whole steps (whole pixels) below the font's own that fits.
+    const qreal start = pointsOf(font);
+    for (qreal p = std::floor(start / kFitStepPoints + 1e-9) * kFitStepPoints; p >= minPoints - 1e-9;
+         p -= kFitStepPoints) {
+        if (p >= start - 1e-9) continue;
+        const QFont f = sized(font, p);
+        if (advance(f, text) <= width) {
+            fit.font = f;
+            return fit;
+        }
+    }
+
+    // Cut at the minimum: the longest beginning that fits with the mark.
+    fit.font = sized(font, std::min(minPoints, start));
+    fit.whole = false;
+    int keep = static_cast<int>(text.size()) - 1;
+    while (keep > 0 && advance(fit.font, text.left(keep) + kEllipsis) > width) --keep;
+    fit.shown = text.left(keep) + kEllipsis;
+    return fit;
+}
+
+// ---------------------------------------------------------------- grid cells
+
+namespace {
+
+class FitCellDelegate : public QStyledItemDelegate {
+public:
+    explicit FitCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem opt = option;
+            QStyledItemDelegate::initStyleOption(&opt, index);
+            const QString whole = opt.text;
+            const FittedText fit = fitIn(opt, whole);
+            if (!fit.whole) {
+                QToolTip::showText(event->globalPos(), whole, view, option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+    // The cell's background, selection and focus as the style draws them;
+    // its text fitted and drawn here, a narrow margin from the cell's edges
+    // so that long numbers keep as large a type as they can.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        QStyledItemDelegate::initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        if (text.isEmpty()) return;
+
+        const FittedText fit = fitIn(opt, text);
+        QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        painter->save();
+        painter->setFont(fit.font);
+        painter->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                   : QPalette::Text));
+        painter->drawText(textRect(opt), static_cast<int>(opt.displayAlignment) | Qt::TextSingleLine, fit.shown);
+        painter->restore();
+    }
+
+private:
+    static constexpr int kMargin = 2;  // pixels between a cell's edge and its text
+
+    static QRect textRect(const QStyleOptionViewItem& option) {
+        QRect r = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+        if (option.features & QStyleOptionViewItem::HasDecoration) r.setLeft(r.left() + option.decorationSize.width() + kMargin);
+        return r;
+    }
+
+    static FittedText fitIn(const QStyleOptionViewItem& option, const QString& text) {
+        return fitText(text, option.font, std::max(textRect(option).width(), 1));
+    }
+};
+
+}  // namespace
+
+void fitCellsOf(QAbstractItemView* view) {
+    if (!view) return;
+    view->setItemDelegate(new FitCellDelegate(view));
+    view->setTextElideMode(Qt::ElideRight);  // never reached: the delegate fits every text first
+}
+
+// ---------------------------------------------------------------- boxes
+
+namespace {
+
+class BoxFitter : public QObject {
+public:
+    explicit BoxFitter(QLineEdit* box) : QObject(box), box_(box), base_(box->font()) {
+        setObjectName(QStringLiteral("kitBoxFitter"));
+        mark_ = new QLabel(QString(kEllipsis), box);
+        mark_->setObjectName(QStringLiteral("kitBoxFitMark"));
+        mark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark_->setAutoFillBackground(true);
+        mark_->setBackgroundRole(QPalette::Base);
+        mark_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        mark_->setContentsMargins(0, 0, 0, 0);
+        mark_->hide();
+        box->installEventFilter(this);
+        // A text the program writes, and an edit finished without the focus
+        // (the focus leaving is seen below); never while the user types.
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!box_->isModified() && !box_->hasFocus()) refit();
+        });
+        connect(box, &QLineEdit::editingFinished, this, [this] {
+            if (!box_->hasFocus()) refit();
+        });
+        refit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_) {
+            switch (event->type()) {
+                case QEvent::FocusIn: showForEditing(); break;
+                case QEvent::FocusOut:
+                case QEvent::Resize:
+                case QEvent::Show:
+                    if (!box_->hasFocus()) refit();
+                    break;
+                default: break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void refitUnlessEdited() {
+        if (!box_->hasFocus()) refit();
+    }
+
+private:
+    // The width the box gives its text.
+    QRect textRect() const {
+        QStyleOptionFrame opt;
+        opt.initFrom(box_);
+        opt.rect = box_->contentsRect();
+        opt.lineWidth = box_->hasFrame() ? box_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box_) : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        QRect r = box_->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box_);
+        r = r.marginsRemoved(box_->textMargins());
+        // The box keeps two pixels each side and one for the cursor.
+        return r.adjusted(2, 0, -3, 0);
+    }
+
+    void showForEditing() {
+        mark_->hide();
+        if (box_->font() != base_) box_->setFont(base_);
+        if (cut_) box_->setToolTip(QString());
+        cut_ = false;
+    }
+
+    void refit() {
+        const QRect r = textRect();
+        const FittedText fit = fitText(box_->text(), base_, std::max(r.width(), 1));
+        if (box_->font() != fit.font) box_->setFont(fit.font);
+        box_->setCursorPosition(0);  // shown from its first character
+        if (fit.whole) {
+            mark_->hide();
+            if (cut_) box_->setToolTip(QString());
+            cut_ = false;
+            return;
+        }
+        cut_ = true;
+        box_->setToolTip(box_->text());
+        mark_->setFont(fit.font);
+        // The mark covers the box from the end of the part shown whole, so no
+        // cut glyph shows beside it.
+        const int from = r.left() + static_cast<int>(std::floor(advance(fit.font, fit.shown.chopped(1))));
+        const int right = r.right() + 3;  // the inner edge of the frame
+        mark_->setGeometry(from, r.top(), std::max(right - from + 1, 1), r.height());
+        mark_->show();
+        mark_->raise();
+    }
+
+    QLineEdit* box_;
+    QFont base_;
+    QLabel* mark_ = nullptr;
+    bool cut_ = false;
+};
+
+}  // namespace
+
+void fitBox(QLineEdit* box) {
+    if (!box || box->findChild<QObject*>(QStringLiteral("kitBoxFitter"), Qt::FindDirectChildrenOnly)) return;
+    new BoxFitter(box);
+}
+
+void refitBox(QLineEdit* box) {
+    if (!box) return;
+    if (auto* fitter = dynamic_cast<BoxFitter*>(
+            box->findChild<QObject*>(QStringLiteral("kitBoxFitter"), Qt::FindDirectChildrenOnly)))
+        fitter->refitUnlessEdited();
+}
+
+// ---------------------------------------------------------------- captions
+
+void fitLabel(QLabel* label, qreal points) {
+    if (!label) return;
+    static const char* const kWhole = "kitFitWhole";
+    static const char* const kShown = "kitFitShown";
+    QString text = label->text();
+    // A caption cut by an earlier fit still stands for its whole text.
+    if (label->property(kShown).toString() == text && !text.isEmpty()) text = label->property(kWhole).toString();
+    QFont base = label->font();
+    base.setPointSizeF(points);
+    const FittedText fit = fitText(text, base, label->width());
+    label->setFont(fit.font);
+    if (fit.whole) {
+        if (!label->property(kShown).toString().isEmpty()) {
+            label->setToolTip(QString());
+            label->setProperty(kShown, QString());
+            label->setProperty(kWhole, QString());
+        }
+        if (label->text() != text) label->setText(text);
+        return;
+    }
+    label->setProperty(kWhole, text);
+    label->setProperty(kShown, fit.shown);
+    label->setText(fit.shown);
+    label->setToolTip(text);
+}
+
+}  // namespace kit

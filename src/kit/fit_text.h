@@ -1,0 +1,56 @@
+// Texts that must never be shown partly (numbers above all): where a text
+// does not fit the width it is given, its type shrinks until it does, down
+// to a legible minimum; only below that is it cut, always with a visible
+// "…", and the whole text goes into the tooltip. One rule for every grid
+// cell, box and caption that holds such a text.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QAbstractItemView;
+class QLabel;
+class QLineEdit;
+
+namespace kit {
+
+// The smallest type (points) a text shrinks to before it is cut: 8 pixels
+// on a 96 dpi screen, still legible for digits.
+inline constexpr qreal kMinFitPoints = 6.0;
+// The steps in which the type shrinks: one pixel on a 96 dpi screen.
+inline constexpr qreal kFitStepPoints = 0.75;
+// The mark that ends a cut text.
+inline const QChar kEllipsis(0x2026);
+
+struct FittedText {
+    QFont font;     // the type to show the text in
+    QString shown;  // the whole text, or its beginning followed by "…"
+    bool whole = true;
+};
+
+// Fits `text` into `width` pixels, starting from `font` (points or pixels).
+// A text that fits keeps the font; otherwise the largest size from the
+// font's own down to `minPoints` at which it fits; when none does, the text
+// is cut at `minPoints` to its longest beginning that fits with "…".
+FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints = kMinFitPoints);
+
+// Every cell of the view is drawn by the fit rule in its own column width;
+// a cut cell shows its whole text as its tooltip. Owned by the view.
+void fitCellsOf(QAbstractItemView* view);
+
+// A text box whose text the user does not edit right now shows it by the fit
+// rule: from its first character, in a smaller type when needed, and cut
+// with "…" (its whole text in the tooltip) only below the minimum. While
+// the box has the focus it shows its text in its own type for editing.
+// Owned by the box; idempotent.
+void fitBox(QLineEdit* box);
+// Shows a fitted box's text by the rule again after an edit the program
+// finished for it; a box the user is in (it has the focus) is left alone.
+void refitBox(QLineEdit* box);
+
+// A caption keeps the type of `points` when its text fits its width and
+// shrinks by the fit rule when not (cut with "…" and a tooltip only below
+// the minimum). Call again after the text or the width changes.
+void fitLabel(QLabel* label, qreal points);
+
+}  // namespace kit

@@ -1,0 +1,321 @@
+// Texts never shown partly: the type shrinks until a text fits, and only
+// below the legible minimum is it cut, with "…" and the whole text as tooltip.
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QTest>
+#include <QTextItem>
+#include <QToolTip>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+#include "kit/fit_text.h"
+#include "kit/grid_view.h"
+#include "kit/last_valid_edit.h"
+
+namespace {
+
+using vp::TextGrid;
+
+qreal advance(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+QFont baseFont() {
+    QFont f = QApplication::font();
+    f.setPointSizeF(9);
+    return f;
+}
+
+// The fit rule's promise for one text and width.
+void expectFitted(const kit::FittedText& fit, const QString& text, int width, const QFont& base) {
+    SCOPED_TRACE(text.toStdString() + " in " + std::to_string(width));
+    EXPECT_LE(advance(fit.font, fit.shown), width);
+    EXPECT_LE(fit.font.pointSizeF(), base.pointSizeF());
+    EXPECT_EQ(fit.font.family(), base.family());
+    if (fit.whole) {
+        EXPECT_EQ(fit.shown, text);
+        EXPECT_GE(fit.font.pointSizeF(), kit::kMinFitPoints);
+    } else {
+        ASSERT_FALSE(fit.shown.isEmpty());
+        EXPECT_EQ(fit.shown.back(), kit::kEllipsis);
+        EXPECT_TRUE(text.startsWith(fit.shown.chopped(1)));
+        EXPECT_EQ(fit.font.pointSizeF(), kit::kMinFitPoints);
+        // Cut only because even the smallest type is too wide.
+        QFont smallest = base;
+        smallest.setPointSizeF(kit::kMinFitPoints);
+        EXPECT_GT(advance(smallest, text), width);
+    }
+}
+
+TEST(FitText, EveryTextIsShownWholeInASmallerTypeOrCutWithAMark) {
+    const QFont base = baseFont();
+    const QString texts[] = {"0",          "10000",         "11535.00",     "2811535.00",  "1,067,245",
+                             "199999999",  "200000000",     "5,350,000",    "976.5432",    "1,075,000,000",
+                             "-4.65000009536743", "Jacks or Better", "12345678901234567890123456789"};
+    const int widths[] = {20, 27, 33, 40, 47, 53, 70, 100};
+    int whole = 0, shrunk = 0, cut = 0;
+    for (const QString& text : texts) {
+        for (int width : widths) {
+            const kit::FittedText fit = kit::fitText(text, base, width);
+            expectFitted(fit, text, width, base);
+            if (!fit.whole) ++cut;
+            else if (fit.font.pointSizeF() < base.pointSizeF()) ++shrunk;
+            else ++whole;
+        }
+    }
+    // The table reaches all three outcomes.
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(shrunk, 0);
+    EXPECT_GT(cut, 0);
+}
+
+TEST(FitText, TheLargestFittingTypeIsChosen) {
+    const QFont base = baseFont();
+    const QString text = QStringLiteral("2811535.00");
+    const int width = static_cast<int>(advance(base, text)) - 4;  // just too wide at 9 pt
+    const kit::FittedText fit = kit::fitText(text, base, width);
+    ASSERT_TRUE(fit.whole);
+    EXPECT_LT(fit.font.pointSizeF(), 9);
+    QFont larger = fit.font;
+    larger.setPointSizeF(fit.font.pointSizeF() + kit::kFitStepPoints);
+    EXPECT_GT(advance(larger, text), width);
+    EXPECT_EQ(kit::fitText(text, base, 1000).font.pointSizeF(), 9);  // room enough: the type stays
+}
+
+// ---------------------------------------------------------------- what a grid draws
+
+// A paint device that records the texts drawn on it, where and in what type.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Drawn {
+        QPointF at;  // the start of the baseline, in device pixels
+        QString text;
+        QFont font;
+    };
+
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<Drawn>& drawn() const { return engine_.drawn; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmWidthMM: return size_.width() * 254 / 960;
+            case PdmHeightMM: return size_.height() * 254 / 960;
+            case PdmNumColors: return INT_MAX;
+            case PdmDepth: return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            drawn.push_back({transform_.map(p), item.text(), item.font()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<Drawn> drawn;
+
+    private:
+        QTransform transform_;
+    };
+
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// The texts drawn in each cell of the view, joined left to right; a text
+// that crosses a cell's edge fails the test.
+std::map<std::pair<int, int>, QString> drawnCells(QAbstractItemView& view) {
+    TextRecorder recorder(view.viewport()->size());
+    view.viewport()->render(&recorder);
+    std::map<std::pair<int, int>, std::vector<TextRecorder::Drawn>> byCell;
+    for (const TextRecorder::Drawn& d : recorder.drawn()) {
+        const qreal right = d.at.x() + advance(d.font, d.text);
+        bool inside = false;
+        for (int r = 0; r < view.model()->rowCount() && !inside; ++r) {
+            for (int c = 0; c < view.model()->columnCount() && !inside; ++c) {
+                const QRect cell = view.visualRect(view.model()->index(r, c));
+                if (d.at.y() < cell.top() || d.at.y() > cell.bottom() + 1) continue;
+                if (d.at.x() >= cell.left() - 0.5 && right <= cell.right() + 1.5) {
+                    byCell[{r, c}].push_back(d);
+                    inside = true;
+                }
+            }
+        }
+        EXPECT_TRUE(inside) << "\"" << d.text.toStdString() << "\" crosses its cell's edge at x " << d.at.x()
+                            << ".." << right;
+    }
+    std::map<std::pair<int, int>, QString> texts;
+    for (auto& [cell, items] : byCell) {
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        for (const auto& d : items) texts[cell] += d.text;
+    }
+    return texts;
+}
+
+// Takes a shown tooltip away at once (hideText lets it fade for a while).
+void dropToolTip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel")) w->hide();
+}
+
+QString toolTipAt(QAbstractItemView& view, const QModelIndex& index) {
+    dropToolTip();
+    const QPoint at = view.visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    dropToolTip();
+    return text;
+}
+
+TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
+    // Cells of the results tables at their widths (800 and 690 twips) and
+    // the hand-number column of the hand lists (600), the last one beyond
+    // any legible type.
+    TextGrid grid(2, 5, 1, 0);
+    grid.setColWidth(0, 800);
+    grid.setColWidth(1, 690);
+    grid.setColWidth(2, 600);
+    grid.setColWidth(3, 690);
+    grid.setColWidth(4, 500);
+    grid.setColAlignment(-1, TextGrid::General);
+    const std::string texts[] = {"2811535.00", "1,067,245", "10000", "1,075,000,000,000,000", "12345"};
+    for (int c = 0; c < 5; ++c) {
+        grid.setTextMatrix(0, c, "H");
+        grid.setTextMatrix(1, c, texts[c]);
+    }
+    grid.setVisible(true);
+    kit::GridView view(&grid);
+    QFont f = view.font();
+    f.setPointSizeF(9);
+    view.setFont(f);
+    view.resize(400, 120);
+    view.refresh();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    const auto drawn = drawnCells(view);
+    int cut = 0, shrunk = 0;
+    for (int c = 0; c < 5; ++c) {
+        const QString whole = QString::fromStdString(texts[c]);
+        const QModelIndex index = view.model()->index(0, c);
+        ASSERT_TRUE(drawn.count({0, c})) << whole.toStdString();
+        const QString shown = drawn.at({0, c});
+        if (shown == whole) {
+            EXPECT_TRUE(toolTipAt(view, index).isEmpty()) << whole.toStdString();
+            if (advance(view.font(), whole) > view.visualRect(index).width() - 2) ++shrunk;
+            continue;
+        }
+        ++cut;
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.back(), kit::kEllipsis) << shown.toStdString();
+        EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(toolTipAt(view, index), whole);
+    }
+    // The type shrinks where it can ("10000" in the narrow hand-number
+    // column among them); the 21-digit text needs the mark.
+    EXPECT_EQ(drawn.at({0, 2}), "10000");
+    EXPECT_GT(shrunk, 0);
+    EXPECT_GT(cut, 0);
+    EXPECT_NE(drawn.at({0, 3}), QString::fromStdString(texts[3]));
+    EXPECT_EQ(view.horizontalHeader()->sectionSize(4), 33);  // 500 twips, not the header's minimum
+}
+
+// ---------------------------------------------------------------- boxes
+
+TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
+    // -1: whole or cut, as the type allows; 1: whole; 0: cut.
+    const struct {
+        const char* typed;
+        int whole;
+    } cases[] = {{"976.5432", -1}, {"47", 1}, {"1.5", 1}, {"999999.9999", 0}};
+    for (const auto& k : cases)
+    for (bool byTheProgram : {false, true}) {  // the user ends the edit, or a run ends it for them
+        SCOPED_TRACE(std::string(k.typed) + (byTheProgram ? " finished by the program" : ""));
+        QLineEdit box(QStringLiteral("1"));
+        QFont f = box.font();
+        f.setPointSizeF(9);
+        box.setFont(f);
+        box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box.resize(37, 18);  // a pay box: 555 twips
+        auto* edit = new kit::LastValidEdit(&box, [](const QString&) { return true; }, {});
+        box.selectAll();
+        QTest::keyClicks(&box, QString::fromUtf8(k.typed));
+        if (byTheProgram)
+            edit->finish();
+        else
+            emit box.editingFinished();
+
+        EXPECT_EQ(box.text(), QString::fromUtf8(k.typed));
+        EXPECT_EQ(box.cursorPosition(), 0);  // the start of the number is in view
+        auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+        ASSERT_NE(mark, nullptr);
+        const bool whole = mark->isHidden();
+        if (k.whole >= 0) {
+            EXPECT_EQ(whole, k.whole == 1);
+        }
+        if (whole) {
+            EXPECT_LE(advance(box.font(), box.text()), box.contentsRect().width() - 4);
+            EXPECT_TRUE(box.toolTip().isEmpty());
+        } else {
+            EXPECT_FALSE(mark->isHidden());
+            EXPECT_EQ(mark->text(), QString(kit::kEllipsis));
+            EXPECT_EQ(box.toolTip(), box.text());
+        }
+        // Editing shows the text in the box's own type again.
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(&box, &in);
+        EXPECT_EQ(box.font().pointSizeF(), 9);
+        EXPECT_TRUE(mark->isHidden());
+    }
+}
+
+TEST(FitText, ACaptionShrinksAndKeepsItsTextWhenItFits) {
+    QLabel label(QStringLiteral("Jacks or Better"));
+    label.resize(80, 30);
+    kit::fitLabel(&label, 20);
+    EXPECT_EQ(label.text(), "Jacks or Better");
+    EXPECT_LT(label.font().pointSizeF(), 20);
+    EXPECT_LE(advance(label.font(), label.text()), 80);
+    label.setText(QStringLiteral("ＨＯＬＤ"));
+    label.resize(300, 30);
+    kit::fitLabel(&label, 20);
+    EXPECT_EQ(label.font().pointSizeF(), 20);
+}
+
+}  // namespace
