@@ -1,6 +1,7 @@
 #include "kit/report.h"
 
 #include "kit/prompt.h"
+#include "kit/report_font.h"
 #include "kit/textfile.h"
 
 #include <QDir>
@@ -216,12 +217,13 @@ QSizeF pageSize(bool landscape) { return landscape ? QSizeF(2970, 2100) : QSizeF
 
 QFont reportFont(int pixelSize, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
-                   QStringLiteral("sans-serif")});
+    f.setFamilies(reportFontFamilies());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
-    // Plain glyphs: a printed PDF then maps every glyph back to its character.
+    // Plain glyphs: shaping puts in digit forms that are not in the font's
+    // character table, and a printed PDF gives such glyphs back as nothing
+    // ("3K" read back as "K").
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }

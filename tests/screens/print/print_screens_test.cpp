@@ -32,8 +32,6 @@ namespace {
 
 using screens::PrintScreen;
 
-QString nfkc(const QString& s) { return s.normalized(QString::NormalizationForm_KC); }
-
 // 実戦明細.csv lines, by the practical training's own line writer.
 QByteArray practiceLine(int i) {
     screens::DetailRecord r;
@@ -44,7 +42,7 @@ QByteArray practiceLine(int i) {
         r.playerFinal[k] = r.cards[k + 5];
         r.bestFinal[k] = r.cards[k];
     }
-    r.playerResult = vp::HandCategory::Nothing;
+    r.playerResult = i % 2 ? vp::HandCategory::FourOfAKind : vp::HandCategory::Nothing;
     r.bestResult = vp::HandCategory::JacksOrBetter;
     r.playerPayout = vp::Money::units(0);
     r.bestPayout = vp::Money::units(i);
@@ -234,11 +232,15 @@ TEST_F(PrintScreensTest, EachReportPrintsItsFileWithHeadingsFirstAndLastRows) {
         EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
         const QString page1 = testing_support::pdfText(pdf, 1, 1);
         const QString page2 = testing_support::pdfText(pdf, 2, 2);
+        // The text read back is the page's own: every heading and every cell
+        // as the preview shows it, character for character.
         for (const QString& h : c.headings) {
-            EXPECT_TRUE(page1.contains(nfkc(h))) << h.toStdString() << "\n" << page1.toStdString();
-            EXPECT_TRUE(page2.contains(nfkc(h))) << h.toStdString();
+            EXPECT_TRUE(page1.contains(h)) << h.toStdString() << "\n" << page1.toStdString();
+            EXPECT_TRUE(page2.contains(h)) << h.toStdString();
         }
-        EXPECT_TRUE(page1.contains(nfkc(s->report()->document()->reportTemplate().title))) << page1.left(200).toStdString();
+        EXPECT_TRUE(page1.contains(s->report()->document()->reportTemplate().title)) << page1.left(200).toStdString();
+        for (const QStringList& row : s->report()->document()->rows(1))
+            for (const QString& cell : row) EXPECT_TRUE(page1.contains(cell)) << cell.toStdString();
         for (const QString& t : c.rowTexts(1)) EXPECT_TRUE(page1.contains(t)) << t.toStdString();
         for (const QString& t : c.rowTexts(rows)) {
             EXPECT_TRUE(page2.contains(t)) << t.toStdString() << "\n" << page2.toStdString();
