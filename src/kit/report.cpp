@@ -228,18 +228,52 @@ QFont reportFont(int pixelSize, bool bold = false) {
     return f;
 }
 
-// Reads one line at the file's position, never past limit; nullopt at the end.
-std::optional<QByteArray> readLineUpTo(QFile& file, qint64 limit) {
+// The longest line a results file may hold, without its line end. A longer
+// line is no line the program writes: it is skipped and named like any other
+// unreadable line, and never read into memory whole.
+constexpr qint64 kMaxLineBytes = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line at the file's position, never past limit, into line
+// (without its line end); a line longer than kMaxLineBytes is passed over.
+LineRead readLineUpTo(QFile& file, qint64 limit, QByteArray& line) {
     const qint64 pos = file.pos();
-    if (pos >= limit) return std::nullopt;
-    QByteArray line = file.readLine();  // grows as needed; a size given would be allocated for every line
-    if (line.isEmpty() && file.atEnd()) return std::nullopt;
+    constexpr qint64 room = kMaxLineBytes + 3;  // the longest line, "\r\n" and the closing zero readLine adds
+    line.resize(room);
+    const qint64 n = pos < limit ? file.readLine(line.data(), room) : -1;
+    if (n <= 0) {
+        line.clear();
+        return LineRead::End;
+    }
+    line.truncate(n);
+    bool ended = line.endsWith('\n');
     if (file.pos() > limit) {
         line.truncate(limit - pos);
         file.seek(limit);
+        ended = true;
+    }
+    if (!ended && n == room - 1 && !file.atEnd()) {
+        // Too long: pass over the rest of it in pieces.
+        char piece[16 * 1024];
+        while (file.pos() < limit) {
+            const qint64 got = file.readLine(piece, sizeof piece);
+            if (got <= 0) break;
+            if (file.pos() > limit) {
+                file.seek(limit);
+                break;
+            }
+            if (piece[got - 1] == '\n') break;
+        }
+        line.clear();
+        return LineRead::TooLong;
     }
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return line;
+    if (line.size() > kMaxLineBytes) {
+        line.clear();
+        return LineRead::TooLong;
+    }
+    return LineRead::Line;
 }
 
 }  // namespace
@@ -290,25 +324,27 @@ std::optional<QList<CsvItem>> ReportDocument::parseRow(QByteArrayView line) cons
     return items;
 }
 
-bool ReportDocument::scanTo(int page) {
+bool ReportDocument::scanTo(int page, QDeadlineTimer deadline) {
     if (!file_) return false;
     const int perPage = rowsPerPage();
     if (static_cast<int>(pages_.size()) < page && !scanDone_) file_->seek(scanOffset_);
-    while (static_cast<int>(pages_.size()) < page && !scanDone_) {
+    QByteArray line;
+    for (int read = 1; static_cast<int>(pages_.size()) < page && !scanDone_; ++read) {
+        if (read % 256 == 0 && deadline.hasExpired()) break;
         const qint64 offset = file_->pos();
-        auto line = readLineUpTo(*file_, size_);
-        if (!line) {
+        const LineRead got = readLineUpTo(*file_, size_, line);
+        if (got == LineRead::End) {
             scanDone_ = true;
             break;
         }
         scanOffset_ = file_->pos();
         const qint64 lineNo = ++scanLine_;
-        if (lineNo == 1) {
-            QByteArray first = *line;
-            if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
+        if (lineNo == 1 && got == LineRead::Line) {
+            QByteArrayView first = line;
+            if (first.startsWith("\xEF\xBB\xBF")) first = first.sliced(3);
             if (!template_.headerLine.isEmpty() && QString::fromUtf8(first) == template_.headerLine) continue;
         }
-        if (!parseRow(*line)) {
+        if (got == LineRead::TooLong || !parseRow(line)) {
             if (skipped_.size() < kSkippedKept) skipped_ << lineNo;
             ++skippedCount_;
             continue;
@@ -317,6 +353,11 @@ bool ReportDocument::scanTo(int page) {
         ++rowsScanned_;
     }
     return static_cast<int>(pages_.size()) >= page;
+}
+
+bool ReportDocument::findPages(int page, QDeadlineTimer deadline) {
+    if (!file_ || page < 1) return false;
+    return scanTo(page, deadline) || (page == 1 && scanDone_);
 }
 
 bool ReportDocument::hasPage(int page) {
@@ -342,10 +383,12 @@ QList<QStringList> ReportDocument::rows(int page) {
     if (static_cast<int>(pages_.size()) < page) return out;
     file_->seek(pages_[page - 1].offset);
     const int perPage = rowsPerPage();
+    QByteArray line;
     while (out.size() < perPage) {
-        auto line = readLineUpTo(*file_, size_);
-        if (!line) break;
-        auto items = parseRow(*line);
+        const LineRead got = readLineUpTo(*file_, size_, line);
+        if (got == LineRead::End) break;
+        if (got == LineRead::TooLong) continue;
+        auto items = parseRow(line);
         if (!items) continue;
         QStringList texts;
         for (const ReportColumn& c : template_.columns) texts << (*items)[c.item - 1].text;

@@ -17,6 +17,7 @@
 // are asked for, and reads the file as it stood when the report was opened.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFrame>
 #include <QList>
@@ -83,14 +84,19 @@ public:
     int rowsPerPage() const;
     // Finds pages up to the given one; true when that page exists.
     bool hasPage(int page);
+    // Finds pages up to the given one until the deadline passes; true when
+    // that page exists. False also when the deadline came first: the page
+    // is missing only once knownPageCount() is set.
+    bool findPages(int page, QDeadlineTimer deadline);
     // Every page; reads the whole file once.
     int pageCount();
     // The page count once the whole file has been read.
     std::optional<int> knownPageCount() const;
     // The display texts of a page's rows, one list per row, in column order.
     QList<QStringList> rows(int page);
-    // Line numbers (from 1) of the lines skipped because they do not parse,
-    // among the lines read so far; at most the first kSkippedKept of them.
+    // Line numbers (from 1) of the lines skipped because they do not parse
+    // or are too long (over 64 KiB), among the lines read so far; at most
+    // the first kSkippedKept of them.
     static constexpr int kSkippedKept = 50;
     const QList<qint64>& skippedLines() const { return skipped_; }
     qint64 skippedCount() const { return skippedCount_; }
@@ -104,7 +110,7 @@ private:
         qint64 offset;
         qint64 line;  // number of the page's first line, from 1
     };
-    bool scanTo(int page);
+    bool scanTo(int page, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     std::optional<QList<CsvItem>> parseRow(QByteArrayView line) const;
 
     ReportTemplate template_;

@@ -149,6 +149,43 @@ TEST_F(ReportTest, PagesHoldTheRowsInOrderAndSkipBadLinesByNumber) {
     EXPECT_FALSE(doc.hasPage(4));
 }
 
+// A line of the given length (without its line end) that parses, its
+// first item a run of "x".
+QByteArray lineOfLength(qsizetype length) {
+    const QByteArray tail = "\",1,#10:00:00#";
+    return "\"" + QByteArray(length - 1 - tail.size(), 'x') + tail;
+}
+
+TEST_F(ReportTest, AnOverLongLineIsSkippedAndNamedLikeABadLine) {
+    // Lines 2 and 4 hold 64 KiB and one byte more; line 6 a 10 MB item; the
+    // last line, without a line end, is too long too.
+    const QByteArray data = row(1) + lineOfLength(64 * 1024) + "\r\n" + row(2) + lineOfLength(64 * 1024 + 1) +
+                            "\r\n" + row(3) + "\"" + QByteArray(10 << 20, 'y') + "\",1,#10:00:00#\n" + rows(4, 30) +
+                            lineOfLength(70000);
+    kit::ReportDocument doc = openDoc(data);
+    EXPECT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.skippedLines(), (QList<qint64>{4, 6, 34}));
+    const auto first = doc.rows(1);
+    ASSERT_EQ(first.size(), 25);
+    EXPECT_EQ(first[0][0], "行1");
+    EXPECT_EQ(first[1][0].size(), 64 * 1024 - 15);  // the longest line there may be
+    EXPECT_EQ(first[2][0], "行2");
+    EXPECT_EQ(first[3][0], "行3");
+    EXPECT_EQ(first[4][0], "行4");
+    const auto second = doc.rows(2);
+    ASSERT_EQ(second.size(), 6);
+    EXPECT_EQ(second.back()[0], "行30");
+
+    // The preview names it with the other bad lines.
+    kit::ReportControl control;
+    control.resize(600, 500);
+    control.setDefaultPath(dir.path());
+    ASSERT_TRUE(control.open("t.wfr"));
+    EXPECT_EQ(control.findChild<QLabel*>("SkippedLines")->text(), "読めない行を飛ばしました: 4, 6行目");
+    control.showPage(2);  // the rest of the file read
+    EXPECT_EQ(control.findChild<QLabel*>("SkippedLines")->text(), "読めない行を飛ばしました: 4, 6, 34行目");
+}
+
 TEST_F(ReportTest, TheHeaderCountsOnlyAsTheFirstLineAndAnEmptyFileHasOnePage) {
     kit::ReportDocument doc = openDoc(row(1) + "\"名前\",\"値\",\"時刻\"\r\n");
     EXPECT_EQ(doc.pageCount(), 1);
