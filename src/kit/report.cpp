@@ -5,20 +5,25 @@
 #include "kit/textfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -495,18 +500,44 @@ bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first,
 
 namespace {
 
+class SystemPageSink : public PageSink {
+public:
+    SystemPageSink(ReportDocument& doc, const QPrinterInfo& info) : printer_(info, QPrinter::HighResolution) {
+        printer_.setFullPage(true);
+        printer_.setPageLayout(doc.pageLayout());
+        printer_.setDocName(doc.reportTemplate().title);
+        painter_.begin(&printer_);
+    }
+    ~SystemPageSink() override {
+        if (painter_.isActive()) {
+            printer_.abort();
+            painter_.end();
+        }
+    }
+    bool isOpen() const { return painter_.isActive(); }
+    bool addPage(ReportDocument& doc, int page) override {
+        if (pages_++ > 0 && !printer_.newPage()) return false;
+        doc.paintPage(painter_, QRectF(0, 0, printer_.width(), printer_.height()), page);
+        return true;
+    }
+    bool finish() override { return painter_.end(); }
+
+private:
+    QPrinter printer_;
+    QPainter painter_;
+    int pages_ = 0;
+};
+
 class SystemPrintTarget : public PrintTarget {
 public:
     static QPrinterInfo info(const QString& name) {
         return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     }
     bool hasPrinter(const QString& name) override { return !info(name).isNull(); }
-    bool print(ReportDocument& doc, const QString& name, int first, int last) override {
-        QPrinter printer(info(name), QPrinter::HighResolution);
-        printer.setFullPage(true);
-        printer.setPageLayout(doc.pageLayout());
-        printer.setDocName(doc.reportTemplate().title);
-        return paintReportPages(doc, printer, first, last);
+    std::unique_ptr<PageSink> start(ReportDocument& doc, const QString& name, int, int) override {
+        auto sink = std::make_unique<SystemPageSink>(doc, info(name));
+        if (!sink->isOpen()) return nullptr;
+        return sink;
     }
 };
 
@@ -515,6 +546,27 @@ Replaceable<PrintTarget>& targetSlot() {
     return s;
 }
 
+class RecordingPageSink : public PageSink {
+public:
+    RecordingPageSink(RecordingPrintTarget& target, int first, int last) : target_(target), first_(first), last_(last) {}
+    bool addPage(ReportDocument& doc, int page) override {
+        QImage sheet(297, 210, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        doc.paintPage(p, QRectF(sheet.rect()), page);
+        ++target_.pagesPainted;
+        return true;
+    }
+    bool finish() override {
+        target_.printed << std::make_pair(first_, last_);
+        return !target_.fails;
+    }
+
+private:
+    RecordingPrintTarget& target_;
+    int first_, last_;
+};
+
 }  // namespace
 
 PrintTarget& printTarget() { return targetSlot().get(); }
@@ -522,38 +574,65 @@ std::unique_ptr<PrintTarget> setPrintTarget(std::unique_ptr<PrintTarget> t) {
     return targetSlot().replace(std::move(t));
 }
 
-bool RecordingPrintTarget::print(ReportDocument& doc, const QString&, int first, int last) {
-    printed << std::make_pair(first, last);
-    for (int page = first; page <= last && doc.hasPage(page); ++page) {
-        QImage sheet(297, 210, QImage::Format_RGB32);
-        sheet.fill(Qt::white);
-        QPainter p(&sheet);
-        doc.paintPage(p, QRectF(sheet.rect()), page);
+std::unique_ptr<PageSink> RecordingPrintTarget::start(ReportDocument&, const QString&, int first, int last) {
+    return std::make_unique<RecordingPageSink>(*this, first, last);
+}
+
+PdfPageSink::PdfPageSink(ReportDocument& doc, const QString& folder, const QString& baseName, int first, int last)
+    : folder_(folder), baseName_(baseName), first_(first), last_(last) {
+    if (folder.isEmpty()) return;
+    temp_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.pdf")));
+    if (!temp_->open()) return;
+    writer_ = std::make_unique<QPdfWriter>(temp_.get());
+    writer_->setPageLayout(doc.pageLayout());
+    writer_->setResolution(300);
+    writer_->setTitle(doc.reportTemplate().title);
+    writer_->setCreator(programTitle());
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) painter_.reset();
+}
+
+PdfPageSink::~PdfPageSink() {
+    // The painter ends before its writer goes; the temporary file then goes
+    // with it, unless it was given its name.
+    painter_.reset();
+    writer_.reset();
+}
+
+bool PdfPageSink::isOpen() const { return painter_ != nullptr; }
+
+bool PdfPageSink::addPage(ReportDocument& doc, int page) {
+    if (!painter_) return false;
+    if (pages_++ > 0 && !writer_->newPage()) return false;
+    doc.paintPage(*painter_, QRectF(0, 0, writer_->width(), writer_->height()), page);
+    return true;
+}
+
+bool PdfPageSink::finish() {
+    if (!painter_) return false;
+    const bool ended = painter_->end();
+    painter_.reset();
+    writer_.reset();
+    if (!ended || !temp_->flush() || temp_->error() != QFileDevice::NoError) return false;
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName_).arg(first_).arg(last_)
+                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName_).arg(first_).arg(last_).arg(n);
+        const QString path = QDir(folder_).filePath(name);
+        if (QFileInfo::exists(path)) continue;
+        if (kit::publishNewFile(*temp_, path)) {
+            path_ = path;
+            return true;
+        }
     }
-    return !fails;
+    return false;
 }
 
 QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& folder, const QString& baseName) {
-    if (folder.isEmpty()) return QString();
-    QTemporaryFile temp(QDir(folder).filePath(QStringLiteral(".printing-XXXXXX.pdf")));
-    if (!temp.open()) return QString();
-    {
-        QPdfWriter writer(&temp);
-        writer.setPageLayout(doc.pageLayout());
-        writer.setResolution(300);
-        writer.setTitle(doc.reportTemplate().title);
-        writer.setCreator(programTitle());
-        if (!paintReportPages(doc, writer, first, last)) return QString();
-    }
-    if (!temp.flush() || temp.error() != QFileDevice::NoError) return QString();
-    for (int n = 1; n < 10000; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
-                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
-        const QString path = QDir(folder).filePath(name);
-        if (QFileInfo::exists(path)) continue;
-        if (kit::publishNewFile(temp, path)) return path;
-    }
-    return QString();
+    PdfPageSink sink(doc, folder, baseName, first, last);
+    if (!sink.isOpen()) return QString();
+    for (int page = first; page <= last && doc.hasPage(page); ++page)
+        if (!sink.addPage(doc, page)) return QString();
+    return sink.finish() ? sink.path() : QString();
 }
 
 // ---------------------------------------------------------------- control
@@ -598,9 +677,10 @@ ReportControl::ReportControl(QWidget* parent) : QFrame(parent) {
     showProblem(QStringLiteral("帳票が開かれていません。"));
 }
 
-ReportControl::~ReportControl() = default;
+ReportControl::~ReportControl() { endPrint(false); }
 
 void ReportControl::close() {
+    endPrint(false);  // a running print stops, leaving nothing behind
     doc_.reset();
     templateName_.clear();
     page_ = 1;
@@ -659,6 +739,11 @@ void ReportControl::resizeEvent(QResizeEvent* event) {
     if (zoom_ == -1) refresh();
 }
 
+void ReportControl::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    if (!event->spontaneous()) endPrint(false);
+}
+
 void ReportControl::refresh() {
     if (!isOpen()) return;
     messageLabel_->hide();
@@ -699,46 +784,176 @@ void ReportControl::refresh() {
     }
 }
 
-PrintResult ReportControl::printOut(const QString& printerName, int first, int last) {
+// One print running: its pages are first found, then painted a few at a
+// time, each step between events.
+struct ReportControl::PrintJob {
+    QString printerName;
+    int first = 0, last = 0;  // as asked
+    int end = 0;              // the last page there is to print, once found
+    int next = 0;             // the next page to paint
+    bool toPdf = false;
+    std::unique_ptr<PageSink> sink;
+    QPointer<QProgressDialog> progress;
+    PrintResult result;
+    QStringList notes;
+    QElapsedTimer started;
+};
+
+namespace {
+
+// How long one step of a print may keep the window busy.
+constexpr int kPrintSliceMs = 40;
+// When a print still runs this long after it began, its dialog shows.
+constexpr int kProgressAfterMs = 300;
+
+QString progressText(int done, int count) {
+    return QStringLiteral("印刷中…\n%1 / %2 ページ").arg(done).arg(count);
+}
+
+}  // namespace
+
+bool ReportControl::printOut(const QString& printerName, int first, int last) {
+    if (job_) return false;
     PrintResult r;
     if (first < 1 || last < first) {
         r.message = QStringLiteral("ページは1以上の整数で指定し、始めのページを終わりのページ以下にしてください。");
-        return r;
+        emit printFinished(r);
+        return true;
     }
     if (!isOpen()) {
         r.message = QStringLiteral("印刷できません。%1").arg(problem_);
-        return r;
+        emit printFinished(r);
+        return true;
     }
-    if (!doc_->hasPage(first)) {
-        r.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
-                        .arg(doc_->pageCount())
-                        .arg(first);
-        return r;
+    job_ = std::make_unique<PrintJob>();
+    job_->printerName = printerName;
+    job_->first = first;
+    job_->last = last;
+    auto* progress = new QProgressDialog(QStringLiteral("印刷中…"), QStringLiteral("キャンセル"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("PrintProgress"));
+    progress->setWindowTitle(QStringLiteral("印刷"));
+    // Not modal: a modal dialog would let events run inside every update.
+    progress->setWindowModality(Qt::NonModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(kProgressAfterMs);  // a print of a few pages shows no dialog
+    connect(progress, &QProgressDialog::canceled, this, &ReportControl::cancelPrint);
+    job_->progress = progress;
+    job_->started.start();
+    if (!printTimer_) {
+        printTimer_ = new QTimer(this);
+        printTimer_->setInterval(0);
+        connect(printTimer_, &QTimer::timeout, this, &ReportControl::printSlice);
     }
-    const bool pastEnd = !doc_->hasPage(last);
-    r.first = first;
-    r.last = pastEnd ? doc_->pageCount() : last;
-    QStringList notes;
-    if (pastEnd)
-        notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。").arg(r.last).arg(first).arg(r.last);
-    PrintTarget& target = printTarget();
-    if (target.hasPrinter(printerName)) {
-        r.printed = target.print(*doc_, printerName, r.first, r.last);
-        if (!r.printed) notes << QStringLiteral("印刷できませんでした。");
-    } else {
-        const QString base = QFileInfo(templateName_).completeBaseName();
-        r.pdfPath = writeReportPdf(*doc_, r.first, r.last, folder_, base);
-        r.printed = !r.pdfPath.isEmpty();
-        notes << (r.printed ? QStringLiteral("プリンターがないため、%1～%2ページをPDFファイル「%3」に保存しました。")
-                                  .arg(r.first)
-                                  .arg(r.last)
-                                  .arg(QDir::toNativeSeparators(r.pdfPath))
-                            : QStringLiteral("プリンターがなく、PDFファイルも %1 に書けませんでした。")
-                                  .arg(QDir::toNativeSeparators(folder_)));
-    }
-    r.message = notes.join(QLatin1Char('\n'));
-    refresh();  // the skipped lines found while printing
-    return r;
+    printTimer_->start();
+    return true;
 }
+
+void ReportControl::printSlice() {
+    if (!job_ || !isOpen()) return endPrint(false);
+    PrintJob& job = *job_;
+    const QDeadlineTimer deadline(kPrintSliceMs);
+    if (job.end == 0) {
+        // Find the pages first: how many there are to print.
+        if (doc_->findPages(job.last, deadline)) {
+            job.end = job.last;
+        } else if (const auto count = doc_->knownPageCount()) {
+            if (*count < job.first) {
+                job.result.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
+                                         .arg(*count)
+                                         .arg(job.first);
+                return endPrint(true);
+            }
+            job.end = *count;
+            job.notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。")
+                             .arg(job.end)
+                             .arg(job.first)
+                             .arg(job.end);
+        } else {
+            if (job.progress && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
+                job.progress->show();
+            return;  // more to read at the next step
+        }
+        job.result.first = job.first;
+        job.result.last = job.end;
+        job.next = job.first;
+        PrintTarget& target = printTarget();
+        if (target.hasPrinter(job.printerName)) {
+            job.sink = target.start(*doc_, job.printerName, job.first, job.end);
+        } else {
+            job.toPdf = true;
+            auto pdf = std::make_unique<PdfPageSink>(*doc_, folder_, QFileInfo(templateName_).completeBaseName(),
+                                                     job.first, job.end);
+            if (pdf->isOpen()) job.sink = std::move(pdf);
+        }
+        if (!job.sink) return endPrint(true);
+        if (job.progress) {
+            job.progress->setRange(0, job.end - job.first + 1);
+            job.progress->setLabelText(progressText(0, job.end - job.first + 1));
+        }
+        if (deadline.hasExpired()) return;
+    }
+    const int count = job.end - job.first + 1;
+    while (job.next <= job.end) {
+        if (!job.sink->addPage(*doc_, job.next)) {
+            job.sink.reset();
+            return endPrint(true);
+        }
+        ++job.next;
+        if (deadline.hasExpired()) break;
+    }
+    const int done = job.next - job.first;
+    if (job.progress) {
+        job.progress->setLabelText(progressText(done, count));
+        job.progress->setValue(done);
+        if (job.next <= job.end && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
+            job.progress->show();
+    }
+    if (job.next > job.end) {
+        job.result.printed = job.sink->finish();
+        if (job.result.printed && job.toPdf) job.result.pdfPath = static_cast<PdfPageSink&>(*job.sink).path();
+        if (!job.result.printed) job.sink.reset();
+        endPrint(true);
+    }
+}
+
+void ReportControl::cancelPrint() {
+    if (!job_) return;
+    job_->sink.reset();  // nothing printed, no file
+    job_->result = PrintResult();
+    job_->result.message = QStringLiteral("印刷を中止しました。");
+    endPrint(true);
+}
+
+void ReportControl::endPrint(bool announce) {
+    if (printTimer_) printTimer_->stop();
+    if (!job_) return;
+    std::unique_ptr<PrintJob> job = std::move(job_);
+    if (job->progress) {
+        job->progress->hide();
+        job->progress->deleteLater();
+    }
+    if (!announce) return;  // the report is closing: no one to tell
+    PrintResult r = job->result;
+    job->sink.reset();
+    if (r.message.isEmpty()) {
+        QStringList notes = job->notes;
+        if (!job->toPdf && job->result.first > 0 && !r.printed) notes << QStringLiteral("印刷できませんでした。");
+        if (job->toPdf) {
+            notes << (r.printed ? QStringLiteral("プリンターがないため、%1～%2ページをPDFファイル「%3」に保存しました。")
+                                      .arg(r.first)
+                                      .arg(r.last)
+                                      .arg(QDir::toNativeSeparators(r.pdfPath))
+                                : QStringLiteral("プリンターがなく、PDFファイルも %1 に書けませんでした。")
+                                      .arg(QDir::toNativeSeparators(folder_)));
+        }
+        r.message = notes.join(QLatin1Char('\n'));
+    }
+    if (!r.printed) r.pdfPath.clear();
+    refresh();  // the skipped lines found while printing
+    emit printFinished(r);
+}
+
+QProgressDialog* ReportControl::printProgress() const { return job_ ? job_->progress.data() : nullptr; }
 
 }  // namespace kit

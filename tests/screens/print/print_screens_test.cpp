@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -172,10 +173,30 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Types the page boxes and presses 印刷.
-    void print(PrintScreen* s, const QString& first, const QString& last) {
+    void startPrint(PrintScreen* s, const QString& first, const QString& last) {
         s->findChild<QLineEdit*>("Text1")->setText(first);
         s->findChild<QLineEdit*>("Text2")->setText(last);
         QTest::mouseClick(s->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
+    // The same, letting events run until the print has ended.
+    void print(PrintScreen* s, const QString& first, const QString& last) {
+        startPrint(s, first, last);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->report()->isPrinting(); }, 60000));
+    }
+    // Waits until the print's dialog shows with some pages done.
+    static QProgressDialog* printUnderWay(PrintScreen* s) {
+        QProgressDialog* shown = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                QProgressDialog* p = s->report()->printProgress();
+                if (p && p->isVisible() && p->value() > 0) shown = p;
+                return shown != nullptr || !s->report()->isPrinting();
+            },
+            60000);
+        return shown;
+    }
+    QStringList dataFiles() const {
+        return QDir(QDir(dir.path()).filePath("FData")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     static QString label(PrintScreen* s, const char* name) { return s->findChild<QLabel*>(name)->text(); }
 
@@ -359,6 +380,55 @@ TEST_F(PrintScreensTest, TheFileIsReadAsAtLoadAndAnewAtTheNextLoad) {
     QFile f(data("Senryaku.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), lines(resultsLine, 1, 5));
+}
+
+TEST_F(PrintScreensTest, PrintingTwoThousandPagesShowsProgressAndItsCancelStopsIt) {
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 2000));
+    PrintScreen* s = pressMenu(11, "insatu");
+    ASSERT_TRUE(s->report()->isOpen());
+    auto* button = s->findChild<QPushButton*>("Command1");
+    startPrint(s, "1", "2000");
+    EXPECT_FALSE(button->isEnabled());  // one print at a time
+    QProgressDialog* progress = printUnderWay(s);
+    ASSERT_NE(progress, nullptr) << prompts->messages.join("; ").toStdString();
+    EXPECT_EQ(progress->maximum(), 2000);
+    EXPECT_TRUE(progress->labelText().startsWith("印刷中…"));
+    EXPECT_TRUE(progress->labelText().contains("/ 2000 ページ")) << progress->labelText().toStdString();
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(s->report()->isPrinting());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(prompts->messages, QStringList{"印刷を中止しました。"});
+    EXPECT_EQ(dataFiles(), (QStringList{"実戦.wfr", "実戦明細.csv"}));  // no PDF, whole or in part
+}
+
+TEST_F(PrintScreensTest, ClosingTheScreenOrTheMenuMidPrintStopsItAndLeavesNoPdf) {
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 1000));
+    const std::function<void(PrintScreen*)> closings[] = {
+        [this](PrintScreen*) { close("insatu"); },  // unloaded by the program
+        [](PrintScreen* s) { s->close(); },         // the window's close button
+        [this](PrintScreen*) {                      // the main menu closed: the program ends
+            menu->show();
+            menu->close();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(closings); ++i) {
+        SCOPED_TRACE(i);
+        prompts->messages.clear();
+        QPointer<PrintScreen> s = pressMenu(11, "insatu");
+        ASSERT_TRUE(s && s->report()->isOpen());
+        startPrint(s, "1", "1000");
+        ASSERT_NE(printUnderWay(s), nullptr);
+        QPointer<kit::ReportControl> report = s->report();
+        closings[i](s);
+        EXPECT_TRUE(!report || !report->isPrinting());
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join("; ").toStdString();
+        EXPECT_EQ(dataFiles(), (QStringList{"実戦.wfr", "実戦明細.csv"}));
+        EXPECT_FALSE(kit::Registry::instance().isLoaded("insatu"));
+    }
 }
 
 }  // namespace
