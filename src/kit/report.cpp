@@ -802,7 +802,7 @@ struct ReportControl::PrintJob {
 namespace {
 
 // How long one step of a print may keep the window busy.
-constexpr int kPrintSliceMs = 40;
+constexpr int kPrintSliceMs = 25;
 // When a print still runs this long after it began, its dialog shows.
 constexpr int kProgressAfterMs = 300;
 

@@ -1,14 +1,11 @@
 #include "kit/report_font.h"
 
-#include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRawFont>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace kit {
@@ -191,34 +188,33 @@ QByteArray writeFont(std::vector<std::pair<QByteArray, QByteArray>> tables) {
     return out;
 }
 
-// Makes the report typeface of one weight from the system font; its family
-// name, or empty when the system font is not there or not usable.
-QString installWeight(bool bold, std::vector<std::unique_ptr<QTemporaryFile>>& files) {
+// Makes the report typeface from the system font; its family name, or
+// empty when the system font is not there or not usable. It has one weight:
+// bold type is drawn from it by the font system, as for any font without a
+// bold face.
+QString installReportFont() {
     QFont base;
     base.setFamilies({QString::fromLatin1(kSystemFamily)});
     base.setStyleStrategy(QFont::NoFontMerging);
     base.setPixelSize(64);
-    base.setBold(bold);
     const QRawFont raw = QRawFont::fromFont(base, QFontDatabase::Japanese);
     if (!raw.isValid() || raw.familyName() != QLatin1String(kSystemFamily)) return QString();
 
     const std::vector<Mapping> map = dropLookAlikes(readCmap(raw.fontTable("cmap")));
     if (map.empty()) return QString();
+    // The outlines and metrics; the report draws its text unshaped, so the
+    // layout tables are left out.
     std::vector<std::pair<QByteArray, QByteArray>> tables;
-    for (const char* tag : {"CFF ", "glyf", "loca", "head", "hhea", "hmtx", "maxp", "OS/2", "post", "vhea", "vmtx",
-                            "VORG", "BASE", "GDEF", "GPOS", "GSUB", "cvt ", "fpgm", "prep", "gasp"}) {
+    for (const char* tag :
+         {"CFF ", "glyf", "loca", "head", "hhea", "hmtx", "maxp", "OS/2", "post", "cvt ", "fpgm", "prep", "gasp"}) {
         const QByteArray table = raw.fontTable(tag);
         if (!table.isEmpty()) tables.emplace_back(QByteArray(tag), table);
     }
     tables.emplace_back(QByteArray("cmap"), writeCmap(map));
     const QString family = QString::fromLatin1(kReportFamily);
-    tables.emplace_back(QByteArray("name"), writeNames(family, bold ? QStringLiteral("Bold") : QStringLiteral("Regular")));
-
-    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/velmora-report-XXXXXX.otf"));
-    if (!file->open() || file->write(writeFont(std::move(tables))) < 0 || !file->flush()) return QString();
-    const int id = QFontDatabase::addApplicationFont(file->fileName());
+    tables.emplace_back(QByteArray("name"), writeNames(family, QStringLiteral("Regular")));
+    const int id = QFontDatabase::addApplicationFontFromData(writeFont(std::move(tables)));
     if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(family)) return QString();
-    files.push_back(std::move(file));
     return family;
 }
 
@@ -228,13 +224,8 @@ QStringList reportFontFamilies() {
     static const QStringList families = [] {
         QStringList out;
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            // Kept for the program's life: the font system reads them as needed.
-            static std::vector<std::unique_ptr<QTemporaryFile>> files;
-            const QString regular = installWeight(false, files);
-            if (!regular.isEmpty()) {
-                installWeight(true, files);
-                out << regular;
-            }
+            const QString made = installReportFont();
+            if (!made.isEmpty()) out << made;
         }
         out << QString::fromLatin1(kSystemFamily) << QStringLiteral("Noto Sans JP") << QStringLiteral("IPAGothic")
             << QStringLiteral("sans-serif");
