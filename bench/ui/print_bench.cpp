@@ -100,7 +100,10 @@ public:
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
+            if (now - last_ > longest_) {
+                longest_ = now - last_;
+                longestAt_ = last_;
+            }
             last_ = now;
         });
     }
@@ -108,14 +111,17 @@ public:
         clock_.start();
         last_ = 0;
         longest_ = 0;
+        longestAt_ = 0;
         timer_.start();
     }
     double longestMs() const { return static_cast<double>(longest_) / 1e6; }
+    // When the longest one began, in seconds from start().
+    double longestAtS() const { return static_cast<double>(longestAt_) / 1e9; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
+    qint64 last_ = 0, longest_ = 0, longestAt_ = 0;
 };
 
 screens::PrintScreen* openScreen() {
@@ -203,6 +209,7 @@ void BM_PrintAllPagesOfAMillionLineLog(benchmark::State& state) {
         state.counters["printed"] = result.printed;
         state.counters["pages"] = result.last - result.first + 1;
         state.counters["longest_stall_ms"] = meter.longestMs();
+        state.counters["longest_stall_at_s"] = meter.longestAtS();
         const QStringList pdfs = folder.pdfs();
         state.counters["pdf_MB"] = pdfs.isEmpty() ? 0.0 : static_cast<double>(folder.size(pdfs[0])) / (1 << 20);
         for (const QString& p : pdfs) QFile::remove(QDir(kit::paths::dataDir()).filePath(p));

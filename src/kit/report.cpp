@@ -487,17 +487,6 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
 
 // ---------------------------------------------------------------- printing
 
-bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first, int last) {
-    QPainter p;
-    if (!p.begin(&device)) return false;
-    const QRectF area(0, 0, device.width(), device.height());
-    for (int page = first; page <= last && doc.hasPage(page); ++page) {
-        if (page > first && !device.newPage()) return false;
-        doc.paintPage(p, area, page);
-    }
-    return p.end();
-}
-
 namespace {
 
 class SystemPageSink : public PageSink {

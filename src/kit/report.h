@@ -31,7 +31,6 @@
 #include "kit/replaceable.h"
 
 class QLabel;
-class QPagedPaintDevice;
 class QPainter;
 class QPdfWriter;
 class QProgressDialog;
@@ -170,9 +169,6 @@ public:
 };
 
 using ScopedRecordingPrintTarget = ScopedStandIn<PrintTarget, RecordingPrintTarget, setPrintTarget>;
-
-// Paints pages first to last (all existing) on a paged device, one a sheet.
-bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first, int last);
 
 // A PDF file of pages, made whole under a temporary name in folder and then
 // given a name not yet used there, derived from baseName and the pages

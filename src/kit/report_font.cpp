@@ -62,10 +62,10 @@ std::vector<Mapping> readCmap(const QByteArray& cmap) {
 }
 
 // Characters a Japanese report is written in: Japanese punctuation and
-// kana, ideographs, full- and half-width forms.
+// kana, ideographs, full-width forms and half-width kana.
 bool isJapaneseText(char32_t c) {
     return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+           (c >= 0xFF00 && c <= 0xFF9F) || (c >= 0xFFE0 && c <= 0xFFEF);
 }
 
 // Leaves out every character that shares its glyph with a later Japanese

@@ -186,7 +186,7 @@ protected:
     // Waits until the print's dialog shows with some pages done.
     static QProgressDialog* printUnderWay(PrintScreen* s) {
         QProgressDialog* shown = nullptr;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 QProgressDialog* p = s->report()->printProgress();
                 if (p && p->isVisible() && p->value() > 0) shown = p;
