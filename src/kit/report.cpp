@@ -882,6 +882,14 @@ void ReportControl::printSlice() {
         }
         if (deadline.hasExpired()) return;
     }
+    if (job.next > job.end) {
+        // Every page painted: the file is ended in a step of its own, its
+        // longest (the page list and index of a large PDF are written then).
+        job.result.printed = job.sink->finish();
+        if (job.result.printed && job.toPdf) job.result.pdfPath = static_cast<PdfPageSink&>(*job.sink).path();
+        if (!job.result.printed) job.sink.reset();
+        return endPrint(true);
+    }
     const int count = job.end - job.first + 1;
     while (job.next <= job.end) {
         if (!job.sink->addPage(*doc_, job.next)) {
@@ -897,12 +905,6 @@ void ReportControl::printSlice() {
         job.progress->setValue(done);
         if (job.next <= job.end && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
             job.progress->show();
-    }
-    if (job.next > job.end) {
-        job.result.printed = job.sink->finish();
-        if (job.result.printed && job.toPdf) job.result.pdfPath = static_cast<PdfPageSink&>(*job.sink).path();
-        if (!job.result.printed) job.sink.reset();
-        endPrint(true);
     }
 }
 
