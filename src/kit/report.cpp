@@ -2,21 +2,27 @@
 
 #include "kit/prompt.h"
 #include "kit/data_file.h"
+#include "kit/report_font.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -215,28 +221,63 @@ QSizeF pageSize(bool landscape) { return landscape ? QSizeF(2970, 2100) : QSizeF
 
 QFont reportFont(int pixelSize, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic"),
-                   QStringLiteral("sans-serif")});
+    f.setFamilies(reportFontFamilies());
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
-    // Plain glyphs: a printed PDF then maps every glyph back to its character.
+    // Plain glyphs: shaping puts in digit forms that are not in the font's
+    // character table, and a printed PDF gives such glyphs back as nothing
+    // ("3K" read back as "K").
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
-// Reads one line at the file's position, never past limit; nullopt at the end.
-std::optional<QByteArray> readLineUpTo(QFile& file, qint64 limit) {
+// The longest line a results file may hold, without its line end. A longer
+// line is no line the program writes: it is skipped and named like any other
+// unreadable line, and never read into memory whole.
+constexpr qint64 kMaxLineBytes = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line at the file's position, never past limit, into line
+// (without its line end); a line longer than kMaxLineBytes is passed over.
+LineRead readLineUpTo(QFile& file, qint64 limit, QByteArray& line) {
     const qint64 pos = file.pos();
-    if (pos >= limit) return std::nullopt;
-    QByteArray line = file.readLine();  // grows as needed; a size given would be allocated for every line
-    if (line.isEmpty() && file.atEnd()) return std::nullopt;
+    constexpr qint64 room = kMaxLineBytes + 3;  // the longest line, "\r\n" and the closing zero readLine adds
+    line.resize(room);
+    const qint64 n = pos < limit ? file.readLine(line.data(), room) : -1;
+    if (n <= 0) {
+        line.clear();
+        return LineRead::End;
+    }
+    line.truncate(n);
+    bool ended = line.endsWith('\n');
     if (file.pos() > limit) {
         line.truncate(limit - pos);
         file.seek(limit);
+        ended = true;
+    }
+    if (!ended && n == room - 1 && !file.atEnd()) {
+        // Too long: pass over the rest of it in pieces.
+        char piece[16 * 1024];
+        while (file.pos() < limit) {
+            const qint64 got = file.readLine(piece, sizeof piece);
+            if (got <= 0) break;
+            if (file.pos() > limit) {
+                file.seek(limit);
+                break;
+            }
+            if (piece[got - 1] == '\n') break;
+        }
+        line.clear();
+        return LineRead::TooLong;
     }
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-    return line;
+    if (line.size() > kMaxLineBytes) {
+        line.clear();
+        return LineRead::TooLong;
+    }
+    return LineRead::Line;
 }
 
 }  // namespace
@@ -296,25 +337,27 @@ std::optional<QList<CsvItem>> ReportDocument::parseRow(QByteArrayView line) cons
     return items;
 }
 
-bool ReportDocument::scanTo(int page) {
+bool ReportDocument::scanTo(int page, QDeadlineTimer deadline) {
     if (!file_) return false;
     const int perPage = rowsPerPage();
     if (static_cast<int>(pages_.size()) < page && !scanDone_) file_->seek(scanOffset_);
-    while (static_cast<int>(pages_.size()) < page && !scanDone_) {
+    QByteArray line;
+    for (int read = 1; static_cast<int>(pages_.size()) < page && !scanDone_; ++read) {
+        if (read % 256 == 0 && deadline.hasExpired()) break;
         const qint64 offset = file_->pos();
-        auto line = readLineUpTo(*file_, size_);
-        if (!line) {
+        const LineRead got = readLineUpTo(*file_, size_, line);
+        if (got == LineRead::End) {
             scanDone_ = true;
             break;
         }
         scanOffset_ = file_->pos();
         const qint64 lineNo = ++scanLine_;
-        if (lineNo == 1) {
-            QByteArray first = *line;
-            if (first.startsWith("\xEF\xBB\xBF")) first.remove(0, 3);
+        if (lineNo == 1 && got == LineRead::Line) {
+            QByteArrayView first = line;
+            if (first.startsWith("\xEF\xBB\xBF")) first = first.sliced(3);
             if (!template_.headerLine.isEmpty() && QString::fromUtf8(first) == template_.headerLine) continue;
         }
-        if (!parseRow(*line)) {
+        if (got == LineRead::TooLong || !parseRow(line)) {
             if (skipped_.size() < kSkippedKept) skipped_ << lineNo;
             ++skippedCount_;
             continue;
@@ -323,6 +366,11 @@ bool ReportDocument::scanTo(int page) {
         ++rowsScanned_;
     }
     return static_cast<int>(pages_.size()) >= page;
+}
+
+bool ReportDocument::findPages(int page, QDeadlineTimer deadline) {
+    if (!file_ || page < 1) return false;
+    return scanTo(page, deadline) || (page == 1 && scanDone_);
 }
 
 bool ReportDocument::hasPage(int page) {
@@ -348,10 +396,12 @@ QList<QStringList> ReportDocument::rows(int page) {
     if (static_cast<int>(pages_.size()) < page) return out;
     file_->seek(pages_[page - 1].offset);
     const int perPage = rowsPerPage();
+    QByteArray line;
     while (out.size() < perPage) {
-        auto line = readLineUpTo(*file_, size_);
-        if (!line) break;
-        auto items = parseRow(*line);
+        const LineRead got = readLineUpTo(*file_, size_, line);
+        if (got == LineRead::End) break;
+        if (got == LineRead::TooLong) continue;
+        auto items = parseRow(line);
         if (!items) continue;
         QStringList texts;
         for (const ReportColumn& c : template_.columns) texts << (*items)[c.item - 1].text;
@@ -445,18 +495,35 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
 
 // ---------------------------------------------------------------- printing
 
-bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first, int last) {
-    QPainter p;
-    if (!p.begin(&device)) return false;
-    const QRectF area(0, 0, device.width(), device.height());
-    for (int page = first; page <= last && doc.hasPage(page); ++page) {
-        if (page > first && !device.newPage()) return false;
-        doc.paintPage(p, area, page);
-    }
-    return p.end();
-}
-
 namespace {
+
+class SystemPageSink : public PageSink {
+public:
+    SystemPageSink(ReportDocument& doc, const QPrinterInfo& info) : printer_(info, QPrinter::HighResolution) {
+        printer_.setFullPage(true);
+        printer_.setPageLayout(doc.pageLayout());
+        printer_.setDocName(doc.reportTemplate().title);
+        painter_.begin(&printer_);
+    }
+    ~SystemPageSink() override {
+        if (painter_.isActive()) {
+            printer_.abort();
+            painter_.end();
+        }
+    }
+    bool isOpen() const { return painter_.isActive(); }
+    bool addPage(ReportDocument& doc, int page) override {
+        if (pages_++ > 0 && !printer_.newPage()) return false;
+        doc.paintPage(painter_, QRectF(0, 0, printer_.width(), printer_.height()), page);
+        return true;
+    }
+    bool finish() override { return painter_.end(); }
+
+private:
+    QPrinter printer_;
+    QPainter painter_;
+    int pages_ = 0;
+};
 
 class SystemPrintTarget : public PrintTarget {
 public:
@@ -464,12 +531,10 @@ public:
         return name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     }
     bool hasPrinter(const QString& name) override { return !info(name).isNull(); }
-    bool print(ReportDocument& doc, const QString& name, int first, int last) override {
-        QPrinter printer(info(name), QPrinter::HighResolution);
-        printer.setFullPage(true);
-        printer.setPageLayout(doc.pageLayout());
-        printer.setDocName(doc.reportTemplate().title);
-        return paintReportPages(doc, printer, first, last);
+    std::unique_ptr<PageSink> start(ReportDocument& doc, const QString& name, int, int) override {
+        auto sink = std::make_unique<SystemPageSink>(doc, info(name));
+        if (!sink->isOpen()) return nullptr;
+        return sink;
     }
 };
 
@@ -478,6 +543,27 @@ Replaceable<PrintTarget>& targetSlot() {
     return s;
 }
 
+class RecordingPageSink : public PageSink {
+public:
+    RecordingPageSink(RecordingPrintTarget& target, int first, int last) : target_(target), first_(first), last_(last) {}
+    bool addPage(ReportDocument& doc, int page) override {
+        QImage sheet(297, 210, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        doc.paintPage(p, QRectF(sheet.rect()), page);
+        ++target_.pagesPainted;
+        return true;
+    }
+    bool finish() override {
+        target_.printed << std::make_pair(first_, last_);
+        return !target_.fails;
+    }
+
+private:
+    RecordingPrintTarget& target_;
+    int first_, last_;
+};
+
 }  // namespace
 
 PrintTarget& printTarget() { return targetSlot().get(); }
@@ -485,44 +571,83 @@ std::unique_ptr<PrintTarget> setPrintTarget(std::unique_ptr<PrintTarget> t) {
     return targetSlot().replace(std::move(t));
 }
 
-bool RecordingPrintTarget::print(ReportDocument& doc, const QString&, int first, int last) {
-    printed << std::make_pair(first, last);
-    for (int page = first; page <= last && doc.hasPage(page); ++page) {
-        QImage sheet(297, 210, QImage::Format_RGB32);
-        sheet.fill(Qt::white);
-        QPainter p(&sheet);
-        doc.paintPage(p, QRectF(sheet.rect()), page);
+std::unique_ptr<PageSink> RecordingPrintTarget::start(ReportDocument&, const QString&, int first, int last) {
+    return std::make_unique<RecordingPageSink>(*this, first, last);
+}
+
+namespace {
+
+QString pdfPathOf(const QString& folder, const QString& baseName, int first, int last, int n) {
+    const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
+                                : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
+    return QDir(folder).filePath(name);
+}
+
+constexpr int kMaxPdfNames = 10000;
+
+}  // namespace
+
+PdfPageSink::PdfPageSink(ReportDocument& doc, const QString& folder, const QString& baseName, int first, int last)
+    : folder_(folder), baseName_(baseName), first_(first), last_(last) {
+    if (folder.isEmpty()) return;
+    while (name_ < kMaxPdfNames && QFileInfo::exists(pdfPathOf(folder_, baseName_, first_, last_, name_))) ++name_;
+    // Written whole under a temporary name, then given a name no file has.
+    file_ = std::make_unique<DataFileWriter>();
+    if (name_ >= kMaxPdfNames ||
+        !file_->open(pdfPathOf(folder_, baseName_, first_, last_, name_), DataFileWriter::Mode::CreateNew))
+        return;
+    device_ = std::make_unique<DataFileDevice>(*file_);
+    writer_ = std::make_unique<QPdfWriter>(device_.get());
+    writer_->setPageLayout(doc.pageLayout());
+    writer_->setResolution(300);
+    writer_->setTitle(doc.reportTemplate().title);
+    writer_->setCreator(programTitle());
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(writer_.get())) painter_.reset();
+}
+
+PdfPageSink::~PdfPageSink() {
+    // The painter ends before its writer goes; an unfinished file is undone
+    // with its writer.
+    painter_.reset();
+    writer_.reset();
+    device_.reset();
+    file_.reset();
+}
+
+bool PdfPageSink::isOpen() const { return painter_ != nullptr; }
+
+bool PdfPageSink::addPage(ReportDocument& doc, int page) {
+    if (!painter_) return false;
+    if (pages_++ > 0 && !writer_->newPage()) return false;
+    doc.paintPage(*painter_, QRectF(0, 0, writer_->width(), writer_->height()), page);
+    return true;
+}
+
+bool PdfPageSink::finish() {
+    if (!painter_) return false;
+    const bool ended = painter_->end();
+    painter_.reset();
+    writer_.reset();
+    device_.reset();
+    if (!ended) return false;
+    QString path = pdfPathOf(folder_, baseName_, first_, last_, name_);
+    bool named = file_->commit();
+    // A file of that name appeared meanwhile: the next free name.
+    while (!named && file_->failure() == FileFailure::Exists && ++name_ < kMaxPdfNames) {
+        path = pdfPathOf(folder_, baseName_, first_, last_, name_);
+        named = file_->commitAs(path);
     }
-    return !fails;
+    if (named) path_ = path;
+    return named;
 }
 
 QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& folder, const QString& baseName) {
-    if (folder.isEmpty()) return QString();
-    const auto pathOf = [&](int n) {
-        const QString name = n == 1 ? QStringLiteral("%1_%2-%3.pdf").arg(baseName).arg(first).arg(last)
-                                    : QStringLiteral("%1_%2-%3 (%4).pdf").arg(baseName).arg(first).arg(last).arg(n);
-        return QDir(folder).filePath(name);
-    };
-    constexpr int kMaxNames = 10000;
-    int n = 1;
-    while (n < kMaxNames && QFileInfo::exists(pathOf(n))) ++n;
-    // Written whole under a temporary name, then given a name no file has.
-    DataFileWriter file;
-    if (n >= kMaxNames || !file.open(pathOf(n), DataFileWriter::Mode::CreateNew)) return QString();
-    {
-        DataFileDevice device(file);
-        QPdfWriter writer(&device);
-        writer.setPageLayout(doc.pageLayout());
-        writer.setResolution(300);
-        writer.setTitle(doc.reportTemplate().title);
-        writer.setCreator(programTitle());
-        if (!paintReportPages(doc, writer, first, last)) return QString();
-    }
-    if (file.commit()) return pathOf(n);
-    // A file of that name appeared meanwhile: the next free name.
-    while (file.failure() == FileFailure::Exists && ++n < kMaxNames)
-        if (file.commitAs(pathOf(n))) return pathOf(n);
-    return QString();
+    PdfPageSink sink(doc, folder, baseName, first, last);
+    if (!sink.isOpen()) return QString();
+    for (int page = first; page <= last && doc.hasPage(page); ++page)
+        if (!sink.addPage(doc, page)) return QString();
+    return sink.finish() ? sink.path() : QString();
 }
 
 // ---------------------------------------------------------------- control
@@ -567,9 +692,10 @@ ReportControl::ReportControl(QWidget* parent) : QFrame(parent) {
     showProblem(QStringLiteral("帳票が開かれていません。"));
 }
 
-ReportControl::~ReportControl() = default;
+ReportControl::~ReportControl() { endPrint(false); }
 
 void ReportControl::close() {
+    endPrint(false);  // a running print stops, leaving nothing behind
     doc_.reset();
     templateName_.clear();
     page_ = 1;
@@ -628,6 +754,11 @@ void ReportControl::resizeEvent(QResizeEvent* event) {
     if (zoom_ == -1) refresh();
 }
 
+void ReportControl::hideEvent(QHideEvent* event) {
+    QFrame::hideEvent(event);
+    if (!event->spontaneous()) endPrint(false);
+}
+
 void ReportControl::refresh() {
     if (!isOpen()) return;
     messageLabel_->hide();
@@ -668,46 +799,178 @@ void ReportControl::refresh() {
     }
 }
 
-PrintResult ReportControl::printOut(const QString& printerName, int first, int last) {
+// One print running: its pages are first found, then painted a few at a
+// time, each step between events.
+struct ReportControl::PrintJob {
+    QString printerName;
+    int first = 0, last = 0;  // as asked
+    int end = 0;              // the last page there is to print, once found
+    int next = 0;             // the next page to paint
+    bool toPdf = false;
+    std::unique_ptr<PageSink> sink;
+    QPointer<QProgressDialog> progress;
+    PrintResult result;
+    QStringList notes;
+    QElapsedTimer started;
+};
+
+namespace {
+
+// How long one step of a print may keep the window busy.
+constexpr int kPrintSliceMs = 25;
+// When a print still runs this long after it began, its dialog shows.
+constexpr int kProgressAfterMs = 300;
+
+QString progressText(int done, int count) {
+    return QStringLiteral("印刷中…\n%1 / %2 ページ").arg(done).arg(count);
+}
+
+}  // namespace
+
+bool ReportControl::printOut(const QString& printerName, int first, int last) {
+    if (job_) return false;
     PrintResult r;
     if (first < 1 || last < first) {
         r.message = QStringLiteral("ページは1以上の整数で指定し、始めのページを終わりのページ以下にしてください。");
-        return r;
+        emit printFinished(r);
+        return true;
     }
     if (!isOpen()) {
         r.message = QStringLiteral("印刷できません。%1").arg(problem_);
-        return r;
+        emit printFinished(r);
+        return true;
     }
-    if (!doc_->hasPage(first)) {
-        r.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
-                        .arg(doc_->pageCount())
-                        .arg(first);
-        return r;
+    job_ = std::make_unique<PrintJob>();
+    job_->printerName = printerName;
+    job_->first = first;
+    job_->last = last;
+    auto* progress = new QProgressDialog(QStringLiteral("印刷中…"), QStringLiteral("キャンセル"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("PrintProgress"));
+    progress->setWindowTitle(QStringLiteral("印刷"));
+    // Not modal: a modal dialog would let events run inside every update.
+    progress->setWindowModality(Qt::NonModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setMinimumDuration(kProgressAfterMs);  // a print of a few pages shows no dialog
+    connect(progress, &QProgressDialog::canceled, this, &ReportControl::cancelPrint);
+    job_->progress = progress;
+    job_->started.start();
+    if (!printTimer_) {
+        printTimer_ = new QTimer(this);
+        printTimer_->setInterval(0);
+        connect(printTimer_, &QTimer::timeout, this, &ReportControl::printSlice);
     }
-    const bool pastEnd = !doc_->hasPage(last);
-    r.first = first;
-    r.last = pastEnd ? doc_->pageCount() : last;
-    QStringList notes;
-    if (pastEnd)
-        notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。").arg(r.last).arg(first).arg(r.last);
-    PrintTarget& target = printTarget();
-    if (target.hasPrinter(printerName)) {
-        r.printed = target.print(*doc_, printerName, r.first, r.last);
-        if (!r.printed) notes << QStringLiteral("印刷できませんでした。");
-    } else {
-        const QString base = QFileInfo(templateName_).completeBaseName();
-        r.pdfPath = writeReportPdf(*doc_, r.first, r.last, folder_, base);
-        r.printed = !r.pdfPath.isEmpty();
-        notes << (r.printed ? QStringLiteral("プリンターがないため、%1～%2ページをPDFファイル「%3」に保存しました。")
-                                  .arg(r.first)
-                                  .arg(r.last)
-                                  .arg(QDir::toNativeSeparators(r.pdfPath))
-                            : QStringLiteral("プリンターがなく、PDFファイルも %1 に書けませんでした。")
-                                  .arg(QDir::toNativeSeparators(folder_)));
-    }
-    r.message = notes.join(QLatin1Char('\n'));
-    refresh();  // the skipped lines found while printing
-    return r;
+    printTimer_->start();
+    return true;
 }
+
+void ReportControl::printSlice() {
+    if (!job_ || !isOpen()) return endPrint(false);
+    PrintJob& job = *job_;
+    const QDeadlineTimer deadline(kPrintSliceMs);
+    if (job.end == 0) {
+        // Find the pages first: how many there are to print.
+        if (doc_->findPages(job.last, deadline)) {
+            job.end = job.last;
+        } else if (const auto count = doc_->knownPageCount()) {
+            if (*count < job.first) {
+                job.result.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
+                                         .arg(*count)
+                                         .arg(job.first);
+                return endPrint(true);
+            }
+            job.end = *count;
+            job.notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。")
+                             .arg(job.end)
+                             .arg(job.first)
+                             .arg(job.end);
+        } else {
+            if (job.progress && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
+                job.progress->show();
+            return;  // more to read at the next step
+        }
+        job.result.first = job.first;
+        job.result.last = job.end;
+        job.next = job.first;
+        PrintTarget& target = printTarget();
+        if (target.hasPrinter(job.printerName)) {
+            job.sink = target.start(*doc_, job.printerName, job.first, job.end);
+        } else {
+            job.toPdf = true;
+            auto pdf = std::make_unique<PdfPageSink>(*doc_, folder_, QFileInfo(templateName_).completeBaseName(),
+                                                     job.first, job.end);
+            if (pdf->isOpen()) job.sink = std::move(pdf);
+        }
+        if (!job.sink) return endPrint(true);
+        if (job.progress) {
+            job.progress->setRange(0, job.end - job.first + 1);
+            job.progress->setLabelText(progressText(0, job.end - job.first + 1));
+        }
+        if (deadline.hasExpired()) return;
+    }
+    if (job.next > job.end) {
+        // Every page painted: the file is ended in a step of its own, its
+        // longest (the page list and index of a large PDF are written then).
+        job.result.printed = job.sink->finish();
+        if (job.result.printed && job.toPdf) job.result.pdfPath = static_cast<PdfPageSink&>(*job.sink).path();
+        if (!job.result.printed) job.sink.reset();
+        return endPrint(true);
+    }
+    const int count = job.end - job.first + 1;
+    while (job.next <= job.end) {
+        if (!job.sink->addPage(*doc_, job.next)) {
+            job.sink.reset();
+            return endPrint(true);
+        }
+        ++job.next;
+        if (deadline.hasExpired()) break;
+    }
+    const int done = job.next - job.first;
+    if (job.progress) {
+        job.progress->setLabelText(progressText(done, count));
+        job.progress->setValue(done);
+        if (job.next <= job.end && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
+            job.progress->show();
+    }
+}
+
+void ReportControl::cancelPrint() {
+    if (!job_) return;
+    job_->sink.reset();  // nothing printed, no file
+    job_->result = PrintResult();
+    job_->result.message = QStringLiteral("印刷を中止しました。");
+    endPrint(true);
+}
+
+void ReportControl::endPrint(bool announce) {
+    if (printTimer_) printTimer_->stop();
+    if (!job_) return;
+    std::unique_ptr<PrintJob> job = std::move(job_);
+    if (job->progress) {
+        job->progress->hide();
+        job->progress->deleteLater();
+    }
+    if (!announce) return;  // the report is closing: no one to tell
+    PrintResult r = job->result;
+    job->sink.reset();
+    if (r.message.isEmpty()) {
+        QStringList notes = job->notes;
+        if (!job->toPdf && job->result.first > 0 && !r.printed) notes << QStringLiteral("印刷できませんでした。");
+        if (job->toPdf) {
+            notes << (r.printed ? QStringLiteral("プリンターがないため、%1～%2ページをPDFファイル「%3」に保存しました。")
+                                      .arg(r.first)
+                                      .arg(r.last)
+                                      .arg(QDir::toNativeSeparators(r.pdfPath))
+                                : QStringLiteral("プリンターがなく、PDFファイルも %1 に書けませんでした。")
+                                      .arg(QDir::toNativeSeparators(folder_)));
+        }
+        r.message = notes.join(QLatin1Char('\n'));
+    }
+    if (!r.printed) r.pdfPath.clear();
+    refresh();  // the skipped lines found while printing
+    emit printFinished(r);
+}
+
+QProgressDialog* ReportControl::printProgress() const { return job_ ? job_->progress.data() : nullptr; }
 
 }  // namespace kit

@@ -17,6 +17,7 @@
 // are asked for, and reads the file as it stood when the report was opened.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFrame>
 #include <QList>
@@ -30,12 +31,17 @@
 #include "kit/replaceable.h"
 
 class QLabel;
-class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
+class QProgressDialog;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 namespace kit {
+
+class DataFileDevice;
+class DataFileWriter;
 
 struct ReportColumn {
     enum class Kind { Text, Number, Time };
@@ -83,14 +89,19 @@ public:
     int rowsPerPage() const;
     // Finds pages up to the given one; true when that page exists.
     bool hasPage(int page);
+    // Finds pages up to the given one until the deadline passes; true when
+    // that page exists. False also when the deadline came first: the page
+    // is missing only once knownPageCount() is set.
+    bool findPages(int page, QDeadlineTimer deadline);
     // Every page; reads the whole file once.
     int pageCount();
     // The page count once the whole file has been read.
     std::optional<int> knownPageCount() const;
     // The display texts of a page's rows, one list per row, in column order.
     QList<QStringList> rows(int page);
-    // Line numbers (from 1) of the lines skipped because they do not parse,
-    // among the lines read so far; at most the first kSkippedKept of them.
+    // Line numbers (from 1) of the lines skipped because they do not parse
+    // or are too long (over 64 KiB), among the lines read so far; at most
+    // the first kSkippedKept of them.
     static constexpr int kSkippedKept = 50;
     const QList<qint64>& skippedLines() const { return skipped_; }
     qint64 skippedCount() const { return skippedCount_; }
@@ -104,7 +115,7 @@ private:
         qint64 offset;
         qint64 line;  // number of the page's first line, from 1
     };
-    bool scanTo(int page);
+    bool scanTo(int page, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     std::optional<QList<CsvItem>> parseRow(QByteArrayView line) const;
 
     ReportTemplate template_;
@@ -120,6 +131,17 @@ private:
     qint64 skippedCount_ = 0;
 };
 
+// The pages of one print, handed over one by one. Destroyed before it has
+// finished, it leaves nothing behind: nothing is printed and no file made.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Paints the next page of the print: the given page of the report.
+    virtual bool addPage(ReportDocument& doc, int page) = 0;
+    // Ends the print; false when it failed.
+    virtual bool finish() = 0;
+};
+
 // Where printed pages go. The program prints on the system's default
 // printer; tests install a stand-in so that nothing is ever printed.
 class PrintTarget {
@@ -128,8 +150,9 @@ public:
     // True when the named printer (empty: the system's default printer)
     // is there.
     virtual bool hasPrinter(const QString& printerName) = 0;
-    // Prints pages first to last (all existing) on that printer.
-    virtual bool print(ReportDocument& doc, const QString& printerName, int first, int last) = 0;
+    // Starts a print of pages first to last on that printer; null when it
+    // cannot start.
+    virtual std::unique_ptr<PageSink> start(ReportDocument& doc, const QString& printerName, int first, int last) = 0;
 };
 
 PrintTarget& printTarget();
@@ -140,20 +163,42 @@ std::unique_ptr<PrintTarget> setPrintTarget(std::unique_ptr<PrintTarget> t);
 class RecordingPrintTarget : public PrintTarget {
 public:
     bool hasPrinter(const QString&) override { return printer; }
-    bool print(ReportDocument& doc, const QString& printerName, int first, int last) override;
+    std::unique_ptr<PageSink> start(ReportDocument& doc, const QString& printerName, int first, int last) override;
     bool printer = false;
     bool fails = false;
-    QList<std::pair<int, int>> printed;
+    QList<std::pair<int, int>> printed;  // the ranges whose prints were finished
+    int pagesPainted = 0;                // by every print, finished or not
 };
 
 using ScopedRecordingPrintTarget = ScopedStandIn<PrintTarget, RecordingPrintTarget, setPrintTarget>;
 
-// Paints pages first to last (all existing) on a paged device, one a sheet.
-bool paintReportPages(ReportDocument& doc, QPagedPaintDevice& device, int first, int last);
+// A PDF file of pages, made whole under a temporary name in folder and then
+// given a name not yet used there, derived from baseName and the pages
+// ("<baseName>_<first>-<last>.pdf"); unfinished, it leaves no file.
+class PdfPageSink : public PageSink {
+public:
+    PdfPageSink(ReportDocument& doc, const QString& folder, const QString& baseName, int first, int last);
+    ~PdfPageSink() override;
+    bool isOpen() const;
+    bool addPage(ReportDocument& doc, int page) override;
+    bool finish() override;
+    // The file's path once finished.
+    QString path() const { return path_; }
 
-// Writes pages first to last as a PDF file; the file is written whole under
-// a temporary name in folder and then given a name not yet used there,
-// derived from baseName. Returns the file's path, empty on failure.
+private:
+    QString folder_, baseName_;
+    int first_, last_;
+    int name_ = 1;  // the name tried: 1 plain, n > 1 with " (n)"
+    std::unique_ptr<DataFileWriter> file_;
+    std::unique_ptr<DataFileDevice> device_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::unique_ptr<QPainter> painter_;
+    int pages_ = 0;
+    QString path_;
+};
+
+// Writes pages first to last as a PDF file at once (see PdfPageSink).
+// Returns the file's path, empty on failure.
 QString writeReportPdf(ReportDocument& doc, int first, int last, const QString& folder, const QString& baseName);
 
 // What a print request came to, with the message for the user (empty when
@@ -185,8 +230,14 @@ public:
     bool open(const QString& templateName);
     // Prints pages first to last (1-based, first <= last); printerName empty
     // for the system's default printer. Without a printer the pages go to
-    // a new PDF file in the default folder.
-    PrintResult printOut(const QString& printerName, int first, int last);
+    // a new PDF file in the default folder. The pages are found and painted
+    // a few at a time between events, under a progress dialog whose cancel
+    // stops the print; printFinished tells what it came to (at once when
+    // the request is refused). False, and nothing done, while a print runs.
+    bool printOut(const QString& printerName, int first, int last);
+    bool isPrinting() const { return job_ != nullptr; }
+    // Stops a running print: nothing is printed, no file left behind.
+    void cancelPrint();
 
     bool isOpen() const { return doc_ && doc_->isOpen(); }
     ReportDocument* document() { return doc_.get(); }
@@ -194,13 +245,24 @@ public:
     void showPage(int page);
     // The reason nothing is shown, when nothing is.
     QString message() const { return problem_; }
+    // The dialog of the running print, if any.
+    QProgressDialog* printProgress() const;
+
+signals:
+    void printFinished(const kit::PrintResult& result);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Hidden with its window (not merely minimized), it stops a running
+    // print as closing does.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    struct PrintJob;
     void refresh();
     void showProblem(const QString& text);
+    void printSlice();
+    void endPrint(bool announce);
 
     QString folder_;
     int zoom_ = -1;
@@ -215,6 +277,8 @@ private:
     QLabel* messageLabel_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* view_ = nullptr;
+    std::unique_ptr<PrintJob> job_;
+    QTimer* printTimer_ = nullptr;
 };
 
 }  // namespace kit

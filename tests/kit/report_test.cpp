@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "kit/report.h"
@@ -40,6 +45,17 @@ QByteArray rows(int from, int to) {
     return out;
 }
 
+// Asks the control to print and lets events run until the print ends.
+kit::PrintResult printAndWait(kit::ReportControl& control, int first, int last) {
+    std::optional<kit::PrintResult> got;
+    const auto c = QObject::connect(&control, &kit::ReportControl::printFinished,
+                                    [&](const kit::PrintResult& r) { got = r; });
+    EXPECT_TRUE(control.printOut(QString(), first, last));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 60000));
+    QObject::disconnect(c);
+    return got.value_or(kit::PrintResult{});
+}
+
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +71,26 @@ protected:
         return doc;
     }
     QStringList pdfsIn() const { return QDir(dir.path()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    // Every file of the folder, hidden ones too.
+    QStringList filesIn() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // A control showing the fixture's template over the given lines.
+    std::unique_ptr<kit::ReportControl> control(const QByteArray& data) {
+        write(path("data.csv"), data);
+        auto c = std::make_unique<kit::ReportControl>();
+        c->resize(600, 500);
+        c->setDefaultPath(dir.path());
+        EXPECT_TRUE(c->open("t.wfr")) << c->message().toStdString();
+        return c;
+    }
+    // Waits until the print's dialog shows with some pages done.
+    static bool printUnderWay(kit::ReportControl& c) {
+        return QTest::qWaitFor(
+            [&] {
+                const QProgressDialog* p = c.printProgress();
+                return p && p->isVisible() && p->value() > 0;
+            },
+            60000);
+    }
 
     QTemporaryDir dir;
 };
@@ -149,6 +185,43 @@ TEST_F(ReportTest, PagesHoldTheRowsInOrderAndSkipBadLinesByNumber) {
     EXPECT_FALSE(doc.hasPage(4));
 }
 
+// A line of the given length (without its line end) that parses, its
+// first item a run of "x".
+QByteArray lineOfLength(qsizetype length) {
+    const QByteArray tail = "\",1,#10:00:00#";
+    return "\"" + QByteArray(length - 1 - tail.size(), 'x') + tail;
+}
+
+TEST_F(ReportTest, AnOverLongLineIsSkippedAndNamedLikeABadLine) {
+    // Lines 2 and 4 hold 64 KiB and one byte more; line 6 a 10 MB item; the
+    // last line, without a line end, is too long too.
+    const QByteArray data = row(1) + lineOfLength(64 * 1024) + "\r\n" + row(2) + lineOfLength(64 * 1024 + 1) +
+                            "\r\n" + row(3) + "\"" + QByteArray(10 << 20, 'y') + "\",1,#10:00:00#\n" + rows(4, 30) +
+                            lineOfLength(70000);
+    kit::ReportDocument doc = openDoc(data);
+    EXPECT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.skippedLines(), (QList<qint64>{4, 6, 34}));
+    const auto first = doc.rows(1);
+    ASSERT_EQ(first.size(), 25);
+    EXPECT_EQ(first[0][0], "行1");
+    EXPECT_EQ(first[1][0].size(), 64 * 1024 - 15);  // the longest line there may be
+    EXPECT_EQ(first[2][0], "行2");
+    EXPECT_EQ(first[3][0], "行3");
+    EXPECT_EQ(first[4][0], "行4");
+    const auto second = doc.rows(2);
+    ASSERT_EQ(second.size(), 6);
+    EXPECT_EQ(second.back()[0], "行30");
+
+    // The preview names it with the other bad lines.
+    kit::ReportControl control;
+    control.resize(600, 500);
+    control.setDefaultPath(dir.path());
+    ASSERT_TRUE(control.open("t.wfr"));
+    EXPECT_EQ(control.findChild<QLabel*>("SkippedLines")->text(), "読めない行を飛ばしました: 4, 6行目");
+    control.showPage(2);  // the rest of the file read
+    EXPECT_EQ(control.findChild<QLabel*>("SkippedLines")->text(), "読めない行を飛ばしました: 4, 6, 34行目");
+}
+
 TEST_F(ReportTest, TheHeaderCountsOnlyAsTheFirstLineAndAnEmptyFileHasOnePage) {
     kit::ReportDocument doc = openDoc(row(1) + "\"名前\",\"値\",\"時刻\"\r\n");
     EXPECT_EQ(doc.pageCount(), 1);
@@ -219,17 +292,17 @@ TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {
     ASSERT_TRUE(control.open("t.wfr"));
     EXPECT_EQ(control.findChild<QLabel*>("PageLabel")->text(), "1 / 3 ページ");
 
-    kit::PrintResult r = control.printOut(QString(), 2, 3);
+    kit::PrintResult r = printAndWait(control, 2, 3);
     EXPECT_TRUE(r.printed);
     EXPECT_TRUE(r.message.isEmpty()) << r.message.toStdString();
 
-    r = control.printOut(QString(), 2, 9);  // past the end: the pages there are
+    r = printAndWait(control, 2, 9);  // past the end: the pages there are
     EXPECT_TRUE(r.printed);
     EXPECT_EQ(r.last, 3);
     EXPECT_TRUE(r.message.contains("全3ページ")) << r.message.toStdString();
 
     for (auto [first, last] : {std::pair{4, 5}, std::pair{0, 1}, std::pair{3, 2}}) {
-        r = control.printOut(QString(), first, last);
+        r = printAndWait(control, first, last);
         EXPECT_FALSE(r.printed) << first << "-" << last;
         EXPECT_FALSE(r.message.isEmpty()) << first << "-" << last;
     }
@@ -237,17 +310,87 @@ TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {
     EXPECT_TRUE(pdfsIn().isEmpty());
 
     target->fails = true;
-    r = control.printOut(QString(), 1, 1);
+    r = printAndWait(control, 1, 1);
     EXPECT_FALSE(r.printed);
     EXPECT_FALSE(r.message.isEmpty());
 
     // Without a printer the pages go to a new PDF in the folder, named in the message.
     target->printer = false;
-    r = control.printOut(QString(), 1, 1);
+    r = printAndWait(control, 1, 1);
     EXPECT_TRUE(r.printed);
     EXPECT_EQ(pdfsIn(), QStringList{"t_1-1.pdf"});
     EXPECT_TRUE(r.message.contains(QDir::toNativeSeparators(path("t_1-1.pdf")))) << r.message.toStdString();
     EXPECT_EQ(testing_support::pdfPageCount(path("t_1-1.pdf")), 1);
+}
+
+TEST_F(ReportTest, ALongPrintRunsBetweenEventsAndItsCancelLeavesNoFile) {
+    auto c = control(rows(1, 25 * 1000));  // a thousand pages
+    kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
+    std::optional<kit::PrintResult> got;
+    QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
+    ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+    EXPECT_FALSE(c->printOut(QString(), 1, 1));  // never two prints at once
+    ASSERT_TRUE(printUnderWay(*c)) << (got ? got->message.toStdString() : "");
+    EXPECT_FALSE(got.has_value());
+    // The window stays live: events are handled between the pages.
+    bool handledMidPrint = false;
+    QTimer::singleShot(0, [&] { handledMidPrint = c->isPrinting(); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handledMidPrint; }, 10000));
+    QProgressDialog* progress = c->printProgress();
+    EXPECT_EQ(progress->maximum(), 1000);
+    EXPECT_TRUE(progress->labelText().startsWith("印刷中…")) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->labelText().contains(QStringLiteral("%1 / 1000 ページ").arg(progress->value())))
+        << progress->labelText().toStdString();
+
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(got->printed);
+    EXPECT_EQ(got->message, "印刷を中止しました。");
+    EXPECT_FALSE(c->isPrinting());
+    EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr"}));  // no PDF, whole or in part
+
+    // The next print runs whole.
+    got.reset();
+    const kit::PrintResult r = printAndWait(*c, 3, 4);
+    EXPECT_TRUE(r.printed) << r.message.toStdString();
+    EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_3-4.pdf"}));
+}
+
+TEST_F(ReportTest, ACancelledPrintOnAPrinterPrintsNothing) {
+    auto c = control(rows(1, 25 * 1000));
+    kit::ScopedRecordingPrintTarget target;
+    target->printer = true;
+    ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+    ASSERT_TRUE(printUnderWay(*c));
+    c->cancelPrint();
+    EXPECT_FALSE(c->isPrinting());
+    EXPECT_TRUE(target->printed.isEmpty());
+    EXPECT_GT(target->pagesPainted, 0);
+    EXPECT_LT(target->pagesPainted, 1000);
+}
+
+TEST_F(ReportTest, ClosingOrDestroyingTheControlMidPrintStopsItSilently) {
+    kit::ScopedRecordingPrintTarget target;
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        auto c = control(rows(1, 25 * 1000));
+        bool told = false;
+        QObject::connect(c.get(), &kit::ReportControl::printFinished, [&] { told = true; });
+        ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+        ASSERT_TRUE(printUnderWay(*c));
+        if (destroy) {
+            c.reset();
+        } else {
+            c->close();
+            EXPECT_FALSE(c->isPrinting());
+            EXPECT_EQ(c->printProgress(), nullptr);
+        }
+        QTest::qWait(100);  // nothing more happens
+        EXPECT_FALSE(told);
+        EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr"}));
+    }
 }
 
 TEST_F(ReportTest, MissingPiecesShowAMessageAndPrintNothing) {
@@ -268,7 +411,7 @@ TEST_F(ReportTest, MissingPiecesShowAMessageAndPrintNothing) {
         EXPECT_FALSE(control.open(c.templateName));
         EXPECT_TRUE(control.message().contains(c.expected)) << control.message().toStdString();
         EXPECT_EQ(control.findChild<QLabel*>("ReportMessage")->text(), control.message());
-        const kit::PrintResult r = control.printOut(QString(), 1, 1);
+        const kit::PrintResult r = printAndWait(control, 1, 1);
         EXPECT_FALSE(r.printed);
         EXPECT_TRUE(r.message.contains(control.message()));
     }

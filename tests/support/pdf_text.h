@@ -22,18 +22,14 @@ inline int pdfPageCount(const QString& path) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The text of pages first to last, laid out as on the page. The text is put
-// in compatibility form: the PDF's font may map an ideograph back to its
-// look-alike radical (U+2F8F for 行), and the middle dot comes back as
-// U+2027.
+// The text of pages first to last, laid out as on the page, exactly as a
+// reader searching or copying the PDF gets it.
 inline QString pdfText(const QString& path, int first = 0, int last = 0) {
     QStringList args = {QStringLiteral("-layout")};
     if (first > 0) args << QStringLiteral("-f") << QString::number(first);
     if (last > 0) args << QStringLiteral("-l") << QString::number(last);
     args << path << QStringLiteral("-");
-    return runTool(QStringLiteral("pdftotext"), args)
-        .normalized(QString::NormalizationForm_KC)
-        .replace(QChar(0x2027), QChar(0x30FB));
+    return runTool(QStringLiteral("pdftotext"), args);
 }
 
 // The page number printed at a page's foot, "- n -".

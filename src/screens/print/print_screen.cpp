@@ -75,6 +75,10 @@ PrintScreen::PrintScreen(const PrintScreenConfig& config, QWidget* parent)
     connect(print_, &QPushButton::clicked, this, &PrintScreen::printPageRange);
 
     report_ = new kit::ReportControl(this);
+    connect(report_, &kit::ReportControl::printFinished, this, [this](const kit::PrintResult& result) {
+        print_->setEnabled(true);
+        if (!result.message.isEmpty()) kit::prompter().message(this, result.message);
+    });
     report_->setObjectName(QStringLiteral("Wfrpc1"));
     kit::placeTwips(report_, 90, 525, config.reportWidth, config.reportHeight);
 }
@@ -99,8 +103,9 @@ void PrintScreen::printPageRange() {
     // control refuses with its message.
     const int first = pageNumber(first_->text()).value_or(0);
     const int last = pageNumber(last_->text()).value_or(0);
-    const kit::PrintResult result = report_->printOut(QString(), first, last);
-    if (!result.message.isEmpty()) kit::prompter().message(this, result.message);
+    // The pages print between events; the button waits for the print's end.
+    print_->setEnabled(false);
+    if (!report_->printOut(QString(), first, last)) print_->setEnabled(!report_->isPrinting());
 }
 
 }  // namespace screens

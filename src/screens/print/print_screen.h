@@ -36,7 +36,7 @@ public:
     // Load: puts the template into the data folder when it is missing, then
     // opens it in the report control, under the hourglass.
     void onLoad() override;
-    // Unload: closes the report.
+    // Unload: closes the report, stopping a print that runs.
     void onUnload() override;
 
     kit::ReportControl* report() const { return report_; }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,8 +35,6 @@ namespace {
 
 using screens::PrintScreen;
 
-QString nfkc(const QString& s) { return s.normalized(QString::NormalizationForm_KC); }
-
 // 実戦明細.csv lines, by the practical training's own line writer.
 QByteArray practiceLine(int i) {
     screens::DetailRecord r;
@@ -46,7 +45,7 @@ QByteArray practiceLine(int i) {
         r.playerFinal[k] = r.cards[k + 5];
         r.bestFinal[k] = r.cards[k];
     }
-    r.playerResult = vp::HandCategory::Nothing;
+    r.playerResult = i % 2 ? vp::HandCategory::FourOfAKind : vp::HandCategory::Nothing;
     r.bestResult = vp::HandCategory::JacksOrBetter;
     r.playerPayout = vp::Money::units(0);
     r.bestPayout = vp::Money::units(i);
@@ -176,10 +175,30 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Types the page boxes and presses 印刷.
-    void print(PrintScreen* s, const QString& first, const QString& last) {
+    void startPrint(PrintScreen* s, const QString& first, const QString& last) {
         s->findChild<QLineEdit*>("Text1")->setText(first);
         s->findChild<QLineEdit*>("Text2")->setText(last);
         QTest::mouseClick(s->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
+    // The same, letting events run until the print has ended.
+    void print(PrintScreen* s, const QString& first, const QString& last) {
+        startPrint(s, first, last);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->report()->isPrinting(); }, 60000));
+    }
+    // Waits until the print's dialog shows with some pages done.
+    static QProgressDialog* printUnderWay(PrintScreen* s) {
+        QProgressDialog* shown = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                QProgressDialog* p = s->report()->printProgress();
+                if (p && p->isVisible() && p->value() > 0) shown = p;
+                return shown != nullptr || !s->report()->isPrinting();
+            },
+            60000);
+        return shown;
+    }
+    QStringList dataFiles() const {
+        return QDir(QDir(dir.path()).filePath("FData")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
     static QString label(PrintScreen* s, const char* name) { return s->findChild<QLabel*>(name)->text(); }
 
@@ -236,11 +255,15 @@ TEST_F(PrintScreensTest, EachReportPrintsItsFileWithHeadingsFirstAndLastRows) {
         EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
         const QString page1 = testing_support::pdfText(pdf, 1, 1);
         const QString page2 = testing_support::pdfText(pdf, 2, 2);
+        // The text read back is the page's own: every heading and every cell
+        // as the preview shows it, character for character.
         for (const QString& h : c.headings) {
-            EXPECT_TRUE(page1.contains(nfkc(h))) << h.toStdString() << "\n" << page1.toStdString();
-            EXPECT_TRUE(page2.contains(nfkc(h))) << h.toStdString();
+            EXPECT_TRUE(page1.contains(h)) << h.toStdString() << "\n" << page1.toStdString();
+            EXPECT_TRUE(page2.contains(h)) << h.toStdString();
         }
-        EXPECT_TRUE(page1.contains(nfkc(s->report()->document()->reportTemplate().title))) << page1.left(200).toStdString();
+        EXPECT_TRUE(page1.contains(s->report()->document()->reportTemplate().title)) << page1.left(200).toStdString();
+        for (const QStringList& row : s->report()->document()->rows(1))
+            for (const QString& cell : row) EXPECT_TRUE(page1.contains(cell)) << cell.toStdString();
         for (const QString& t : c.rowTexts(1)) EXPECT_TRUE(page1.contains(t)) << t.toStdString();
         for (const QString& t : c.rowTexts(rows)) {
             EXPECT_TRUE(page2.contains(t)) << t.toStdString() << "\n" << page2.toStdString();
@@ -388,6 +411,55 @@ TEST_F(PrintScreensTest, TheFileIsReadAsAtLoadAndAnewAtTheNextLoad) {
     QFile f(data("Senryaku.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), lines(resultsLine, 1, 5));
+}
+
+TEST_F(PrintScreensTest, PrintingTwoThousandPagesShowsProgressAndItsCancelStopsIt) {
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 2000));
+    PrintScreen* s = pressMenu(11, "insatu");
+    ASSERT_TRUE(s->report()->isOpen());
+    auto* button = s->findChild<QPushButton*>("Command1");
+    startPrint(s, "1", "2000");
+    EXPECT_FALSE(button->isEnabled());  // one print at a time
+    QProgressDialog* progress = printUnderWay(s);
+    ASSERT_NE(progress, nullptr) << prompts->messages.join("; ").toStdString();
+    EXPECT_EQ(progress->maximum(), 2000);
+    EXPECT_TRUE(progress->labelText().startsWith("印刷中…"));
+    EXPECT_TRUE(progress->labelText().contains("/ 2000 ページ")) << progress->labelText().toStdString();
+    EXPECT_TRUE(prompts->messages.isEmpty());
+
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_FALSE(s->report()->isPrinting());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(prompts->messages, QStringList{"印刷を中止しました。"});
+    EXPECT_EQ(dataFiles(), (QStringList{"実戦.wfr", "実戦明細.csv"}));  // no PDF, whole or in part
+}
+
+TEST_F(PrintScreensTest, ClosingTheScreenOrTheMenuMidPrintStopsItAndLeavesNoPdf) {
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 1000));
+    const std::function<void(PrintScreen*)> closings[] = {
+        [this](PrintScreen*) { close("insatu"); },  // unloaded by the program
+        [](PrintScreen* s) { s->close(); },         // the window's close button
+        [this](PrintScreen*) {                      // the main menu closed: the program ends
+            menu->show();
+            menu->close();
+        },
+    };
+    for (std::size_t i = 0; i < std::size(closings); ++i) {
+        SCOPED_TRACE(i);
+        prompts->messages.clear();
+        QPointer<PrintScreen> s = pressMenu(11, "insatu");
+        ASSERT_TRUE(s && s->report()->isOpen());
+        startPrint(s, "1", "1000");
+        ASSERT_NE(printUnderWay(s), nullptr);
+        QPointer<kit::ReportControl> report = s->report();
+        closings[i](s);
+        EXPECT_TRUE(!report || !report->isPrinting());
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join("; ").toStdString();
+        EXPECT_EQ(dataFiles(), (QStringList{"実戦.wfr", "実戦明細.csv"}));
+        EXPECT_FALSE(kit::Registry::instance().isLoaded("insatu"));
+    }
 }
 
 }  // namespace
