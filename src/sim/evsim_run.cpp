@@ -30,19 +30,48 @@ struct Block {
     std::int64_t begin, end;  // hand indexes, 0-based, [begin, end)
 };
 
-// How far ahead a run on the table of deals asks for its entries.
+// How far ahead a run on a table of deals asks for its entries (a power of 2).
 constexpr std::int64_t kLookAhead = 16;
+
+inline CardNumber cardAt(std::uint64_t packed, int k) { return static_cast<CardNumber>((packed >> (6 * k)) & 63); }
+inline Hand dealtOf(std::uint64_t packed) {
+    return {cardAt(packed, 0), cardAt(packed, 1), cardAt(packed, 2), cardAt(packed, 3), cardAt(packed, 4)};
+}
+// By HoldMask, the shift of each final card in a packed hand: the discarded
+// positions, left to right, take cards 6, 7, ... in order.
+struct FinalShifts {
+    std::uint8_t shift[32][5] = {};
+    constexpr FinalShifts() {
+        for (int hold = 0; hold < 32; ++hold) {
+            int next = 5;
+            for (int p = 0; p < 5; ++p) shift[hold][p] = static_cast<std::uint8_t>(6 * ((hold >> (4 - p)) & 1 ? p : next++));
+        }
+    }
+};
+constexpr FinalShifts kFinalShifts;
+
+inline HandCategory classifyFinal(std::uint64_t packed, int hold) {
+    const std::uint8_t* shift = kFinalShifts.shift[hold];
+    std::uint64_t counts = 0;
+    unsigned ranks = 0, suits = 0;
+    for (int p = 0; p < 5; ++p) {
+        const auto c = static_cast<std::size_t>((packed >> shift[p]) & 63);
+        counts += kCardCountBits.count[c];
+        ranks |= kCardCountBits.rank[c];
+        suits |= kCardCountBits.suit[c];
+    }
+    return classifyCounted(counts, ranks, suits);
+}
 
 struct HourAccumulator {
     std::array<std::int64_t, kCategoryCount> counts{};
-    Money net, highest, lowest;
+    std::int64_t net = 0, highest = 0, lowest = 0;  // Money, scaled
 
-    void add(HandCategory c, Money payout, Money stake) {
+    void add(HandCategory c, std::int64_t netOfHand) {
         ++counts[static_cast<std::size_t>(c)];
-        net += payout;
-        net -= stake;
-        if (net >= highest) highest = net;
-        if (net <= lowest) lowest = net;
+        net += netOfHand;
+        highest = std::max(highest, net);
+        lowest = std::min(lowest, net);
     }
 };
 
@@ -68,39 +97,65 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
     // Hands finished in each block, in order from its first hand.
     std::unique_ptr<std::int64_t[]> finished(new std::int64_t[blocks.size()]());
 
-    std::array<Money, kCategoryCount> payout{};
+    // The net of a hand by its category.
+    std::array<std::int64_t, kCategoryCount> netOf{};
     for (int c = 0; c < kCategoryCount; ++c)
-        payout[static_cast<std::size_t>(c)] = payoutFor(static_cast<HandCategory>(c), settings.stake);
-    const Money stake = settings.stake.amount();
+        netOf[static_cast<std::size_t>(c)] =
+            (payoutFor(static_cast<HandCategory>(c), settings.stake) - settings.stake.amount()).scaled;
 
     unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-    BestHoldTable table;
-    if (settings.mode == EvSimMode::BestEv && limit >= settings.dealTableFromHands) table.build(settings.pays, threads);
-    const auto holdOf = [&](const Hand& dealt) {
-        return table.built() ? table.bestHold(dealt) : evSimHold(settings.mode, dealt, settings.pays);
-    };
+    const std::atomic<bool>* stop = control ? &control->stop : nullptr;
+    BestHoldTable bestTable;
+    ChartHoldTable chartTable;
+    if (limit > 0 && limit >= settings.dealTableFromHands) {
+        if (settings.mode == EvSimMode::BestEv)
+            bestTable.build(settings.pays, threads, stop);
+        else
+            chartTable.build(threads, stop);
+    }
+    const bool onTable = bestTable.built() || chartTable.built();
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        DealKey ahead[kLookAhead];
         for (std::size_t bi; (bi = next.fetch_add(1, std::memory_order_relaxed)) < blocks.size();) {
             const Block block = blocks[bi];
             HourAccumulator acc;
+            const auto keyOf = [&](std::int64_t i) {
+                const DealKey key = dealKey(dealtOf(store.packedHand(i + 1)));
+                if (bestTable.built())
+                    bestTable.prefetch(key.index);
+                else
+                    chartTable.prefetch(key.index);
+                return key;
+            };
+            if (onTable)
+                for (std::int64_t j = block.begin; j < std::min(block.end, block.begin + kLookAhead); ++j)
+                    ahead[j & (kLookAhead - 1)] = keyOf(j);
             std::int64_t i = block.begin;
+            std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
             for (; i < block.end; ++i) {
-                if ((i & 1023) == 0 && control && control->stop.load(std::memory_order_relaxed)) break;
-                if (table.built() && i + kLookAhead < block.end) table.prefetch(dealtHand(store.hand(i + 1 + kLookAhead)));
-                const TenCards cards = store.hand(i + 1);
-                const int hold = holdOf(dealtHand(cards));
-                const HandCategory category = classify(evSimFinalHand(cards, hold));
+                if ((i & 1023) == 0 && stop && stop->load(std::memory_order_relaxed)) break;
+                const std::uint64_t packed = store.packedHand(i + 1);
+                int hold;
+                if (onTable) {
+                    const DealKey key = ahead[i & (kLookAhead - 1)];
+                    if (i + kLookAhead < block.end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
+                    hold = bestTable.built() ? bestTable.bestHold(key) : chartTable.hold(dealtOf(packed), key);
+                } else {
+                    hold = evSimHold(settings.mode, dealtOf(packed), settings.pays);
+                }
+                const HandCategory category = classifyFinal(packed, hold);
                 codes[static_cast<std::size_t>(i)] = codeOf(category);
-                acc.add(category, payout[static_cast<std::size_t>(category)], stake);
-                if ((i + 1) % perHour == 0) {
+                acc.add(category, netOf[static_cast<std::size_t>(category)]);
+                if (--handsLeftInHour == 0) {
+                    handsLeftInHour = perHour;
                     EvSimHour& hour = hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
                     hour.handCount = i + 1;
                     hour.counts = acc.counts;
-                    hour.net = acc.net;
-                    hour.highestNet = acc.highest.roundedUnits();
-                    hour.lowestNet = acc.lowest.roundedUnits();
+                    hour.net = Money::fromScaled(acc.net);
+                    hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
+                    hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
                     acc = HourAccumulator{};
                 }
                 if ((i & 4095) == 4095 && control) control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
@@ -109,7 +164,6 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             if (control) control->handsFinished.fetch_add((i - block.begin) & 4095, std::memory_order_relaxed);
         }
     };
-
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);

@@ -40,6 +40,57 @@ std::string_view evSimCodeText(std::uint8_t code);
 
 // The final hand of a stored hand under a hold (HoldMask, card 1 = 16).
 inline Hand evSimFinalHand(const TenCards& cards, int holdMask) { return drawInOrder(cards, holdMask); }
+// The category of a final hand as classify gives it, found from the counts
+// of its ranks and suits (no sort): the runs' scorer. Per card 1..52: a one
+// in its rank's four-bit count (ace lowest), its rank's bit and its suit's.
+struct CardCountBits {
+    std::array<std::uint64_t, 53> count{};
+    std::array<std::uint16_t, 53> rank{};
+    std::array<std::uint8_t, 53> suit{};
+    constexpr CardCountBits() {
+        for (int c = 1; c <= 52; ++c) {
+            count[static_cast<std::size_t>(c)] = std::uint64_t{1} << (4 * ((c - 1) % 13));
+            rank[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(1u << ((c - 1) % 13));
+            suit[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(1u << ((c - 1) / 13));
+        }
+    }
+};
+inline constexpr CardCountBits kCardCountBits;
+
+// From the sums (counts) and unions (ranks, suits) of five cards' bits.
+inline HandCategory classifyCounted(std::uint64_t counts, unsigned ranks, unsigned suits) {
+    constexpr std::uint64_t kLowBits = 0x1111111111111ull;  // bit 0 of each rank's count
+    constexpr std::uint64_t kHighPairRanks = 1ull | 1ull << 40 | 1ull << 44 | 1ull << 48;  // A, J, Q, K
+    constexpr unsigned kBroadway = 1u | 0xFu << 9;  // A, 10, J, Q, K
+    if (counts & (kLowBits << 2)) return HandCategory::FourOfAKind;
+    const std::uint64_t threes = counts & (counts >> 1) & kLowBits;
+    const std::uint64_t twos = (counts >> 1) & ~counts & kLowBits;
+    if (threes) return twos ? HandCategory::FullHouse : HandCategory::ThreeOfAKind;
+    if (twos) {
+        if (twos & (twos - 1)) return HandCategory::TwoPair;
+        return (twos & kHighPairRanks) ? HandCategory::JacksOrBetter : HandCategory::Nothing;
+    }
+    // Five different ranks.
+    const bool flush = (suits & (suits - 1)) == 0;
+    const bool run = (ranks >> __builtin_ctz(ranks)) == 0x1Fu;
+    if (flush) {
+        if (ranks == kBroadway) return HandCategory::RoyalFlush;
+        return run ? HandCategory::StraightFlush : HandCategory::Flush;
+    }
+    return run || ranks == kBroadway ? HandCategory::Straight : HandCategory::Nothing;
+}
+
+inline HandCategory classifyByCounts(const Hand& hand) {
+    std::uint64_t counts = 0;
+    unsigned ranks = 0, suits = 0;
+    for (CardNumber c : hand) {
+        const auto k = static_cast<std::size_t>(c);
+        counts += kCardCountBits.count[k];
+        ranks |= kCardCountBits.rank[k];
+        suits |= kCardCountBits.suit[k];
+    }
+    return classifyCounted(counts, ranks, suits);
+}
 // The hold each method keeps on a dealt hand.
 int evSimHold(EvSimMode mode, const Hand& dealt, const EvSimPays& pays);
 
@@ -57,14 +108,14 @@ struct EvSimRunSettings {
     Stake stake{Money::units(1), 1};
     EvSimPays pays;  // the hold choice of the best-play run
     unsigned threads = 0;  // 0: one per hardware thread
-    // From this many hands on, the best-play run looks its holds up in a
-    // table of every deal (built first, same holds) instead of valuing each
-    // hand's 32 holds.
-    std::int64_t dealTableFromHands = 2'000'000;
+    // From this many hands on, a run looks its holds up in a table of every
+    // deal (built first, same holds) instead of choosing on each hand.
+    std::int64_t dealTableFromHands = 1'000'000;
 };
 
-// Shared with a run in progress: a stop request, and the hands finished so
-// far (for a progress caption).
+// Shared with a run in progress: a stop request (heard while the table of
+// deals is built too), and the hands finished so far (for a progress
+// caption).
 struct EvSimRunControl {
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> handsFinished{0};
