@@ -81,7 +81,8 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
                             EvSimRunControl* control) {
     const std::int64_t count = store.size();
     const std::int64_t perHour = std::max<std::int64_t>(1, settings.handsPerHour);
-    codes.assign(static_cast<std::size_t>(count), 0);
+    codes.clear();
+    codes.resize(static_cast<std::size_t>(count));  // each played hand writes its own
     if (control) control->handsFinished.store(0);
 
     std::int64_t limit = count;  // hands to play
@@ -186,8 +187,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
     const std::int64_t kept = result.stopped ? (played > 0 ? (played - 1) / perHour : 0) : fullHours;
     hours.resize(static_cast<std::size_t>(kept));
     result.hours = std::move(hours);
-    if (played < count)
-        std::memset(codes.data() + played, 0, static_cast<std::size_t>(count - played));
+    if (played < count) codes.resize(static_cast<std::size_t>(played));
     if (control) control->handsFinished.store(played);
     return result;
 }

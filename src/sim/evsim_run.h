@@ -17,7 +17,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cards/card.h"
@@ -31,9 +33,30 @@ namespace vp {
 
 enum class EvSimMode : std::uint8_t { BestEv = 1, Chart = 2 };
 
-// One byte per stored hand (index n - 1 for hand n): 0 while the hand has no
-// code, else its final category + 1.
-using EvSimCodes = std::vector<std::uint8_t>;
+// A vector whose new elements are left for their writers (no zero fill):
+// the runs' code lists, written hand by hand on the workers.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// One byte per played hand (index n - 1 for hand n): its final category + 1
+// (0 is never a code).
+using EvSimCodes = std::vector<std::uint8_t, UnfilledAllocator<std::uint8_t>>;
 constexpr std::uint8_t codeOf(HandCategory c) { return static_cast<std::uint8_t>(static_cast<int>(c) + 1); }
 // "RF", "SF", "4K", "FH", "FL", "SR", "3K", "2P", "JB", "NO"; empty for 0.
 std::string_view evSimCodeText(std::uint8_t code);
@@ -129,9 +152,9 @@ struct EvSimRunResult {
     bool stopped = false;
 };
 
-// Plays hands 1..store.size(). `codes` is made anew for the store and holds
-// the code of every played hand afterwards. A run stopped after hand k keeps
-// the codes of hands 1..k and the hours that closed before hand k.
+// Plays hands 1..store.size(). `codes` is made anew and holds the code of
+// every played hand afterwards. A run stopped after hand k keeps the codes of
+// hands 1..k (codes has k entries) and the hours that closed before hand k.
 EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& settings, EvSimCodes& codes,
                             EvSimRunControl* control = nullptr);
 

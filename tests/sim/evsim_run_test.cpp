@@ -118,8 +118,9 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
         EXPECT_EQ(result.handsPlayed, c.stopAfter);
         ASSERT_EQ(result.hours.size(), c.hours) << c.stopAfter;
         for (std::size_t h = 0; h < c.hours; ++h) EXPECT_EQ(result.hours[h], complete.hours[h]);
-        for (std::int64_t n = 1; n <= smallStore().size(); ++n)
-            ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], n <= c.stopAfter ? full[static_cast<std::size_t>(n - 1)] : 0) << n;
+        ASSERT_EQ(static_cast<std::int64_t>(codes.size()), c.stopAfter);
+        for (std::int64_t n = 1; n <= c.stopAfter; ++n)
+            ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], full[static_cast<std::size_t>(n - 1)]) << n;
     }
     // A stop request before any work: nothing played, nothing fails.
     vp::EvSimRunControl control;
@@ -238,7 +239,7 @@ TEST(EvSimDealTable, BuildingStopsOnRequestAndLeavesNoTable) {
         const auto result = vp::playEvSimRun(smallStore(), settings, codes, &control);
         EXPECT_TRUE(result.stopped);
         EXPECT_EQ(result.handsPlayed, 0);
-        EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), smallStore().size());
+        EXPECT_TRUE(codes.empty());
     }
 }
 
