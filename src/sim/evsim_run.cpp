@@ -136,7 +136,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             std::int64_t i = block.begin;
             std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
             for (; i < block.end; ++i) {
-                if ((i & 1023) == 0 && stop && stop->load(std::memory_order_relaxed)) break;
+                if (((i & 1023) == 0 || i == block.begin) && stop && stop->load(std::memory_order_relaxed)) break;
                 const std::uint64_t packed = store.packedHand(i + 1);
                 int hold;
                 if (onTable) {
