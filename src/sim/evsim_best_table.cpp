@@ -1,6 +1,11 @@
 #include "sim/evsim_best_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include "cards/decode.h"
@@ -141,9 +146,24 @@ void parallelChunks(unsigned threads, std::size_t n, Work work) {
 
 }  // namespace
 
+bool DealBytes::allocate() {
+    constexpr std::size_t kHugePage = std::size_t{1} << 21;
+    const std::size_t bytes = (kDealCount + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, bytes);
+    if (!memory) return false;
+#ifdef MADV_HUGEPAGE
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, kDealCount);
+    data_.reset(static_cast<std::uint8_t*>(memory));
+    return true;
+}
+
+void DealBytes::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
 bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop) {
     built_ = false;
-    entry_.clear();
+    entry_.reset();
     palette_.clear();
     pays_ = pays;
     std::vector<std::uint32_t> tied(kDeals, 0);
@@ -183,7 +203,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     for (std::size_t i = 0; i < kDeals && palette.size() <= 256; ++i) palette.add(tied[i]);
     if (palette.size() <= 256) {
         palette.sort();
-        entry_.resize(kDeals);
+        if (!entry_.allocate()) throw std::bad_alloc();
         parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
         });
@@ -230,7 +250,8 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
         }
         return reorders;
     }();
-    std::vector<std::uint8_t> entry(kDealCount, 0);
+    DealBytes entry;
+    if (!entry.allocate()) throw std::bad_alloc();
     const bool done = forEachTopCard(threads, stop, [&](int top) {
         forEachDealUnder(top, [&](const int* card) {
             const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
@@ -257,7 +278,7 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
         });
     });
     if (!done) {
-        entry_.clear();
+        entry_.reset();
         return false;
     }
     entry_ = std::move(entry);

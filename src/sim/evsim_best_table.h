@@ -18,6 +18,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cards/card.h"
@@ -70,6 +71,25 @@ inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
     return mask;
 }
 
+// A byte for every deal, kept in huge pages where the system offers them:
+// a run's lookups jump all over the table, and misses of the address
+// translation would cost more than the lookups.
+class DealBytes {
+public:
+    bool allocate();  // every byte 0; false when there is no memory
+    void reset() { data_.reset(); }
+    bool empty() const { return !data_; }
+    std::uint8_t& operator[](std::size_t i) { return data_[i]; }
+    std::uint8_t operator[](std::size_t i) const { return data_[i]; }
+    const std::uint8_t* data() const { return data_.get(); }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], Free> data_;
+};
+
 class BestHoldTable {
 public:
     static constexpr std::size_t kDeals = kDealCount;
@@ -100,7 +120,7 @@ private:
     // By deal: the set of tied holds (bit m for HoldMask m over the ascending
     // cards), as an entry of a palette of the sets that occur, or in full
     // when more than 256 different sets occur.
-    std::vector<std::uint8_t> entry_;
+    DealBytes entry_;
     std::vector<std::uint32_t> palette_;
     std::vector<std::uint32_t> wide_;
     EvSimPays pays_;
@@ -126,7 +146,7 @@ public:
 
 private:
     static constexpr std::uint8_t kAskTheChart = 0x80;
-    std::vector<std::uint8_t> entry_;  // by deal: the hold over the ascending cards, or kAskTheChart
+    DealBytes entry_;  // by deal: the hold over the ascending cards, or kAskTheChart
 };
 
 }  // namespace vp

@@ -75,6 +75,81 @@ struct HourAccumulator {
     }
 };
 
+// What one run shares with its workers.
+struct RunShared {
+    const HandStore& store;
+    std::int64_t perHour;
+    std::array<std::int64_t, kCategoryCount> netOf;  // a hand's net by category, Money scaled
+    std::vector<EvSimHour>& hours;
+    EvSimCodes& codes;
+    EvSimRunControl* control;
+    const std::atomic<bool>* stop;
+};
+
+// The holds of a run: looked up in a table of deals (a few hands ahead), or
+// chosen hand by hand.
+struct BestOnTable {
+    static constexpr bool kOnTable = true;
+    const BestHoldTable& table;
+    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    int hold(std::uint64_t, const DealKey& key) const { return table.bestHold(key); }
+};
+struct ChartOnTable {
+    static constexpr bool kOnTable = true;
+    const ChartHoldTable& table;
+    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    int hold(std::uint64_t packed, const DealKey& key) const { return table.hold(dealtOf(packed), key); }
+};
+struct HandByHand {
+    static constexpr bool kOnTable = false;
+    EvSimMode mode;
+    const EvSimPays& pays;
+    void prefetch(std::uint32_t) const {}
+    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), pays); }
+};
+
+// Plays a block of whole hours in order; the hands finished.
+template <class Holds>
+std::int64_t playBlock(const RunShared& run, const Holds& holds, std::int64_t begin, std::int64_t end) {
+    const HandStore& store = run.store;
+    DealKey ahead[kLookAhead];
+    const auto keyOf = [&](std::int64_t i) {
+        const DealKey key = dealKey(dealtOf(store.packedHand(i + 1)));
+        holds.prefetch(key.index);
+        return key;
+    };
+    if constexpr (Holds::kOnTable)
+        for (std::int64_t j = begin; j < std::min(end, begin + kLookAhead); ++j) ahead[j & (kLookAhead - 1)] = keyOf(j);
+    HourAccumulator acc;
+    std::int64_t handsLeftInHour = run.perHour;  // a block starts on an hour
+    std::int64_t i = begin;
+    for (; i < end; ++i) {
+        if (((i & 1023) == 0 || i == begin) && run.stop && run.stop->load(std::memory_order_relaxed)) break;
+        const std::uint64_t packed = store.packedHand(i + 1);
+        DealKey key;
+        if constexpr (Holds::kOnTable) {
+            key = ahead[i & (kLookAhead - 1)];
+            if (i + kLookAhead < end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
+        }
+        const HandCategory category = classifyFinal(packed, holds.hold(packed, key));
+        run.codes[static_cast<std::size_t>(i)] = codeOf(category);
+        acc.add(category, run.netOf[static_cast<std::size_t>(category)]);
+        if (--handsLeftInHour == 0) {
+            handsLeftInHour = run.perHour;
+            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / run.perHour - 1)];
+            hour.handCount = i + 1;
+            hour.counts = acc.counts;
+            hour.net = Money::fromScaled(acc.net);
+            hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
+            hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
+            acc = HourAccumulator{};
+        }
+        if ((i & 4095) == 4095 && run.control) run.control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
+    }
+    if (run.control) run.control->handsFinished.fetch_add((i - begin) & 4095, std::memory_order_relaxed);
+    return i - begin;
+}
+
 }  // namespace
 
 EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& settings, EvSimCodes& codes,
@@ -114,55 +189,21 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         else
             chartTable.build(threads, stop);
     }
-    const bool onTable = bestTable.built() || chartTable.built();
+    const RunShared run{store, perHour, netOf, hours, codes, control, stop};
+    const BestOnTable best{bestTable};
+    const ChartOnTable chart{chartTable};
+    const HandByHand byHand{settings.mode, settings.pays};
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        DealKey ahead[kLookAhead];
         for (std::size_t bi; (bi = next.fetch_add(1, std::memory_order_relaxed)) < blocks.size();) {
             const Block block = blocks[bi];
-            HourAccumulator acc;
-            const auto keyOf = [&](std::int64_t i) {
-                const DealKey key = dealKey(dealtOf(store.packedHand(i + 1)));
-                if (bestTable.built())
-                    bestTable.prefetch(key.index);
-                else
-                    chartTable.prefetch(key.index);
-                return key;
-            };
-            if (onTable)
-                for (std::int64_t j = block.begin; j < std::min(block.end, block.begin + kLookAhead); ++j)
-                    ahead[j & (kLookAhead - 1)] = keyOf(j);
-            std::int64_t i = block.begin;
-            std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
-            for (; i < block.end; ++i) {
-                if (((i & 1023) == 0 || i == block.begin) && stop && stop->load(std::memory_order_relaxed)) break;
-                const std::uint64_t packed = store.packedHand(i + 1);
-                int hold;
-                if (onTable) {
-                    const DealKey key = ahead[i & (kLookAhead - 1)];
-                    if (i + kLookAhead < block.end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
-                    hold = bestTable.built() ? bestTable.bestHold(key) : chartTable.hold(dealtOf(packed), key);
-                } else {
-                    hold = evSimHold(settings.mode, dealtOf(packed), settings.pays);
-                }
-                const HandCategory category = classifyFinal(packed, hold);
-                codes[static_cast<std::size_t>(i)] = codeOf(category);
-                acc.add(category, netOf[static_cast<std::size_t>(category)]);
-                if (--handsLeftInHour == 0) {
-                    handsLeftInHour = perHour;
-                    EvSimHour& hour = hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
-                    hour.handCount = i + 1;
-                    hour.counts = acc.counts;
-                    hour.net = Money::fromScaled(acc.net);
-                    hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
-                    hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
-                    acc = HourAccumulator{};
-                }
-                if ((i & 4095) == 4095 && control) control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
-            }
-            finished[bi] = i - block.begin;
-            if (control) control->handsFinished.fetch_add((i - block.begin) & 4095, std::memory_order_relaxed);
+            if (bestTable.built())
+                finished[bi] = playBlock(run, best, block.begin, block.end);
+            else if (chartTable.built())
+                finished[bi] = playBlock(run, chart, block.begin, block.end);
+            else
+                finished[bi] = playBlock(run, byHand, block.begin, block.end);
         }
     };
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));

@@ -80,27 +80,48 @@ struct CardCountBits {
 };
 inline constexpr CardCountBits kCardCountBits;
 
-// From the sums (counts) and unions (ranks, suits) of five cards' bits.
+// The category of every combination of the tests below, in the order in
+// which classify makes them.
+struct CountedCategories {
+    static constexpr unsigned Four = 1, Three = 2, Pair = 4, TwoPairs = 8, HighPair = 16, Flush = 32, Run = 64,
+                              Broadway = 128;
+    std::array<HandCategory, 256> byTests{};
+    constexpr CountedCategories() {
+        using C = HandCategory;
+        for (int t = 0; t < 256; ++t) {
+            C c = C::Nothing;
+            if (t & Four)
+                c = C::FourOfAKind;
+            else if (t & Three)
+                c = (t & Pair) ? C::FullHouse : C::ThreeOfAKind;
+            else if (t & Pair)
+                c = (t & TwoPairs) ? C::TwoPair : (t & HighPair) ? C::JacksOrBetter : C::Nothing;
+            else if (t & Flush)
+                c = (t & Broadway) ? C::RoyalFlush : (t & Run) ? C::StraightFlush : C::Flush;
+            else if (t & (Run | Broadway))
+                c = C::Straight;
+            byTests[static_cast<std::size_t>(t)] = c;
+        }
+    }
+};
+inline constexpr CountedCategories kCountedCategories;
+
+// From the sums (counts) and unions (ranks, suits) of five cards' bits,
+// without a branch.
 inline HandCategory classifyCounted(std::uint64_t counts, unsigned ranks, unsigned suits) {
+    using T = CountedCategories;
     constexpr std::uint64_t kLowBits = 0x1111111111111ull;  // bit 0 of each rank's count
     constexpr std::uint64_t kHighPairRanks = 1ull | 1ull << 40 | 1ull << 44 | 1ull << 48;  // A, J, Q, K
     constexpr unsigned kBroadway = 1u | 0xFu << 9;  // A, 10, J, Q, K
-    if (counts & (kLowBits << 2)) return HandCategory::FourOfAKind;
     const std::uint64_t threes = counts & (counts >> 1) & kLowBits;
     const std::uint64_t twos = (counts >> 1) & ~counts & kLowBits;
-    if (threes) return twos ? HandCategory::FullHouse : HandCategory::ThreeOfAKind;
-    if (twos) {
-        if (twos & (twos - 1)) return HandCategory::TwoPair;
-        return (twos & kHighPairRanks) ? HandCategory::JacksOrBetter : HandCategory::Nothing;
-    }
-    // Five different ranks.
-    const bool flush = (suits & (suits - 1)) == 0;
-    const bool run = (ranks >> __builtin_ctz(ranks)) == 0x1Fu;
-    if (flush) {
-        if (ranks == kBroadway) return HandCategory::RoyalFlush;
-        return run ? HandCategory::StraightFlush : HandCategory::Flush;
-    }
-    return run || ranks == kBroadway ? HandCategory::Straight : HandCategory::Nothing;
+    const unsigned tests = ((counts & (kLowBits << 2)) != 0 ? T::Four : 0u) | (threes != 0 ? T::Three : 0u) |
+                           (twos != 0 ? T::Pair : 0u) | ((twos & (twos - 1)) != 0 ? T::TwoPairs : 0u) |
+                           ((twos & kHighPairRanks) != 0 ? T::HighPair : 0u) |
+                           ((suits & (suits - 1)) == 0 ? T::Flush : 0u) |
+                           ((ranks >> __builtin_ctz(ranks)) == 0x1Fu ? T::Run : 0u) |
+                           (ranks == kBroadway ? T::Broadway : 0u);
+    return kCountedCategories.byTests[tests];
 }
 
 inline HandCategory classifyByCounts(const Hand& hand) {
