@@ -100,19 +100,29 @@ public:
     bool built() const { return built_; }
     const EvSimPays& pays() const { return pays_; }
 
+    // The table's lookups through plain pointers, for a run's inner loop
+    // (valid while the table lives and is not rebuilt).
+    struct Lookup {
+        const std::uint8_t* entry;
+        const std::uint32_t* palette;
+        const std::uint32_t* wide;  // null with a palette
+        int bestHold(const DealKey& key) const {
+            const std::uint32_t tied = wide ? wide[key.index] : palette[entry[key.index]];
+            if ((tied & (tied - 1)) == 0) return dealtOrderMask(__builtin_ctz(tied), key);
+            return lowestTiedHold(tied, key);
+        }
+        // Asks for a deal's entry ahead of its lookup.
+        void prefetch(std::uint32_t index) const {
+            if (wide)
+                __builtin_prefetch(wide + index);
+            else
+                __builtin_prefetch(entry + index);
+        }
+    };
+    Lookup lookup() const { return {entry_.data(), palette_.data(), wide_.empty() ? nullptr : wide_.data()}; }
+
     int bestHold(const Hand& dealt) const { return bestHold(dealKey(dealt)); }
-    int bestHold(const DealKey& key) const {
-        const std::uint32_t tied = wide_.empty() ? palette_[entry_[key.index]] : wide_[key.index];
-        if ((tied & (tied - 1)) == 0) return dealtOrderMask(__builtin_ctz(tied), key);
-        return lowestTiedHold(tied, key);
-    }
-    // Asks for a deal's entry ahead of its lookup.
-    void prefetch(std::uint32_t index) const {
-        if (wide_.empty())
-            __builtin_prefetch(entry_.data() + index);
-        else
-            __builtin_prefetch(wide_.data() + index);
-    }
+    int bestHold(const DealKey& key) const { return lookup().bestHold(key); }
 
 private:
     static int lowestTiedHold(std::uint32_t tied, const DealKey& key);
@@ -133,13 +143,19 @@ public:
     bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
     bool built() const { return !entry_.empty(); }
 
+    struct Lookup {
+        const std::uint8_t* entry;
+        int hold(const Hand& dealt, const DealKey& key) const {
+            const std::uint8_t e = entry[key.index];
+            if (e & kAskTheChart) return chartHold(dealt);
+            return dealtOrderMask(e, key);
+        }
+        void prefetch(std::uint32_t index) const { __builtin_prefetch(entry + index); }
+    };
+    Lookup lookup() const { return {entry_.data()}; }
+
     int hold(const Hand& dealt) const { return hold(dealt, dealKey(dealt)); }
-    int hold(const Hand& dealt, const DealKey& key) const {
-        const std::uint8_t e = entry_[key.index];
-        if (e & kAskTheChart) return chartHold(dealt);
-        return dealtOrderMask(e, key);
-    }
-    void prefetch(std::uint32_t index) const { __builtin_prefetch(entry_.data() + index); }
+    int hold(const Hand& dealt, const DealKey& key) const { return lookup().hold(dealt, key); }
 
     // The chart's hold of one hand, asked directly.
     static int chartHold(const Hand& dealt);

@@ -90,53 +90,59 @@ struct RunShared {
 // chosen hand by hand.
 struct BestOnTable {
     static constexpr bool kOnTable = true;
-    const BestHoldTable& table;
+    BestHoldTable::Lookup table;
     void prefetch(std::uint32_t index) const { table.prefetch(index); }
     int hold(std::uint64_t, const DealKey& key) const { return table.bestHold(key); }
 };
 struct ChartOnTable {
     static constexpr bool kOnTable = true;
-    const ChartHoldTable& table;
+    ChartHoldTable::Lookup table;
     void prefetch(std::uint32_t index) const { table.prefetch(index); }
     int hold(std::uint64_t packed, const DealKey& key) const { return table.hold(dealtOf(packed), key); }
 };
 struct HandByHand {
     static constexpr bool kOnTable = false;
     EvSimMode mode;
-    const EvSimPays& pays;
+    const EvSimPays* pays;
     void prefetch(std::uint32_t) const {}
-    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), pays); }
+    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), *pays); }
 };
 
-// Plays a block of whole hours in order; the hands finished.
+// Plays a block of whole hours in order; the hands finished. Everything the
+// loop reads is held in locals: its code stores (bytes) could otherwise
+// alias anything reached through a reference.
 template <class Holds>
-std::int64_t playBlock(const RunShared& run, const Holds& holds, std::int64_t begin, std::int64_t end) {
-    const HandStore& store = run.store;
+std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
+    const std::uint64_t* const packedHands = run.store.packedHands();
+    std::uint8_t* const codes = run.codes.data();
+    const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
+    const std::int64_t perHour = run.perHour;
+    const std::atomic<bool>* const stop = run.stop;
     DealKey ahead[kLookAhead];
     const auto keyOf = [&](std::int64_t i) {
-        const DealKey key = dealKey(dealtOf(store.packedHand(i + 1)));
+        const DealKey key = dealKey(dealtOf(packedHands[i]));
         holds.prefetch(key.index);
         return key;
     };
     if constexpr (Holds::kOnTable)
         for (std::int64_t j = begin; j < std::min(end, begin + kLookAhead); ++j) ahead[j & (kLookAhead - 1)] = keyOf(j);
     HourAccumulator acc;
-    std::int64_t handsLeftInHour = run.perHour;  // a block starts on an hour
+    std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
     std::int64_t i = begin;
     for (; i < end; ++i) {
-        if (((i & 1023) == 0 || i == begin) && run.stop && run.stop->load(std::memory_order_relaxed)) break;
-        const std::uint64_t packed = store.packedHand(i + 1);
+        if (((i & 1023) == 0 || i == begin) && stop && stop->load(std::memory_order_relaxed)) break;
+        const std::uint64_t packed = packedHands[i];
         DealKey key;
         if constexpr (Holds::kOnTable) {
             key = ahead[i & (kLookAhead - 1)];
             if (i + kLookAhead < end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
         }
         const HandCategory category = classifyFinal(packed, holds.hold(packed, key));
-        run.codes[static_cast<std::size_t>(i)] = codeOf(category);
-        acc.add(category, run.netOf[static_cast<std::size_t>(category)]);
+        codes[i] = codeOf(category);
+        acc.add(category, netOf[static_cast<std::size_t>(category)]);
         if (--handsLeftInHour == 0) {
-            handsLeftInHour = run.perHour;
-            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / run.perHour - 1)];
+            handsLeftInHour = perHour;
+            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
             hour.handCount = i + 1;
             hour.counts = acc.counts;
             hour.net = Money::fromScaled(acc.net);
@@ -190,9 +196,9 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             chartTable.build(threads, stop);
     }
     const RunShared run{store, perHour, netOf, hours, codes, control, stop};
-    const BestOnTable best{bestTable};
-    const ChartOnTable chart{chartTable};
-    const HandByHand byHand{settings.mode, settings.pays};
+    const BestOnTable best{bestTable.lookup()};
+    const ChartOnTable chart{chartTable.lookup()};
+    const HandByHand byHand{settings.mode, &settings.pays};
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {

@@ -80,6 +80,8 @@ public:
         return cards;
     }
     std::uint64_t packedHand(std::int64_t n) const { return packed_[static_cast<std::size_t>(n - 1)]; }
+    // Hand n at index n - 1.
+    const std::uint64_t* packedHands() const { return packed_.get(); }
 
     void clear() {
         packed_.reset();
