@@ -44,15 +44,12 @@ std::array<std::uint8_t, 52> orderedDeck() {
 
 namespace {
 
-// The ten digits of a word (see dealTenCards), two a product.
+// Digit K of a word (see dealTenCards): below 52 - K.
 template <unsigned K>
-inline void twoDigits(std::uint64_t& w, unsigned* digit) {
-    constexpr unsigned kLow = 51 - 2 * K;
-    const unsigned __int128 m = static_cast<unsigned __int128>(w) * ((kLow + 1) * kLow);
-    const auto pair = static_cast<unsigned>(m >> 64);
+inline void digitOf(std::uint64_t& w, unsigned* digit) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(w) * (52 - K);
+    digit[K] = static_cast<unsigned>(m >> 64);
     w = static_cast<std::uint64_t>(m);
-    digit[2 * K] = pair / kLow;      // below 52 - 2K
-    digit[2 * K + 1] = pair % kLow;  // below 51 - 2K
 }
 
 // Ten cards packed six bits each, card 1 lowest.
@@ -60,11 +57,16 @@ inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52
     unsigned digit[10];
     for (;;) {
         std::uint64_t w = stream.next();
-        twoDigits<0>(w, digit);
-        twoDigits<1>(w, digit);
-        twoDigits<2>(w, digit);
-        twoDigits<3>(w, digit);
-        twoDigits<4>(w, digit);
+        digitOf<0>(w, digit);
+        digitOf<1>(w, digit);
+        digitOf<2>(w, digit);
+        digitOf<3>(w, digit);
+        digitOf<4>(w, digit);
+        digitOf<5>(w, digit);
+        digitOf<6>(w, digit);
+        digitOf<7>(w, digit);
+        digitOf<8>(w, digit);
+        digitOf<9>(w, digit);
         if (w >= kRejectBelow) break;
     }
     std::uint64_t packed = 0;

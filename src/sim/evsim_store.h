@@ -125,7 +125,7 @@ private:
 
 // Ten distinct cards from a block stream, every ordered choice of ten of the
 // 52 cards equally likely. One word w of the stream is multiplied in turn by
-// 52 x 51, 50 x 49, ..., 44 x 43: the high words of the products are the
+// 52, 51, ..., 43, each time keeping the low word: the high words are the
 // digits of a number D below P = 52!/42! and the last low word L satisfies
 // w x P = D x 2^64 + L, so rejecting L < 2^64 mod P (a word in 321) leaves D
 // exactly uniform. D's digits choose the cards of a partial shuffle of
