@@ -139,6 +139,9 @@ private:
 
 class ChartHoldTable {
 public:
+    // An entry with this bit sends its deal back to the chart.
+    static constexpr std::uint8_t kAskTheChart = 0x80;
+
     // False, and no table, when `stop` was set before the work was done.
     bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
     bool built() const { return !entry_.empty(); }
@@ -161,7 +164,6 @@ public:
     static int chartHold(const Hand& dealt);
 
 private:
-    static constexpr std::uint8_t kAskTheChart = 0x80;
     DealBytes entry_;  // by deal: the hold over the ascending cards, or kAskTheChart
 };
 

@@ -53,14 +53,13 @@ constexpr FinalShifts kFinalShifts;
 inline HandCategory classifyFinal(std::uint64_t packed, int hold) {
     const std::uint8_t* shift = kFinalShifts.shift[hold];
     std::uint64_t counts = 0;
-    unsigned ranks = 0, suits = 0;
+    std::uint32_t rankAndSuit = 0;
     for (int p = 0; p < 5; ++p) {
         const auto c = static_cast<std::size_t>((packed >> shift[p]) & 63);
         counts += kCardCountBits.count[c];
-        ranks |= kCardCountBits.rank[c];
-        suits |= kCardCountBits.suit[c];
+        rankAndSuit |= kCardCountBits.rankAndSuit[c];
     }
-    return classifyCounted(counts, ranks, suits);
+    return classifyCounted(counts, rankAndSuit & 0x1FFFu, rankAndSuit >> 16);
 }
 
 struct HourAccumulator {
@@ -98,7 +97,12 @@ struct ChartOnTable {
     static constexpr bool kOnTable = true;
     ChartHoldTable::Lookup table;
     void prefetch(std::uint32_t index) const { table.prefetch(index); }
-    int hold(std::uint64_t packed, const DealKey& key) const { return table.hold(dealtOf(packed), key); }
+    int hold(std::uint64_t packed, const DealKey& key) const {
+        const std::uint8_t e = table.entry[key.index];
+        if (e & ChartHoldTable::kAskTheChart) [[unlikely]]
+            return ChartHoldTable::chartHold(dealtOf(packed));
+        return dealtOrderMask(e, key);
+    }
 };
 struct HandByHand {
     static constexpr bool kOnTable = false;

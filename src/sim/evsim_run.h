@@ -68,13 +68,11 @@ inline Hand evSimFinalHand(const TenCards& cards, int holdMask) { return drawInO
 // in its rank's four-bit count (ace lowest), its rank's bit and its suit's.
 struct CardCountBits {
     std::array<std::uint64_t, 53> count{};
-    std::array<std::uint16_t, 53> rank{};
-    std::array<std::uint8_t, 53> suit{};
+    std::array<std::uint32_t, 53> rankAndSuit{};  // rank bit in bits 0..12, suit bit in bits 16..19
     constexpr CardCountBits() {
         for (int c = 1; c <= 52; ++c) {
             count[static_cast<std::size_t>(c)] = std::uint64_t{1} << (4 * ((c - 1) % 13));
-            rank[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(1u << ((c - 1) % 13));
-            suit[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(1u << ((c - 1) / 13));
+            rankAndSuit[static_cast<std::size_t>(c)] = (1u << ((c - 1) % 13)) | (1u << (16 + (c - 1) / 13));
         }
     }
 };
@@ -126,14 +124,12 @@ inline HandCategory classifyCounted(std::uint64_t counts, unsigned ranks, unsign
 
 inline HandCategory classifyByCounts(const Hand& hand) {
     std::uint64_t counts = 0;
-    unsigned ranks = 0, suits = 0;
+    std::uint32_t rankAndSuit = 0;
     for (CardNumber c : hand) {
-        const auto k = static_cast<std::size_t>(c);
-        counts += kCardCountBits.count[k];
-        ranks |= kCardCountBits.rank[k];
-        suits |= kCardCountBits.suit[k];
+        counts += kCardCountBits.count[static_cast<std::size_t>(c)];
+        rankAndSuit |= kCardCountBits.rankAndSuit[static_cast<std::size_t>(c)];
     }
-    return classifyCounted(counts, ranks, suits);
+    return classifyCounted(counts, rankAndSuit & 0x1FFFu, rankAndSuit >> 16);
 }
 // The hold each method keeps on a dealt hand.
 int evSimHold(EvSimMode mode, const Hand& dealt, const EvSimPays& pays);
