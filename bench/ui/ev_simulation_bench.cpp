@@ -15,6 +15,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <string>
+#include <utility>
+
 #include "kit/random.h"
 #include "kit/registry.h"
 #include "kit/sound.h"
@@ -157,16 +160,15 @@ void BM_EvSimScreenStoreAndBothRuns(benchmark::State& state) {
         state.PauseTiming();
         auto* screen = showLargest();
         state.ResumeTiming();
-        StallProbe probe;
         QElapsedTimer step;
         step.start();
-        click(screen, "Command1");
-        state.counters["store_ms"] = static_cast<double>(step.restart());
-        click(screen, "Command4");
-        state.counters["best_ms"] = static_cast<double>(step.restart());
-        click(screen, "Command2");
-        state.counters["chart_ms"] = static_cast<double>(step.restart());
-        state.counters["stall_ms"] = probe.worstMs();
+        for (const auto& [button, name] : {std::pair{"Command1", "store"}, std::pair{"Command4", "best"},
+                                           std::pair{"Command2", "chart"}}) {
+            StallProbe probe;
+            click(screen, button);
+            state.counters[std::string(name) + "_ms"] = static_cast<double>(step.restart());
+            state.counters[std::string(name) + "_stall_ms"] = probe.worstMs();
+        }
         state.PauseTiming();
         state.counters["rss_peak_MB"] = peakResidentMb();
         kit::Registry::instance().unload(kName);
