@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "sim/evsim_best_table.h"
 #include "sim/evsim_pays.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"
@@ -54,5 +55,23 @@ BENCHMARK(BM_EvSimBestPlayRun)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 void BM_EvSimChartRun(benchmark::State& state) { runMode(state, vp::EvSimMode::Chart); }
 BENCHMARK(BM_EvSimChartRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The tables of every deal that a large run builds before its first hand.
+void BM_EvSimBestHoldTable(benchmark::State& state) {
+    const auto pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    for (auto _ : state) {
+        vp::BestHoldTable table;
+        benchmark::DoNotOptimize(table.build(pays));
+    }
+}
+BENCHMARK(BM_EvSimBestHoldTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EvSimChartHoldTable(benchmark::State& state) {
+    for (auto _ : state) {
+        vp::ChartHoldTable table;
+        benchmark::DoNotOptimize(table.build());
+    }
+}
+BENCHMARK(BM_EvSimChartHoldTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

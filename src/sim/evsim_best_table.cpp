@@ -1,110 +1,288 @@
 #include "sim/evsim_best_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <array>
-#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <thread>
 
 #include "cards/decode.h"
 #include "ev/engine.h"
+#include "strategy/chart_uses.h"
 
 namespace vp {
 namespace {
 
-// C(n, k) for n < 52, k <= 5: the combinatorial number system that numbers
-// the deals 0 .. 2,598,959 by their cards in ascending order.
-struct Binomials {
-    std::uint32_t c[52][6] = {};
-    constexpr Binomials() {
-        for (int n = 0; n < 52; ++n) {
-            c[n][0] = 1;
-            for (int k = 1; k <= 5; ++k) c[n][k] = n == 0 ? 0 : c[n - 1][k - 1] + c[n - 1][k];
-        }
-    }
-};
-constexpr Binomials kBinomials;
+unsigned threadCount(unsigned threads) { return threads ? threads : std::max(1u, std::thread::hardware_concurrency()); }
 
-// Cards 0..51 ascending.
-std::uint32_t dealIndex(const int* card) {
-    return kBinomials.c[card[0]][1] + kBinomials.c[card[1]][2] + kBinomials.c[card[2]][3] + kBinomials.c[card[3]][4] +
-           kBinomials.c[card[4]][5];
-}
+bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
-}  // namespace
-
-void BestHoldTable::build(const EvSimPays& pays, unsigned threads) {
-    pays_ = pays;
-    tied_.assign(kDeals, 0);
-    // Work items by the highest card of a deal, the largest (51) first.
+// Runs work(top) for every highest card 4..51 of a deal (the largest, with
+// the most deals, first) over the threads; false when stopped.
+template <class Work>
+bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, Work work) {
     std::atomic<int> taken{0};
-    auto work = [&] {
+    std::atomic<bool> stopped{false};
+    auto run = [&] {
         for (int top; (top = 51 - taken.fetch_add(1, std::memory_order_relaxed)) >= 4;) {
-            int card[5];
-            card[4] = top;
-            for (card[3] = 3; card[3] < top; ++card[3])
-                for (card[2] = 2; card[2] < card[3]; ++card[2])
-                    for (card[1] = 1; card[1] < card[2]; ++card[1])
-                        for (card[0] = 0; card[0] < card[1]; ++card[0]) {
-                            const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
-                            const auto counts = countHoldOutcomes(hand);
-                            std::int64_t values[32];
-                            std::int64_t best = -1;
-                            for (int m = 0; m < 32; ++m) {
-                                values[m] = evSimHoldValue(counts[static_cast<std::size_t>(m)], pays);
-                                best = std::max(best, values[m]);
-                            }
-                            std::uint32_t tied = 0;
-                            for (int m = 0; m < 32; ++m)
-                                if (values[m] == best) tied |= 1u << m;
-                            tied_[dealIndex(card)] = tied;
-                        }
+            if (stopAsked(stop)) {
+                stopped = true;
+                return;
+            }
+            work(top);
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
+    for (unsigned t = 1; t < threadCount(threads); ++t) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+    return !stopped && !stopAsked(stop);
+}
+
+// Every deal (cards 0..51 ascending) with the given highest card.
+template <class Visit>
+void forEachDealUnder(int top, Visit visit) {
+    int card[5];
+    card[4] = top;
+    for (card[3] = 3; card[3] < top; ++card[3])
+        for (card[2] = 2; card[2] < card[3]; ++card[2])
+            for (card[1] = 1; card[1] < card[2]; ++card[1])
+                for (card[0] = 0; card[0] < card[1]; ++card[0]) visit(card);
+}
+
+std::uint32_t indexOfAscending(const int* card) {
+    return kDealBinomials.c[card[0]][1] + kDealBinomials.c[card[1]][2] + kDealBinomials.c[card[2]][3] +
+           kDealBinomials.c[card[3]][4] + kDealBinomials.c[card[4]][5];
+}
+
+// A deal with its suits renamed so that the suits' rank sets stand in
+// descending order: deals that differ only in the names of their suits share
+// this one, and so share their holds' values. place[i] is where card i of the
+// deal stands among the ascending cards of the shared deal.
+struct SuitFreeDeal {
+    std::uint32_t index;
+    int place[5];
+    explicit SuitFreeDeal(const int* card) {
+        int ranks[4] = {};
+        for (int i = 0; i < 5; ++i) ranks[card[i] / 13] |= 1 << (card[i] % 13);
+        // Suits by descending rank set, equal sets in suit order.
+        int order[4] = {0, 1, 2, 3};
+        for (int k = 1; k < 4; ++k)
+            for (int j = k; j > 0 && ranks[order[j]] > ranks[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
+        int rename[4];
+        for (int k = 0; k < 4; ++k) rename[order[k]] = k;
+        int key[5];
+        for (int i = 0; i < 5; ++i) key[i] = (rename[card[i] / 13] * 13 + card[i] % 13) * 8 + i;
+        sortFiveKeys(key[0], key[1], key[2], key[3], key[4]);
+        int shared[5];
+        for (int j = 0; j < 5; ++j) {
+            shared[j] = key[j] >> 3;
+            place[key[j] & 7] = j;
+        }
+        index = indexOfAscending(shared);
+    }
+};
+
+std::uint32_t tiedBestHolds(const int* card, const EvSimPays& pays) {
+    const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
+    const auto counts = countHoldOutcomes(hand);
+    std::int64_t values[32];
+    std::int64_t best = -1;
+    for (int m = 0; m < 32; ++m) {
+        values[m] = evSimHoldValue(counts[static_cast<std::size_t>(m)], pays);
+        best = std::max(best, values[m]);
+    }
+    std::uint32_t tied = 0;
+    for (int m = 0; m < 32; ++m)
+        if (values[m] == best) tied |= 1u << m;
+    return tied;
+}
+
+// The different tied sets, with a small open hash to find them.
+class SetPalette {
+public:
+    SetPalette() { slot_.fill(kEmpty); }
+    std::size_t size() const { return sets_.size(); }
+    void add(std::uint32_t set) {
+        std::size_t h = slotOf(set);
+        if (slot_[h] == kEmpty) {
+            slot_[h] = static_cast<std::uint16_t>(sets_.size());
+            sets_.push_back(set);
+        }
+    }
+    // Entries in ascending order of the sets (the same table for the same
+    // pays, whatever the order of finding).
+    void sort() {
+        std::sort(sets_.begin(), sets_.end());
+        slot_.fill(kEmpty);
+        for (std::size_t k = 0; k < sets_.size(); ++k) slot_[slotOf(sets_[k])] = static_cast<std::uint16_t>(k);
+    }
+    std::uint8_t entryOf(std::uint32_t set) const { return static_cast<std::uint8_t>(slot_[slotOf(set)]); }
+    const std::vector<std::uint32_t>& sets() const { return sets_; }
+
+private:
+    static constexpr std::uint16_t kEmpty = 0xFFFF;
+    std::size_t slotOf(std::uint32_t set) const {
+        std::size_t h = (set * 0x9E3779B1u) >> 20;  // 12 bits
+        while (slot_[h] != kEmpty && sets_[slot_[h]] != set) h = (h + 1) & (slot_.size() - 1);
+        return h;
+    }
+    std::array<std::uint16_t, 4096> slot_;
+    std::vector<std::uint32_t> sets_;
+};
+
+template <class Work>
+void parallelChunks(unsigned threads, std::size_t n, Work work) {
+    const unsigned count = threadCount(threads);
+    std::vector<std::thread> pool;
+    const std::size_t step = (n + count - 1) / count;
+    for (unsigned t = 1; t < count; ++t)
+        pool.emplace_back([&, t] { work(std::min(n, t * step), std::min(n, (t + 1) * step)); });
+    work(0, std::min(n, step));
     for (auto& t : pool) t.join();
 }
 
-namespace {
-
-// A hand's cards 0..51 in ascending order, with each one's HoldMask bit in
-// dealt order (card numbers never tie: key = card x 8 + position).
-struct SortedDeal {
-    int card[5], dealtBit[5];
-    explicit SortedDeal(const Hand& dealt) {
-        int k0 = (dealt[0] - 1) * 8, k1 = (dealt[1] - 1) * 8 + 1, k2 = (dealt[2] - 1) * 8 + 2,
-            k3 = (dealt[3] - 1) * 8 + 3, k4 = (dealt[4] - 1) * 8 + 4;
-        sortFiveKeys(k0, k1, k2, k3, k4);
-        const int key[5] = {k0, k1, k2, k3, k4};
-        for (int i = 0; i < 5; ++i) {
-            card[i] = key[i] >> 3;
-            dealtBit[i] = 16 >> (key[i] & 7);
-        }
-    }
-};
-
 }  // namespace
 
-void BestHoldTable::prefetch(const Hand& dealt) const {
-    __builtin_prefetch(&tied_[dealIndex(SortedDeal(dealt).card)]);
+bool DealBytes::allocate() {
+    constexpr std::size_t kHugePage = std::size_t{1} << 21;
+    const std::size_t bytes = (kDealCount + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, bytes);
+    if (!memory) return false;
+#ifdef MADV_HUGEPAGE
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    std::memset(memory, 0, kDealCount);
+    data_.reset(static_cast<std::uint8_t*>(memory));
+    return true;
 }
 
-int BestHoldTable::bestHold(const Hand& dealt) const {
-    const SortedDeal sorted(dealt);
-    const int* dealtBit = sorted.dealtBit;
-    std::uint32_t tied = tied_[dealIndex(sorted.card)];
+void DealBytes::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop) {
+    built_ = false;
+    entry_.reset();
+    palette_.clear();
+    pays_ = pays;
+    std::vector<std::uint32_t> tied(kDeals, 0);
+    // First the deals that are their own suit-renamed deal: valued in full.
+    const bool valued = forEachTopCard(threads, stop, [&](int top) {
+        forEachDealUnder(top, [&](const int* card) {
+            const std::uint32_t index = indexOfAscending(card);
+            if (SuitFreeDeal(card).index == index) tied[index] = tiedBestHolds(card, pays);
+        });
+    });
+    // Then every other deal takes the holds of its suit-renamed deal, card
+    // for card.
+    const bool renamed = valued && forEachTopCard(threads, stop, [&](int top) {
+        forEachDealUnder(top, [&](const int* card) {
+            const SuitFreeDeal shared(card);
+            const std::uint32_t index = indexOfAscending(card);
+            if (shared.index == index) return;
+            std::uint32_t from = tied[shared.index], to = 0;
+            while (from) {
+                const int m = __builtin_ctz(from);
+                from &= from - 1;
+                int mask = 0;
+                for (int i = 0; i < 5; ++i) mask |= ((m >> (4 - shared.place[i])) & 1) << (4 - i);
+                to |= 1u << mask;
+            }
+            tied[index] = to;
+        });
+    });
+    if (!renamed) {
+        wide_.clear();
+        wide_.shrink_to_fit();
+        return false;
+    }
+    // A byte a deal when the tied sets are few (they are a few dozen for
+    // every usual pay table).
+    SetPalette palette;
+    for (std::size_t i = 0; i < kDeals && palette.size() <= 256; ++i) palette.add(tied[i]);
+    if (palette.size() <= 256) {
+        palette.sort();
+        if (!entry_.allocate()) throw std::bad_alloc();
+        parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
+        });
+        palette_ = palette.sets();
+        wide_.clear();
+        wide_.shrink_to_fit();
+    } else {
+        wide_ = std::move(tied);
+    }
+    built_ = true;
+    return true;
+}
+
+int BestHoldTable::lowestTiedHold(std::uint32_t tied, const DealKey& key) {
     int best = 32;
     while (tied) {
         const int m = __builtin_ctz(tied);
         tied &= tied - 1;
-        int mask = 0;
-        for (int i = 0; i < 5; ++i)
-            if (m & (16 >> i)) mask |= dealtBit[i];
-        best = std::min(best, mask);
+        best = std::min(best, dealtOrderMask(m, key));
     }
     return best;
+}
+
+int ChartHoldTable::chartHold(const Hand& dealt) {
+    return chooseStrategyHoldEvSim(dealt, sortHandRanks(dealt), 0).holdMask;
+}
+
+bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
+    // By the pattern of equal neighbours among five sorted ranks (bit k: rank
+    // k equals rank k + 1), the other orders of the sorted cards that only
+    // swap equal ranks: the sorted hands of the same cards dealt in another
+    // order.
+    static const auto kReorders = [] {
+        std::array<std::vector<std::array<int, 5>>, 16> reorders;
+        for (int pattern = 0; pattern < 16; ++pattern) {
+            int run[5] = {0};
+            for (int k = 1; k < 5; ++k) run[k] = run[k - 1] + ((pattern >> (k - 1)) & 1 ? 0 : 1);
+            std::array<int, 5> order{0, 1, 2, 3, 4};
+            while (std::next_permutation(order.begin(), order.end())) {
+                bool withinRuns = true;
+                for (int k = 0; k < 5; ++k) withinRuns = withinRuns && run[order[static_cast<std::size_t>(k)]] == run[k];
+                if (withinRuns) reorders[static_cast<std::size_t>(pattern)].push_back(order);
+            }
+        }
+        return reorders;
+    }();
+    DealBytes entry;
+    if (!entry.allocate()) throw std::bad_alloc();
+    const bool done = forEachTopCard(threads, stop, [&](int top) {
+        forEachDealUnder(top, [&](const int* card) {
+            const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
+            const SortedHand sorted = sortHandRanks(hand);
+            const int hold = chooseStrategyHoldEvSim(hand, sorted, 0).holdMask;
+            int pattern = 0;
+            for (int k = 0; k < 4; ++k)
+                pattern |= (sorted.ranks[static_cast<std::size_t>(k)] == sorted.ranks[static_cast<std::size_t>(k + 1)]) << k;
+            bool sameForEveryOrder = true;
+            for (const auto& order : kReorders[static_cast<std::size_t>(pattern)]) {
+                SortedHand other;
+                for (std::size_t k = 0; k < 5; ++k) {
+                    const auto from = static_cast<std::size_t>(order[k]);
+                    other.ranks[k] = sorted.ranks[from];
+                    other.positions[k] = sorted.positions[from];
+                    other.suitCodes[k] = sorted.suitCodes[from];
+                }
+                if (chooseStrategyHoldEvSim(hand, other, 0).holdMask != hold) {
+                    sameForEveryOrder = false;
+                    break;
+                }
+            }
+            entry[indexOfAscending(card)] = sameForEveryOrder ? static_cast<std::uint8_t>(hold) : kAskTheChart;
+        });
+    });
+    if (!done) {
+        entry_.reset();
+        return false;
+    }
+    entry_ = std::move(entry);
+    return true;
 }
 
 }  // namespace vp

@@ -30,21 +30,135 @@ struct Block {
     std::int64_t begin, end;  // hand indexes, 0-based, [begin, end)
 };
 
-// How far ahead a run on the table of deals asks for its entries.
+// How far ahead a run on a table of deals asks for its entries (a power of 2).
 constexpr std::int64_t kLookAhead = 16;
+
+inline CardNumber cardAt(std::uint64_t packed, int k) { return static_cast<CardNumber>((packed >> (6 * k)) & 63); }
+inline Hand dealtOf(std::uint64_t packed) {
+    return {cardAt(packed, 0), cardAt(packed, 1), cardAt(packed, 2), cardAt(packed, 3), cardAt(packed, 4)};
+}
+// By HoldMask, the shift of each final card in a packed hand: the discarded
+// positions, left to right, take cards 6, 7, ... in order.
+struct FinalShifts {
+    std::uint8_t shift[32][5] = {};
+    constexpr FinalShifts() {
+        for (int hold = 0; hold < 32; ++hold) {
+            int next = 5;
+            for (int p = 0; p < 5; ++p) shift[hold][p] = static_cast<std::uint8_t>(6 * ((hold >> (4 - p)) & 1 ? p : next++));
+        }
+    }
+};
+constexpr FinalShifts kFinalShifts;
+
+inline HandCategory classifyFinal(std::uint64_t packed, int hold) {
+    const std::uint8_t* shift = kFinalShifts.shift[hold];
+    std::uint64_t counts = 0;
+    std::uint32_t rankAndSuit = 0;
+    for (int p = 0; p < 5; ++p) {
+        const auto c = static_cast<std::size_t>((packed >> shift[p]) & 63);
+        counts += kCardCountBits.count[c];
+        rankAndSuit |= kCardCountBits.rankAndSuit[c];
+    }
+    return classifyCounted(counts, rankAndSuit & 0x1FFFu, rankAndSuit >> 16);
+}
 
 struct HourAccumulator {
     std::array<std::int64_t, kCategoryCount> counts{};
-    Money net, highest, lowest;
+    std::int64_t net = 0, highest = 0, lowest = 0;  // Money, scaled
 
-    void add(HandCategory c, Money payout, Money stake) {
+    void add(HandCategory c, std::int64_t netOfHand) {
         ++counts[static_cast<std::size_t>(c)];
-        net += payout;
-        net -= stake;
-        if (net >= highest) highest = net;
-        if (net <= lowest) lowest = net;
+        net += netOfHand;
+        highest = std::max(highest, net);
+        lowest = std::min(lowest, net);
     }
 };
+
+// What one run shares with its workers.
+struct RunShared {
+    const HandStore& store;
+    std::int64_t perHour;
+    std::array<std::int64_t, kCategoryCount> netOf;  // a hand's net by category, Money scaled
+    std::vector<EvSimHour>& hours;
+    EvSimCodes& codes;
+    EvSimRunControl* control;
+    const std::atomic<bool>* stop;
+};
+
+// The holds of a run: looked up in a table of deals (a few hands ahead), or
+// chosen hand by hand.
+struct BestOnTable {
+    static constexpr bool kOnTable = true;
+    BestHoldTable::Lookup table;
+    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    int hold(std::uint64_t, const DealKey& key) const { return table.bestHold(key); }
+};
+struct ChartOnTable {
+    static constexpr bool kOnTable = true;
+    ChartHoldTable::Lookup table;
+    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    int hold(std::uint64_t packed, const DealKey& key) const {
+        const std::uint8_t e = table.entry[key.index];
+        if (e & ChartHoldTable::kAskTheChart) [[unlikely]]
+            return ChartHoldTable::chartHold(dealtOf(packed));
+        return dealtOrderMask(e, key);
+    }
+};
+struct HandByHand {
+    static constexpr bool kOnTable = false;
+    EvSimMode mode;
+    const EvSimPays* pays;
+    void prefetch(std::uint32_t) const {}
+    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), *pays); }
+};
+
+// Plays a block of whole hours in order; the hands finished. Everything the
+// loop reads is held in locals: its code stores (bytes) could otherwise
+// alias anything reached through a reference.
+template <class Holds>
+std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
+    const std::uint64_t* const packedHands = run.store.packedHands();
+    std::uint8_t* const codes = run.codes.data();
+    const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
+    const std::int64_t perHour = run.perHour;
+    const std::atomic<bool>* const stop = run.stop;
+    DealKey ahead[kLookAhead];
+    const auto keyOf = [&](std::int64_t i) {
+        const DealKey key = dealKey(dealtOf(packedHands[i]));
+        holds.prefetch(key.index);
+        return key;
+    };
+    if constexpr (Holds::kOnTable)
+        for (std::int64_t j = begin; j < std::min(end, begin + kLookAhead); ++j) ahead[j & (kLookAhead - 1)] = keyOf(j);
+    HourAccumulator acc;
+    std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
+    std::int64_t i = begin;
+    for (; i < end; ++i) {
+        if (((i & 1023) == 0 || i == begin) && stop && stop->load(std::memory_order_relaxed)) break;
+        const std::uint64_t packed = packedHands[i];
+        DealKey key;
+        if constexpr (Holds::kOnTable) {
+            key = ahead[i & (kLookAhead - 1)];
+            if (i + kLookAhead < end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
+        }
+        const HandCategory category = classifyFinal(packed, holds.hold(packed, key));
+        codes[i] = codeOf(category);
+        acc.add(category, netOf[static_cast<std::size_t>(category)]);
+        if (--handsLeftInHour == 0) {
+            handsLeftInHour = perHour;
+            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
+            hour.handCount = i + 1;
+            hour.counts = acc.counts;
+            hour.net = Money::fromScaled(acc.net);
+            hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
+            hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
+            acc = HourAccumulator{};
+        }
+        if ((i & 4095) == 4095 && run.control) run.control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
+    }
+    if (run.control) run.control->handsFinished.fetch_add((i - begin) & 4095, std::memory_order_relaxed);
+    return i - begin;
+}
 
 }  // namespace
 
@@ -52,7 +166,8 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
                             EvSimRunControl* control) {
     const std::int64_t count = store.size();
     const std::int64_t perHour = std::max<std::int64_t>(1, settings.handsPerHour);
-    codes.assign(static_cast<std::size_t>(count), 0);
+    codes.clear();
+    codes.resize(static_cast<std::size_t>(count));  // each played hand writes its own
     if (control) control->handsFinished.store(0);
 
     std::int64_t limit = count;  // hands to play
@@ -68,48 +183,39 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
     // Hands finished in each block, in order from its first hand.
     std::unique_ptr<std::int64_t[]> finished(new std::int64_t[blocks.size()]());
 
-    std::array<Money, kCategoryCount> payout{};
+    // The net of a hand by its category.
+    std::array<std::int64_t, kCategoryCount> netOf{};
     for (int c = 0; c < kCategoryCount; ++c)
-        payout[static_cast<std::size_t>(c)] = payoutFor(static_cast<HandCategory>(c), settings.stake);
-    const Money stake = settings.stake.amount();
+        netOf[static_cast<std::size_t>(c)] =
+            (payoutFor(static_cast<HandCategory>(c), settings.stake) - settings.stake.amount()).scaled;
 
     unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
-    BestHoldTable table;
-    if (settings.mode == EvSimMode::BestEv && limit >= settings.dealTableFromHands) table.build(settings.pays, threads);
-    const auto holdOf = [&](const Hand& dealt) {
-        return table.built() ? table.bestHold(dealt) : evSimHold(settings.mode, dealt, settings.pays);
-    };
+    const std::atomic<bool>* stop = control ? &control->stop : nullptr;
+    BestHoldTable bestTable;
+    ChartHoldTable chartTable;
+    if (limit > 0 && limit >= settings.dealTableFromHands) {
+        if (settings.mode == EvSimMode::BestEv)
+            bestTable.build(settings.pays, threads, stop);
+        else
+            chartTable.build(threads, stop);
+    }
+    const RunShared run{store, perHour, netOf, hours, codes, control, stop};
+    const BestOnTable best{bestTable.lookup()};
+    const ChartOnTable chart{chartTable.lookup()};
+    const HandByHand byHand{settings.mode, &settings.pays};
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t bi; (bi = next.fetch_add(1, std::memory_order_relaxed)) < blocks.size();) {
             const Block block = blocks[bi];
-            HourAccumulator acc;
-            std::int64_t i = block.begin;
-            for (; i < block.end; ++i) {
-                if ((i & 1023) == 0 && control && control->stop.load(std::memory_order_relaxed)) break;
-                if (table.built() && i + kLookAhead < block.end) table.prefetch(dealtHand(store.hand(i + 1 + kLookAhead)));
-                const TenCards cards = store.hand(i + 1);
-                const int hold = holdOf(dealtHand(cards));
-                const HandCategory category = classify(evSimFinalHand(cards, hold));
-                codes[static_cast<std::size_t>(i)] = codeOf(category);
-                acc.add(category, payout[static_cast<std::size_t>(category)], stake);
-                if ((i + 1) % perHour == 0) {
-                    EvSimHour& hour = hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
-                    hour.handCount = i + 1;
-                    hour.counts = acc.counts;
-                    hour.net = acc.net;
-                    hour.highestNet = acc.highest.roundedUnits();
-                    hour.lowestNet = acc.lowest.roundedUnits();
-                    acc = HourAccumulator{};
-                }
-                if ((i & 4095) == 4095 && control) control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
-            }
-            finished[bi] = i - block.begin;
-            if (control) control->handsFinished.fetch_add((i - block.begin) & 4095, std::memory_order_relaxed);
+            if (bestTable.built())
+                finished[bi] = playBlock(run, best, block.begin, block.end);
+            else if (chartTable.built())
+                finished[bi] = playBlock(run, chart, block.begin, block.end);
+            else
+                finished[bi] = playBlock(run, byHand, block.begin, block.end);
         }
     };
-
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
@@ -132,8 +238,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
     const std::int64_t kept = result.stopped ? (played > 0 ? (played - 1) / perHour : 0) : fullHours;
     hours.resize(static_cast<std::size_t>(kept));
     result.hours = std::move(hours);
-    if (played < count)
-        std::memset(codes.data() + played, 0, static_cast<std::size_t>(count - played));
+    if (played < count) codes.resize(static_cast<std::size_t>(played));
     if (control) control->handsFinished.store(played);
     return result;
 }

@@ -1,8 +1,10 @@
 #include "sim/evsim_store.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <atomic>
@@ -26,20 +28,62 @@ std::uint64_t mix(std::uint64_t z) {
 BlockStream::BlockStream(std::uint64_t seed, std::uint64_t block)
     : state_(mix(seed ^ mix(block + 0x632BE59BD9B4E019ull))) {}
 
-TenCards dealTenCards(BlockStream& stream) {
-    TenCards cards{};
+namespace {
+
+// 52 x 51 x ... x 43, the ordered choices of ten cards, and 2^64 mod it.
+constexpr std::uint64_t kOrderedTens = 52ull * 51 * 50 * 49 * 48 * 47 * 46 * 45 * 44 * 43;
+constexpr std::uint64_t kRejectBelow = (0 - kOrderedTens) % kOrderedTens;
+
+}  // namespace
+
+std::array<std::uint8_t, 52> orderedDeck() {
+    std::array<std::uint8_t, 52> deck{};
+    for (int k = 0; k < 52; ++k) deck[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k + 1);
+    return deck;
+}
+
+namespace {
+
+// Digit K of a word (see dealTenCards): below 52 - K.
+template <unsigned K>
+inline void digitOf(std::uint64_t& w, unsigned* digit) {
+    const unsigned __int128 m = static_cast<unsigned __int128>(w) * (52 - K);
+    digit[K] = static_cast<unsigned>(m >> 64);
+    w = static_cast<std::uint64_t>(m);
+}
+
+// Ten cards packed six bits each, card 1 lowest.
+inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52>& deck) {
+    unsigned digit[10];
     for (;;) {
-        std::uint64_t seen = 0;
-        std::size_t j = 0;
-        for (; j < cards.size(); ++j) {
-            const int c = stream.card();
-            const std::uint64_t bit = 1ull << c;
-            if (seen & bit) break;
-            seen |= bit;
-            cards[j] = c;
-        }
-        if (j == cards.size()) return cards;
+        std::uint64_t w = stream.next();
+        digitOf<0>(w, digit);
+        digitOf<1>(w, digit);
+        digitOf<2>(w, digit);
+        digitOf<3>(w, digit);
+        digitOf<4>(w, digit);
+        digitOf<5>(w, digit);
+        digitOf<6>(w, digit);
+        digitOf<7>(w, digit);
+        digitOf<8>(w, digit);
+        digitOf<9>(w, digit);
+        if (w >= kRejectBelow) break;
     }
+    std::uint64_t packed = 0;
+    for (unsigned i = 0; i < 10; ++i) {
+        const unsigned j = i + digit[i];
+        const std::uint8_t card = deck[j];
+        deck[j] = deck[i];
+        deck[i] = card;
+        packed |= static_cast<std::uint64_t>(card) << (6 * i);
+    }
+    return packed;
+}
+
+}  // namespace
+
+TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck) {
+    return HandStore::unpack(dealPacked(stream, deck));
 }
 
 std::uint64_t HandStore::pack(const TenCards& cards) {
@@ -48,26 +92,46 @@ std::uint64_t HandStore::pack(const TenCards& cards) {
     return p;
 }
 
+void HandStore::Free::operator()(std::uint64_t* p) const { std::free(p); }
+
 bool HandStore::allocate(std::int64_t count) {
     clear();
-    // Pages are touched by the threads that deal into them.
-    packed_.reset(new (std::nothrow) std::uint64_t[static_cast<std::size_t>(count)]);
-    if (!packed_) return false;
+    // Whole huge pages where the system offers them: the threads that deal
+    // into the store take fewer page faults.
+    constexpr std::size_t kHugePage = std::size_t{1} << 21;
+    const std::size_t bytes = static_cast<std::size_t>(count) * kBytesPerHand;
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory) return false;
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    packed_.reset(static_cast<std::uint64_t*>(memory));
     count_ = count;
     return true;
 }
 
-HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads) {
+HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads,
+                                         HandStoreControl* control) {
     if (count < 1 || count > kMaxHands) return Outcome::BadCount;
     if (!allocate(count)) return Outcome::NoMemory;
     const std::int64_t blocks = (count + kBlockHands - 1) / kBlockHands;
     std::atomic<std::int64_t> next{0};
+    std::atomic<bool> stopped{false};
+    std::uint64_t* const out = packed_.get();
     auto work = [&] {
         for (std::int64_t b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+            if (control && control->stop.load(std::memory_order_relaxed)) {
+                stopped = true;
+                return;
+            }
             BlockStream stream(seed, static_cast<std::uint64_t>(b));
-            const std::int64_t end = std::min(count, (b + 1) * kBlockHands);
-            for (std::int64_t i = b * kBlockHands; i < end; ++i)
-                packed_[static_cast<std::size_t>(i)] = pack(vp::dealTenCards(stream));
+            std::array<std::uint8_t, 52> deck = orderedDeck();
+            const std::int64_t begin = b * kBlockHands;
+            const std::int64_t end = std::min(count, begin + kBlockHands);
+            for (std::int64_t i = begin; i < end; ++i)
+                out[static_cast<std::size_t>(i)] = dealPacked(stream, deck);
+            if (control) control->handsMade.fetch_add(end - begin, std::memory_order_relaxed);
         }
     };
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
@@ -76,6 +140,10 @@ HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed,
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
+    if (stopped) {
+        clear();
+        return Outcome::Stopped;
+    }
     return Outcome::Made;
 }
 
@@ -86,16 +154,23 @@ HandStore::Outcome HandStore::makeFrom(std::int64_t count, RandomSource& random)
     return Outcome::Made;
 }
 
-HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads) {
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * (kBytesPerHand + 2);
+bool HandStore::fitsForRun(std::int64_t count) {
+    const std::uint64_t needed = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) * kRunBytesPerHand;
     const std::uint64_t available = availableMemoryBytes();
+    return available == 0 || needed <= available;
+}
+
+std::uint64_t HandStore::seedFrom(RandomSource& random) {
+    return (static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF)) << 32) ^
+           static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF));
+}
+
+HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads) {
     clear();
-    if (available != 0 && needed > available) return Outcome::NoMemory;
+    if (!fitsForRun(count)) return Outcome::NoMemory;
     if (auto* scripted = dynamic_cast<ScriptedRandom*>(&random); scripted && scripted->remaining() > 0)
         return makeFrom(count, *scripted);
-    const std::uint64_t seed = (static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF)) << 32) ^
-                               static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF));
-    return makeSeeded(count, seed, threads);
+    return makeSeeded(count, seedFrom(random), threads);
 }
 
 std::uint64_t availableMemoryBytes() {

@@ -6,11 +6,15 @@
 // A hand takes eight bytes (ten cards of six bits). A seeded store is dealt
 // in blocks of kBlockHands hands; each block has its own random stream,
 // derived from the store's one seed and the block's number, so a hand's cards
-// never depend on how the work was split across threads. A store dealt from a
-// given random source (tests script it) takes the hands from that source one
-// after the other.
+// never depend on how the work was split across threads. Each hand is an
+// exactly uniform choice of ten distinct cards in order, drawn from one
+// 64-bit word of its block's stream (see dealTenCards below). A store dealt
+// from a given random source (tests script it) takes the hands from that
+// source one after the other, as the play screens deal.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,22 +24,35 @@
 
 namespace vp {
 
+// Shared with the making of a store on other threads: a stop request, and the
+// hands made so far (for a progress caption).
+struct HandStoreControl {
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> handsMade{0};
+};
+
 class HandStore {
 public:
     static constexpr std::int64_t kBlockHands = 1 << 16;
     // The largest count the settings allow: 2000 hours of 100,000 hands.
     static constexpr std::int64_t kMaxHands = 200'000'000;
     static constexpr std::size_t kBytesPerHand = sizeof(std::uint64_t);
+    // What a run of the screen holds per stored hand at its peak: the hand,
+    // the other method's codes and the codes being made (a byte each).
+    static constexpr std::size_t kRunBytesPerHand = kBytesPerHand + 2;
 
     HandStore() = default;
     HandStore(HandStore&&) noexcept = default;
     HandStore& operator=(HandStore&&) noexcept = default;
 
-    enum class Outcome { Made, BadCount, NoMemory };
+    enum class Outcome { Made, BadCount, NoMemory, Stopped };
 
     // Deals `count` hands from the seed, spread over `threads` threads (0: one
-    // per hardware thread). The cards are the same for any thread count.
-    Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0);
+    // per hardware thread). The cards are the same for any thread count. With
+    // a control, a stop request ends the work within a block of hands and
+    // leaves the store empty (Stopped).
+    Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0,
+                       HandStoreControl* control = nullptr);
     // Deals `count` hands one after the other from the source: each hand is
     // ten draws of 1..52, and a card drawn twice starts its hand again.
     Outcome makeFrom(std::int64_t count, RandomSource& random);
@@ -45,6 +62,11 @@ public:
     // source with scripted cards left (tests) gives the hands in turn; any
     // other draws the seed of a seeded store.
     Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0);
+    // The pieces of makeForRun, for a screen that deals on other threads:
+    // whether a store of `count` hands and its runs fit in memory (checked
+    // before any work), and the seed a random source gives a store.
+    static bool fitsForRun(std::int64_t count);
+    static std::uint64_t seedFrom(RandomSource& random);
 
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -58,6 +80,8 @@ public:
         return cards;
     }
     std::uint64_t packedHand(std::int64_t n) const { return packed_[static_cast<std::size_t>(n - 1)]; }
+    // Hand n at index n - 1.
+    const std::uint64_t* packedHands() const { return packed_.get(); }
 
     void clear() {
         packed_.reset();
@@ -67,7 +91,10 @@ public:
 private:
     bool allocate(std::int64_t count);
 
-    std::unique_ptr<std::uint64_t[]> packed_;
+    struct Free {
+        void operator()(std::uint64_t* p) const;
+    };
+    std::unique_ptr<std::uint64_t[], Free> packed_;
     std::int64_t count_ = 0;
 };
 
@@ -96,9 +123,16 @@ private:
     std::uint64_t state_;
 };
 
-// Ten distinct cards from a block stream, as the deal of the play screens:
-// a repeat starts the whole hand again.
-TenCards dealTenCards(BlockStream& stream);
+// Ten distinct cards from a block stream, every ordered choice of ten of the
+// 52 cards equally likely. One word w of the stream is multiplied in turn by
+// 52, 51, ..., 43, each time keeping the low word: the high words are the
+// digits of a number D below P = 52!/42! and the last low word L satisfies
+// w x P = D x 2^64 + L, so rejecting L < 2^64 mod P (a word in 321) leaves D
+// exactly uniform. D's digits choose the cards of a partial shuffle of
+// `deck` (any order of the 52 cards; the shuffle leaves it in another).
+TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
+// A fresh deck, cards 1 to 52 in order.
+std::array<std::uint8_t, 52> orderedDeck();
 
 // Physical memory that can still be had, in bytes (0 when unknown). Tests set
 // a figure of their own; a negative figure restores the system's.

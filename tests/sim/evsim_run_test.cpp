@@ -1,6 +1,9 @@
 // The two runs over a seeded store: hours, codes, stops and threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include "cards/score.h"
 #include "sim/evsim_best_table.h"
 #include "sim/evsim_run.h"
@@ -115,8 +118,9 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
         EXPECT_EQ(result.handsPlayed, c.stopAfter);
         ASSERT_EQ(result.hours.size(), c.hours) << c.stopAfter;
         for (std::size_t h = 0; h < c.hours; ++h) EXPECT_EQ(result.hours[h], complete.hours[h]);
-        for (std::int64_t n = 1; n <= smallStore().size(); ++n)
-            ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], n <= c.stopAfter ? full[static_cast<std::size_t>(n - 1)] : 0) << n;
+        ASSERT_EQ(static_cast<std::int64_t>(codes.size()), c.stopAfter);
+        for (std::int64_t n = 1; n <= c.stopAfter; ++n)
+            ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], full[static_cast<std::size_t>(n - 1)]) << n;
     }
     // A stop request before any work: nothing played, nothing fails.
     vp::EvSimRunControl control;
@@ -154,7 +158,7 @@ TEST(EvSimDealTable, GivesTheHoldOfTheExactChooserOnEveryHand) {
         // Four of a kind in every order keeps the four, never the kicker.
         const vp::Hand quads{5, 18, 31, 44, 13};
         EXPECT_EQ(table.bestHold(quads), vp::bestEvHold(quads, pays));
-        EXPECT_EQ(table.bestHold({13, 5, 18, 31, 44}), vp::bestEvHold(vp::Hand{13, 5, 18, 31, 44}, pays));
+        EXPECT_EQ(table.bestHold(vp::Hand{13, 5, 18, 31, 44}), vp::bestEvHold(vp::Hand{13, 5, 18, 31, 44}, pays));
     }
 }
 
@@ -169,6 +173,98 @@ TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
     const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
     EXPECT_EQ(a.hours, b.hours);
     EXPECT_EQ(perHand, onTable);
+}
+
+}  // namespace
+
+namespace {
+
+// Every deal of five cards (1..52), in a scrambled dealt order that differs
+// from deal to deal.
+template <class Visit>
+void forEveryDeal(Visit visit) {
+    std::uint32_t n = 0;
+    for (int a = 1; a <= 52; ++a)
+        for (int b = a + 1; b <= 52; ++b)
+            for (int c = b + 1; c <= 52; ++c)
+                for (int d = c + 1; d <= 52; ++d)
+                    for (int e = d + 1; e <= 52; ++e) {
+                        vp::Hand hand{a, b, c, d, e};
+                        // A rotation and a swap chosen by the deal's number.
+                        std::rotate(hand.begin(), hand.begin() + n % 5, hand.end());
+                        std::swap(hand[(n / 5) % 5], hand[(n / 25) % 5]);
+                        visit(hand);
+                        ++n;
+                    }
+}
+
+TEST(EvSimScorer, ClassifiesEveryHandAsTheReferenceDoes) {
+    std::int64_t hands = 0;
+    forEveryDeal([&](const vp::Hand& hand) {
+        ++hands;
+        ASSERT_EQ(vp::classifyByCounts(hand), vp::classify(hand)) << hand[0] << " " << hand[1] << " " << hand[2] << " "
+                                                                  << hand[3] << " " << hand[4];
+    });
+    EXPECT_EQ(hands, 2'598'960);
+}
+
+TEST(EvSimDealTable, TheChartTableGivesTheChartsHoldOnEveryDeal) {
+    vp::ChartHoldTable table;
+    ASSERT_TRUE(table.build());
+    forEveryDeal([&](const vp::Hand& hand) {
+        ASSERT_EQ(table.hold(hand), vp::evSimHold(EvSimMode::Chart, hand, {}))
+            << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
+    });
+    // Equal ranks in either order: the chart's own answer each time.
+    for (const vp::Hand& hand : {vp::Hand{10, 11, 12, 13, 26}, vp::Hand{26, 10, 11, 12, 13}, vp::Hand{1, 14, 27, 2, 3},
+                                 vp::Hand{27, 3, 14, 2, 1}})
+        EXPECT_EQ(table.hold(hand), vp::evSimHold(EvSimMode::Chart, hand, {}));
+}
+
+TEST(EvSimDealTable, BuildingStopsOnRequestAndLeavesNoTable) {
+    std::atomic<bool> stop{true};
+    vp::BestHoldTable best;
+    EXPECT_FALSE(best.build(vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false), 2, &stop));
+    EXPECT_FALSE(best.built());
+    vp::ChartHoldTable chart;
+    EXPECT_FALSE(chart.build(2, &stop));
+    EXPECT_FALSE(chart.built());
+    // A run whose table is stopped plays no hand.
+    for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
+        auto settings = settingsFor(mode, 3);
+        settings.dealTableFromHands = 0;
+        vp::EvSimRunControl control;
+        control.stop = true;
+        EvSimCodes codes;
+        const auto result = vp::playEvSimRun(smallStore(), settings, codes, &control);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.handsPlayed, 0);
+        EXPECT_TRUE(codes.empty());
+    }
+}
+
+// Every hand's code on the tables equals the code of the exact chooser (all
+// 32 holds valued) or of the chart, asked hand by hand.
+TEST(EvSimDealTable, EveryCodeOfALargeRunIsTheHandByHandCode) {
+    HandStore store;
+    ASSERT_EQ(store.makeSeeded(300'000, 31337, 4), HandStore::Outcome::Made);
+    vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
+    boxes[7] = *vp::PayPerCoin::parse("2.5");  // two pair worth more: other holds win
+    for (const vp::EvSimPays& pays : {vp::evSimPays(vp::defaultEvSimPayBoxes(), true, false), vp::evSimPays(boxes, false, false)})
+        for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
+            auto settings = settingsFor(mode, 8);
+            settings.pays = pays;
+            settings.dealTableFromHands = 0;
+            EvSimCodes codes;
+            const auto result = vp::playEvSimRun(store, settings, codes);
+            ASSERT_EQ(result.handsPlayed, store.size());
+            for (std::int64_t n = 1; n <= store.size(); ++n) {
+                const auto cards = store.hand(n);
+                const int hold = vp::evSimHold(mode, vp::dealtHand(cards), pays);
+                ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], vp::codeOf(vp::classify(vp::evSimFinalHand(cards, hold))))
+                    << "hand " << n << " mode " << static_cast<int>(mode);
+            }
+        }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // expected-value simulation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "hand_text.h"
 #include "cards/random.h"
@@ -41,25 +43,90 @@ TEST(EvSimStore, ScriptedRepeatRestartsTheWholeHand) {
 TEST(EvSimStore, SeededHandsAreDistinctAndIndependentOfTheThreads) {
     const std::int64_t count = 3 * HandStore::kBlockHands + 123;  // a partial last block
     HandStore one, many;
+    vp::HandStoreControl control;
     ASSERT_EQ(one.makeSeeded(count, 99, 1), HandStore::Outcome::Made);
-    ASSERT_EQ(many.makeSeeded(count, 99, 7), HandStore::Outcome::Made);
+    ASSERT_EQ(many.makeSeeded(count, 99, 7, &control), HandStore::Outcome::Made);
     ASSERT_EQ(one.size(), count);
-    std::array<std::int64_t, 53> cardCounts{};
+    EXPECT_EQ(control.handsMade.load(), count);
     for (std::int64_t n = 1; n <= count; ++n) {
-        const TenCards cards = one.hand(n);
-        ASSERT_TRUE(distinct(cards)) << "hand " << n;
+        ASSERT_TRUE(distinct(one.hand(n))) << "hand " << n;
         ASSERT_EQ(one.packedHand(n), many.packedHand(n)) << "hand " << n;
-        for (int c : cards) ++cardCounts[static_cast<std::size_t>(c)];
     }
-    // Every card about equally often: 10 x count / 52 each, within 2%.
-    const double expected = 10.0 * static_cast<double>(count) / 52.0;
-    for (int c = 1; c <= 52; ++c) EXPECT_NEAR(cardCounts[static_cast<std::size_t>(c)], expected, 0.02 * expected) << c;
-
     HandStore other;
     other.makeSeeded(count, 100, 4);
     int same = 0;
     for (std::int64_t n = 1; n <= 1000; ++n) same += other.packedHand(n) == one.packedHand(n);
     EXPECT_LT(same, 5);  // another seed, other hands
+}
+
+// Chi-square of observed counts against equal expected counts.
+double chiSquare(const std::vector<std::int64_t>& observed) {
+    std::int64_t total = 0;
+    for (std::int64_t o : observed) total += o;
+    const double expected = static_cast<double>(total) / static_cast<double>(observed.size());
+    double sum = 0;
+    for (std::int64_t o : observed) sum += (static_cast<double>(o) - expected) * (static_cast<double>(o) - expected) / expected;
+    return sum;
+}
+
+TEST(EvSimStore, EveryCardIsEquallyLikelyAtEveryPositionAndAfterEveryOther) {
+    const std::int64_t count = 400'000;
+    HandStore store;
+    ASSERT_EQ(store.makeSeeded(count, 2026, 4), HandStore::Outcome::Made);
+    // Card by position: 10 x 52 cells. The ordered first two cards, and the
+    // last two: 52 x 51 cells each (a card never follows itself).
+    std::vector<std::int64_t> byPosition(10 * 52), firstTwo(52 * 52), lastTwo(52 * 52);
+    for (std::int64_t n = 1; n <= count; ++n) {
+        const TenCards cards = store.hand(n);
+        for (int p = 0; p < 10; ++p) ++byPosition[static_cast<std::size_t>(p * 52 + cards[static_cast<std::size_t>(p)] - 1)];
+        ++firstTwo[static_cast<std::size_t>((cards[0] - 1) * 52 + cards[1] - 1)];
+        ++lastTwo[static_cast<std::size_t>((cards[8] - 1) * 52 + cards[9] - 1)];
+    }
+    const auto withoutRepeats = [](const std::vector<std::int64_t>& cells) {
+        std::vector<std::int64_t> out;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i / 52 == i % 52) {
+                EXPECT_EQ(cells[i], 0);
+                continue;
+            }
+            out.push_back(cells[i]);
+        }
+        return out;
+    };
+    // Five standard deviations above the mean of each chi-square.
+    EXPECT_LT(chiSquare(byPosition), 519 + 5 * std::sqrt(2.0 * 519)) << "per position";
+    EXPECT_LT(chiSquare(withoutRepeats(firstTwo)), 2651 + 5 * std::sqrt(2.0 * 2651)) << "first two";
+    EXPECT_LT(chiSquare(withoutRepeats(lastTwo)), 2651 + 5 * std::sqrt(2.0 * 2651)) << "last two";
+}
+
+TEST(EvSimStore, AStopRequestLeavesNoStore) {
+    vp::HandStoreControl control;
+    control.stop = true;
+    HandStore store;
+    EXPECT_EQ(store.makeSeeded(5 * HandStore::kBlockHands, 1, 3, &control), HandStore::Outcome::Stopped);
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(control.handsMade.load(), 0);
+}
+
+// A run holds per hand the store's eight bytes and a code byte of each
+// method: the memory asked for before any work is exactly that.
+TEST(EvSimStore, TheMemoryCheckAsksTenBytesAHand) {
+    const std::int64_t count = 12'345;
+    struct Case {
+        std::int64_t available;
+        bool made;
+    };
+    for (const Case& c : {Case{count * 10 - 1, false}, Case{count * 10, true}, Case{count * 10 + 1, true},
+                          Case{count * 8, false}}) {
+        vp::setAvailableMemoryForTests(c.available);
+        vp::SeededRandom random(5);
+        HandStore store;
+        EXPECT_EQ(HandStore::fitsForRun(count), c.made) << c.available;
+        EXPECT_EQ(store.makeForRun(count, random, 2), c.made ? HandStore::Outcome::Made : HandStore::Outcome::NoMemory)
+            << c.available;
+        EXPECT_EQ(store.size(), c.made ? count : 0);
+    }
+    vp::setAvailableMemoryForTests(-1);
 }
 
 TEST(EvSimStore, CountsOutsideTheSettingsAreRefused) {

@@ -37,6 +37,7 @@ const char* const kAllHandsMessage =
     "動作維持のため10,000回までの配り札の表示しか行いませんが、データは全数保持されています。";
 const char* const kDetailsMessage = "動作維持のため10,000回までの表示しか行いませんが、データは全数保持されています。";
 const char* const kRunEnded = "計算が終了しました、結果表示ボタンを押してください。";
+const char* const kMakingHands = "回数分の配り札を作成しています。";
 
 
 QStringList hourItems() {
@@ -403,7 +404,8 @@ void Kihonstep055kairyo::setSettingsEnabled(bool enabled) {
 // ---------------------------------------------------------------- the store
 
 void Kihonstep055kairyo::CreateHands() {
-    if (isRunning()) return;
+    kit::Screen::RunGuard guard(this);
+    if (!guard.acquired()) return;
     std::optional<Hourglass> hourglass(std::in_place);
     evGrid_.clear();
     chartGrid_.clear();
@@ -411,12 +413,23 @@ void Kihonstep055kairyo::CreateHands() {
     chartView_->refresh();
     list_->clearList();
     const std::int64_t count = trialCount_->text().toLongLong();
-    status_->setText(QStringLiteral("回数分の配り札を作成しています。"));
+    status_->setText(QString::fromUtf8(kMakingHands));
     status_->repaint();
 
     evCodes_ = {};
     chartCodes_ = {};
-    const vp::HandStore::Outcome outcome = store_.makeForRun(count, *random_, runThreads_);
+    store_.clear();
+    vp::HandStore::Outcome outcome = vp::HandStore::Outcome::NoMemory;
+    if (vp::HandStore::fitsForRun(count)) {
+        auto* scripted = dynamic_cast<vp::ScriptedRandom*>(random_.get());
+        if (scripted && scripted->remaining() > 0) {
+            outcome = store_.makeFrom(count, *scripted);  // tests' own hands, a few
+        } else {
+            const std::optional<vp::HandStore::Outcome> made = makeStoreInBackground(count, vp::HandStore::seedFrom(*random_));
+            if (!made) return;  // closed: nothing more on this screen
+            outcome = *made;
+        }
+    }
     if (outcome != vp::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();
@@ -434,6 +447,39 @@ void Kihonstep055kairyo::CreateHands() {
     create_->setEnabled(false);
     kit::sound().beep();
     showHands_->setEnabled(true);
+}
+
+std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(std::int64_t count,
+                                                                                 std::uint64_t seed) {
+    // The controls stay locked as during a run; the status line counts on.
+    create_->setEnabled(false);
+    setSettingsEnabled(false);
+    vp::HandStoreControl control;
+    vp::HandStore made;
+    stopRequest_ = &control.stop;
+    auto work = std::async(std::launch::async, [&] { return made.makeSeeded(count, seed, runThreads_, &control); });
+    bool open = true;
+    int shownPercent = -1;
+    do {
+        if (open && !pumpAndContinue()) {
+            open = false;
+            control.stop = true;
+        }
+        if (open) {
+            const int percent = static_cast<int>(control.handsMade.load() * 100 / std::max<std::int64_t>(1, count));
+            if (percent != shownPercent) {
+                shownPercent = percent;
+                status_->setText(QStringLiteral("%1（%2%）").arg(QString::fromUtf8(kMakingHands)).arg(percent));
+            }
+        }
+    } while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready);
+    stopRequest_ = nullptr;
+    const vp::HandStore::Outcome outcome = work.get();
+    if (!open || isClosing()) return std::nullopt;
+    setSettingsEnabled(true);
+    create_->setEnabled(true);
+    if (outcome == vp::HandStore::Outcome::Made) store_ = std::move(made);
+    return outcome;
 }
 
 // ---------------------------------------------------------------- the runs
@@ -514,13 +560,14 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     stopRequest_ = &control.stop;
     auto work = std::async(std::launch::async, [&] { result = vp::playEvSimRun(store_, settings, codes, &control); });
     bool open = true;
-    while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready) {
+    // Events first: a close already waiting stops the run before it plays.
+    do {
         if (open && !pumpAndContinue()) {
             open = false;
             control.stop = true;
         }
         if (open) handsPlayed_->setText(QString::number(control.handsFinished.load()));
-    }
+    } while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready);
     stopRequest_ = nullptr;
     bool held = true;
     try {

@@ -13,10 +13,10 @@
 // Command9 list them with both results, Command10 the differing hands,
 // Command82 save those, MG3 the list, Command11 the hand-over.
 //
-// A run works on other threads with the settings in force at its start (the
-// pay boxes, stake lists, tax box, default-pay button and hour lists are
-// disabled meanwhile); the screen lets events through at display rate, and
-// closing it stops the run and waits for its threads.
+// The store is dealt, and a run works, on other threads, with the settings in
+// force at the start (the pay boxes, stake lists, tax box, default-pay button
+// and hour lists are disabled meanwhile); the screen lets events through at
+// display rate, and closing it stops the work and waits for its threads.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cards/stake.h"
@@ -143,6 +144,9 @@ private:
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
     void setSettingsEnabled(bool enabled);
+    // Deals the store on other threads while events go on; nothing when the
+    // screen was closed meanwhile.
+    std::optional<vp::HandStore::Outcome> makeStoreInBackground(std::int64_t count, std::uint64_t seed);
     void takeFinishedPays();
     void toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
                      QPushButton* otherSave);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/resource.h>
 
 #include "kit/assets.h"
 #include "kit/data_file.h"
@@ -576,15 +577,32 @@ TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {
     EXPECT_FALSE(enabled("Command11"));
 }
 
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Closing waits in the event queue when the work starts: the work's first
+// look at the events finds it, whatever the speed of the machine.
+void closeAtTheFirstLook(const QString& how) {
+    QTimer::singleShot(0, [how] {
+        if (how == "menu")
+            kit::Registry::instance().closeAllForExit();
+        else
+            kit::Registry::instance().unload(kName);
+    });
+}
+
 TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {
     ASSERT_NE(openSeeded(), nullptr);
     select("Combo3", "100H");
-    select("Combo4", "10000");  // a million hands
+    select("Combo4", "10000");  // a million hands: the table of deals is built first
     screen->setRunThreads(1);
     click("Command1");
     const int before = beeps();
     QPointer<Kihonstep055kairyo> open = screen;
-    QTimer::singleShot(30, [] { kit::Registry::instance().unload(kName); });
+    closeAtTheFirstLook("screen");
     screen->RunBothModes();
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -715,6 +733,64 @@ TEST_F(EvSimScreenTest, ClosingDuringASaveStopsItAndLeavesTheOldFile) {
         EXPECT_EQ(dataFileBytes("souicard001.csv"), "old\r\n") << recreate;
         EXPECT_EQ(QDir(dataPath("")).entryList(QDir::Files | QDir::Hidden), QStringList{"souicard001.csv"}) << recreate;
         EXPECT_TRUE(prompts->messages.isEmpty()) << recreate;
+    }
+}
+
+// The store of the largest settings, or of a million hands for the chart's
+// table, stopped by closing the screen or the main menu: the click returns,
+// no beep, and the screen is gone (AddressSanitizer watches that nothing
+// touches it afterwards).
+TEST_F(EvSimScreenTest, ClosingWhileTheStoreIsMadeOrATableIsBuiltStopsTheWork) {
+    struct Case {
+        const char* how;
+        const char* button;  // after the store, or none: close while it is made
+    };
+    for (const Case& c : {Case{"screen", ""}, Case{"menu", ""}, Case{"screen", "Command4"}, Case{"menu", "Command2"}}) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.button);
+        vp::setAvailableMemoryForTests(std::int64_t{4} << 30);  // room for 200,000,000 hands
+        ASSERT_NE(openSeeded(), nullptr);
+        const bool storeOnly = std::string(c.button).empty();
+        select("Combo3", storeOnly ? "2000H" : "100H");
+        select("Combo4", storeOnly ? "100000" : "10000");
+        screen->setRunThreads(2);
+        if (!storeOnly) click("Command1");
+        const int before = beeps();
+        QPointer<Kihonstep055kairyo> open = screen;
+        closeAtTheFirstLook(c.how);
+        const double peakBefore = peakResidentMb();
+        click(storeOnly ? "Command1" : c.button);
+        // A finished store would have touched 1.6 GB.
+        if (storeOnly) {
+            EXPECT_LT(peakResidentMb() - peakBefore, 400.0);
+        }
+        screen = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(open.isNull());
+        EXPECT_EQ(beeps(), before);
+        EXPECT_TRUE(prompts->messages.isEmpty());
+    }
+}
+
+TEST_F(EvSimScreenTest, TheSameSeedGivesTheSameStoreOnAnyThreadsInTheBackgroundOrNot) {
+    // The screen's generator is seeded with 23; the store it deals in the
+    // background equals the one dealt here at once from the same seed.
+    vp::HandStore direct;
+    kit::SeededRandom random(23);
+    ASSERT_EQ(direct.makeForRun(300'000, random, 1), vp::HandStore::Outcome::Made);
+    for (unsigned threads : {1u, 3u, 8u}) {
+        ASSERT_NE(openSeeded(23), nullptr);
+        select("Combo3", "30H");
+        select("Combo4", "10000");
+        screen->setRunThreads(threads);
+        click("Command1");
+        ASSERT_EQ(screen->store().size(), direct.size()) << threads;
+        for (std::int64_t n = 1; n <= direct.size(); ++n)
+            ASSERT_EQ(screen->store().packedHand(n), direct.packedHand(n)) << "threads " << threads << " hand " << n;
+        EXPECT_EQ(text("Label2"), "配る札の作成が終わりました。");
+        for (const char* b : {"Command2", "Command4", "Command8", "Command5", "Combo1", "Combo3", "Check1", "Text2_0"})
+            EXPECT_TRUE(enabled(b)) << b;
+        EXPECT_FALSE(enabled("Command1"));
+        closeScreen();
     }
 }
 

@@ -1,0 +1,181 @@
+// VP期待値シュミレーション shown offscreen at its largest settings (2000H x
+// 100000 = 200,000,000 hands), sounds muted: how long the GUI thread goes
+// without handling events (a 1 ms timer's longest gap) while the store is
+// made and while a run builds its table of deals, and how long a close takes
+// from its request until the screen is gone.
+//
+//   velmora_ui_bench --benchmark_filter=EvSimScreen
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <utility>
+
+#include "kit/random.h"
+#include "kit/registry.h"
+#include "kit/sound.h"
+#include "screens/sim/ev_simulation.h"
+
+namespace {
+
+const QString kName = QStringLiteral("Kihonstep055kairyo");
+
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The longest time between two turns of the GUI thread's events.
+class StallProbe {
+public:
+    StallProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { note(); });
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    double worstMs() {
+        note();
+        timer_.stop();
+        return static_cast<double>(worst_) / 1e6;
+    }
+
+private:
+    void note() {
+        const qint64 now = clock_.nsecsElapsed();
+        worst_ = std::max(worst_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0, worst_ = 0;
+};
+
+screens::Kihonstep055kairyo* showLargest() {
+    kit::setRandomFactory([] { return std::make_unique<vp::SeededRandom>(20261217); });
+    auto* screen = qobject_cast<screens::Kihonstep055kairyo*>(kit::Registry::instance().show(kName));
+    screen->findChild<QComboBox*>(QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("2000H"));
+    screen->findChild<QComboBox*>(QStringLiteral("Combo4"))->setCurrentText(QStringLiteral("100000"));
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+void click(screens::Kihonstep055kairyo* screen, const char* button) {
+    QTest::mouseClick(screen->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+// From the close request until the screen has been deleted (its store freed).
+struct CloseTimer {
+    QElapsedTimer since;
+    double ms = -1;
+};
+
+void closeAfter(int delayMs, bool byMenu, CloseTimer& timer) {
+    QTimer::singleShot(delayMs, [byMenu, &timer] {
+        timer.since.start();
+        if (byMenu)
+            kit::Registry::instance().closeAllForExit();  // what closing the main menu does
+        else
+            kit::Registry::instance().unload(kName);
+    });
+}
+
+double finishClose(QPointer<screens::Kihonstep055kairyo>& screen, CloseTimer& timer) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return screen.isNull() && timer.since.isValid() ? static_cast<double>(timer.since.nsecsElapsed()) / 1e6 : -1;
+}
+
+// "カードを作成" at 200,000,000 hands, to its end.
+void BM_EvSimScreenMakeStore(benchmark::State& state) {
+    kit::ScopedSilentSound silent;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* screen = showLargest();
+        state.ResumeTiming();
+        StallProbe probe;
+        click(screen, "Command1");
+        state.counters["stall_ms"] = probe.worstMs();
+        state.PauseTiming();
+        state.counters["hands"] = static_cast<double>(screen->store().size());
+        state.counters["rss_peak_MB"] = peakResidentMb();
+        kit::Registry::instance().unload(kName);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EvSimScreenMakeStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same, closed 200 ms in by the screen's close box (arg 0) or by the
+// main menu (arg 1).
+void BM_EvSimScreenCloseWhileMakingStore(benchmark::State& state) {
+    kit::ScopedSilentSound silent;
+    for (auto _ : state) {
+        auto* made = showLargest();
+        QPointer<screens::Kihonstep055kairyo> screen = made;
+        CloseTimer timer;
+        closeAfter(200, state.range(0) == 1, timer);
+        StallProbe probe;
+        click(made, "Command1");
+        state.counters["stall_ms"] = probe.worstMs();
+        state.counters["close_ms"] = finishClose(screen, timer);
+    }
+}
+BENCHMARK(BM_EvSimScreenCloseWhileMakingStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// "期待値自動スタート" on the 200,000,000 stored hands, closed as soon as the
+// run first looks at the events: while it builds its table of best holds.
+void BM_EvSimScreenCloseWhileBuildingTheTable(benchmark::State& state) {
+    kit::ScopedSilentSound silent;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* made = showLargest();
+        click(made, "Command1");
+        state.ResumeTiming();
+        QPointer<screens::Kihonstep055kairyo> screen = made;
+        CloseTimer timer;
+        closeAfter(0, state.range(0) == 1, timer);
+        StallProbe probe;
+        click(made, "Command4");
+        state.counters["stall_ms"] = probe.worstMs();
+        state.counters["close_ms"] = finishClose(screen, timer);
+    }
+}
+BENCHMARK(BM_EvSimScreenCloseWhileBuildingTheTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The three steps a user waits for at 200,000,000 hands, through the
+// screen: the store, the best-play run with its table, the chart run.
+void BM_EvSimScreenStoreAndBothRuns(benchmark::State& state) {
+    kit::ScopedSilentSound silent;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* screen = showLargest();
+        state.ResumeTiming();
+        QElapsedTimer step;
+        step.start();
+        for (const auto& [button, name] : {std::pair{"Command1", "store"}, std::pair{"Command4", "best"},
+                                           std::pair{"Command2", "chart"}}) {
+            StallProbe probe;
+            click(screen, button);
+            state.counters[std::string(name) + "_ms"] = static_cast<double>(step.restart());
+            state.counters[std::string(name) + "_stall_ms"] = probe.worstMs();
+        }
+        state.PauseTiming();
+        state.counters["rss_peak_MB"] = peakResidentMb();
+        kit::Registry::instance().unload(kName);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EvSimScreenStoreAndBothRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
