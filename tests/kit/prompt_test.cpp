@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -19,13 +20,12 @@ struct SeenBox {
     QStringList buttons;  // in the box's order
 };
 
-// Waits (up to three seconds) for the next message box on screen, notes what
-// it shows and presses the given button.
-std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton press) {
-    auto seen = std::make_shared<SeenBox>();
+// Waits (up to three seconds) for the next message box on screen and hands
+// it to act once.
+void whenNextBoxShows(std::function<void(QMessageBox*)> act) {
     auto* poll = new QTimer(qApp);
     auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, seen, press] {
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, act = std::move(act)] {
         QMessageBox* box = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
@@ -33,15 +33,23 @@ std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton press) {
             if (++*tries > 300) poll->deleteLater();
             return;
         }
+        act(box);
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+// Notes what the next message box shows and presses the given button.
+std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton press) {
+    auto seen = std::make_shared<SeenBox>();
+    whenNextBoxShows([seen, press](QMessageBox* box) {
         seen->title = box->windowTitle();
         seen->text = box->text();
         for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
         seen->buttons.sort();
         if (QAbstractButton* b = box->button(press)) b->click();
         else box->reject();
-        poll->deleteLater();
     });
-    poll->start(10);
     return seen;
 }
 
@@ -98,16 +106,7 @@ struct BackOut {
 
 std::shared_ptr<BackOut> backOutOfNextBox(QMessageBox::StandardButton answer) {
     auto out = std::make_shared<BackOut>();
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, out, answer] {
-        QMessageBox* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-        if (!box) {
-            if (++*tries > 300) poll->deleteLater();
-            return;
-        }
+    whenNextBoxShows([out, answer](QMessageBox* box) {
         out->seen = true;
         out->icon = box->icon();
         if (QPushButton* d = box->defaultButton()) out->defaultButton = box->standardButton(d);
@@ -121,9 +120,7 @@ std::shared_ptr<BackOut> backOutOfNextBox(QMessageBox::StandardButton answer) {
             if (QAbstractButton* b = box->button(answer)) b->click();
             else box->done(QMessageBox::Cancel);
         }
-        poll->deleteLater();
     });
-    poll->start(10);
     return out;
 }
 
