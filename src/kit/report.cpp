@@ -219,11 +219,12 @@ constexpr int kRowFont = 35;
 
 QSizeF pageSize(bool landscape) { return landscape ? QSizeF(2970, 2100) : QSizeF(2100, 2970); }
 
-QFont reportFont(int pixelSize, bool bold = false) {
+// One weight for every text: the report typeface has no bold face, and a bold
+// drawn from the regular one smears small ideographs in the preview.
+QFont reportFont(int pixelSize) {
     QFont f;
     f.setFamilies(reportFontFamilies());
     f.setPixelSize(pixelSize);
-    f.setBold(bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     // Plain glyphs: shaping puts in digit forms that are not in the font's
     // character table, and a printed PDF gives such glyphs back as nothing
@@ -433,7 +434,7 @@ void ReportDocument::paintPage(QPainter& p, const QRectF& target, int page) {
     const double stretch = usable / total;  // the columns fill the width
 
     // Title.
-    p.setFont(reportFont(kTitleFont, true));
+    p.setFont(reportFont(kTitleFont));
     p.drawText(QRectF(kMargin, kMargin, usable, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter, template_.title);
 
     // Headings and rows.

@@ -189,9 +189,7 @@ QByteArray writeFont(std::vector<std::pair<QByteArray, QByteArray>> tables) {
 }
 
 // Makes the report typeface from the system font; its family name, or
-// empty when the system font is not there or not usable. It has one weight:
-// bold type is drawn from it by the font system, as for any font without a
-// bold face.
+// empty when the system font is not there or not usable. It has one weight.
 QString installReportFont() {
     QFont base;
     base.setFamilies({QString::fromLatin1(kSystemFamily)});

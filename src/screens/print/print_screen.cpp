@@ -66,8 +66,17 @@ PrintScreen::PrintScreen(const PrintScreenConfig& config, QWidget* parent)
     last_->setObjectName(QStringLiteral("Text2"));
     last_->setAlignment(Qt::AlignRight);
     kit::placeTwips(last_, 2100, 45, 495, 270);
-    kit::fitBox(first_);
-    kit::fitBox(last_);
+    // A page typed in full width is shown as the half-width number it counts
+    // as, then fitted like every finished box.
+    for (QLineEdit* box : {first_, last_}) {
+        connect(box, &QLineEdit::editingFinished, this, [box] {
+            if (const std::optional<int> page = pageNumber(box->text());
+                page && box->text() != QString::number(*page))
+                box->setText(QString::number(*page));
+            kit::refitBox(box);
+        });
+        kit::fitBox(box);
+    }
     kit::makeControl<QLabel>(this, QStringLiteral("ﾍﾟｰｼﾞを印刷します"), QStringLiteral("Label2"),
                              QRect(2625, 105, 1800, 270));
     print_ = kit::makeControl<QPushButton>(this, QStringLiteral("印刷"), QStringLiteral("Command1"),

@@ -310,6 +310,13 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
     print(s, "２", "２");  // full-width digits as a Japanese keyboard types them
     EXPECT_EQ(target->printed.back(), std::make_pair(2, 2));
     EXPECT_TRUE(prompts->messages.isEmpty());
+    // A finished box shows the number it counts as; other text stays as typed.
+    auto* last = s->findChild<QLineEdit*>("Text2");
+    for (auto [typed, shown] : {std::pair{"２０００", "2000"}, std::pair{" 12 ", "12"}, std::pair{"一", "一"}}) {
+        last->setText(QString::fromUtf8(typed));
+        emit last->editingFinished();
+        EXPECT_EQ(last->text(), QString::fromUtf8(shown)) << typed;
+    }
     EXPECT_TRUE(pdfs().isEmpty());
 }
 
