@@ -948,6 +948,9 @@ void ReportControl::endPrint(bool announce) {
     if (!job_) return;
     std::unique_ptr<PrintJob> job = std::move(job_);
     if (job->progress) {
+        // reset() also stops the dialog's own timer, which would otherwise
+        // show it again after a short print, behind the closing message.
+        job->progress->reset();
         job->progress->hide();
         job->progress->deleteLater();
     }
