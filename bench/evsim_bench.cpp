@@ -1,6 +1,7 @@
 // Speed of the expected-value simulation's store and runs, at 10,000,000
 // hands on every hardware thread. EVSIM_BENCH_HANDS sets another count (the
-// largest store, 200000000, for a peak-memory figure).
+// largest store, 200000000, for a peak-memory figure); EVSIM_BENCH_THREADS
+// another thread count (to see how the work scales).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

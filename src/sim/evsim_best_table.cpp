@@ -147,19 +147,18 @@ void parallelChunks(unsigned threads, std::size_t n, Work work) {
 }  // namespace
 
 DealtOrderMasks::DealtOrderMasks() : mask{} {
-    for (std::uint32_t places = 0; places < 4096; ++places) {
+    for (int row = 0; row < 625; ++row) {
         int place[5];
         int seen = 0;
-        for (int p = 0; p < 4; ++p) {
-            place[p] = static_cast<int>((places >> (3 * p)) & 7);
+        for (int p = 0, r = row; p < 4; ++p, r /= 5) {
+            place[p] = r % 5;
             seen |= 1 << place[p];
         }
         place[4] = __builtin_ctz(~seen & 0x1F);
         for (int ascending = 0; ascending < 32; ++ascending) {
             int m = 0;
-            for (int p = 0; p < 5; ++p)
-                if (place[p] < 5) m |= ((ascending >> (4 - place[p])) & 1) << (4 - p);
-            mask[places][ascending] = static_cast<std::uint8_t>(m);
+            for (int p = 0; p < 5; ++p) m |= ((ascending >> (4 - place[p])) & 1) << (4 - p);
+            mask[row][ascending] = static_cast<std::uint8_t>(m);
         }
     }
 }

@@ -71,16 +71,17 @@ inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
     return mask;
 }
 
-// By the places of dealt cards 1 to 4 (DealKey::places & 0xFFF; the fifth
+// By the places of dealt cards 1 to 4 (p0 + 5 p1 + 25 p2 + 125 p3; the fifth
 // card takes the place left) and a HoldMask over the ascending cards, the
 // same hold in dealt order: dealtOrderMask without its loop.
 struct DealtOrderMasks {
-    std::uint8_t mask[4096][32];
+    std::uint8_t mask[625][32];
     DealtOrderMasks();
 };
 extern const DealtOrderMasks kDealtOrderMasks;
 inline int dealtOrderMaskByTable(int ascendingMask, std::uint32_t places) {
-    return kDealtOrderMasks.mask[places & 0xFFF][ascendingMask];
+    const std::uint32_t row = (places & 7) + 5 * ((places >> 3) & 7) + 25 * ((places >> 6) & 7) + 125 * ((places >> 9) & 7);
+    return kDealtOrderMasks.mask[row][ascendingMask];
 }
 
 // A byte for every deal, kept in huge pages where the system offers them:
