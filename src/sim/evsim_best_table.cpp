@@ -146,24 +146,6 @@ void parallelChunks(unsigned threads, std::size_t n, Work work) {
 
 }  // namespace
 
-DealtOrderMasks::DealtOrderMasks() : mask{} {
-    for (int row = 0; row < 625; ++row) {
-        int place[5];
-        int seen = 0;
-        for (int p = 0, r = row; p < 4; ++p, r /= 5) {
-            place[p] = r % 5;
-            seen |= 1 << place[p];
-        }
-        place[4] = __builtin_ctz(~seen & 0x1F);
-        for (int ascending = 0; ascending < 32; ++ascending) {
-            int m = 0;
-            for (int p = 0; p < 5; ++p) m |= ((ascending >> (4 - place[p])) & 1) << (4 - p);
-            mask[row][ascending] = static_cast<std::uint8_t>(m);
-        }
-    }
-}
-const DealtOrderMasks kDealtOrderMasks;
-
 bool DealBytes::allocate() {
     constexpr std::size_t kHugePage = std::size_t{1} << 21;
     const std::size_t bytes = (kDealCount + kHugePage - 1) / kHugePage * kHugePage;
@@ -226,10 +208,6 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
             for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
         });
         palette_ = palette.sets();
-        single_.fill(Lookup::kTied);
-        for (std::size_t k = 0; k < palette_.size(); ++k)
-            if ((palette_[k] & (palette_[k] - 1)) == 0 && palette_[k] != 0)
-                single_[k] = static_cast<std::uint8_t>(__builtin_ctz(palette_[k]));
         wide_.clear();
         wide_.shrink_to_fit();
     } else {

@@ -71,19 +71,6 @@ inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
     return mask;
 }
 
-// By the places of dealt cards 1 to 4 (p0 + 5 p1 + 25 p2 + 125 p3; the fifth
-// card takes the place left) and a HoldMask over the ascending cards, the
-// same hold in dealt order: dealtOrderMask without its loop.
-struct DealtOrderMasks {
-    std::uint8_t mask[625][32];
-    DealtOrderMasks();
-};
-extern const DealtOrderMasks kDealtOrderMasks;
-inline int dealtOrderMaskByTable(int ascendingMask, std::uint32_t places) {
-    const std::uint32_t row = (places & 7) + 5 * ((places >> 3) & 7) + 25 * ((places >> 6) & 7) + 125 * ((places >> 9) & 7);
-    return kDealtOrderMasks.mask[row][ascendingMask];
-}
-
 // A byte for every deal, kept in huge pages where the system offers them:
 // a run's lookups jump all over the table, and misses of the address
 // translation would cost more than the lookups.
@@ -119,18 +106,7 @@ public:
         const std::uint8_t* entry;
         const std::uint32_t* palette;
         const std::uint32_t* wide;  // null with a palette
-        // By palette entry: the one best hold over the ascending cards, or
-        // kTied when holds tie.
-        const std::uint8_t* single;
-        static constexpr std::uint8_t kTied = 0xFF;
         int bestHold(const DealKey& key) const {
-            if (!wide) {
-                const std::uint8_t e = entry[key.index];
-                const std::uint8_t one = single[e];
-                if (one != kTied) [[likely]]
-                    return dealtOrderMaskByTable(one, key.places);
-                return lowestTiedHold(palette[e], key);
-            }
             const std::uint32_t tied = wide ? wide[key.index] : palette[entry[key.index]];
             if ((tied & (tied - 1)) == 0) return dealtOrderMask(__builtin_ctz(tied), key);
             return lowestTiedHold(tied, key);
@@ -143,9 +119,7 @@ public:
                 __builtin_prefetch(entry + index);
         }
     };
-    Lookup lookup() const {
-        return {entry_.data(), palette_.data(), wide_.empty() ? nullptr : wide_.data(), single_.data()};
-    }
+    Lookup lookup() const { return {entry_.data(), palette_.data(), wide_.empty() ? nullptr : wide_.data()}; }
 
     int bestHold(const Hand& dealt) const { return bestHold(dealKey(dealt)); }
     int bestHold(const DealKey& key) const { return lookup().bestHold(key); }
@@ -159,7 +133,6 @@ private:
     DealBytes entry_;
     std::vector<std::uint32_t> palette_;
     std::vector<std::uint32_t> wide_;
-    std::array<std::uint8_t, 256> single_{};
     EvSimPays pays_;
     bool built_ = false;
 };
@@ -178,7 +151,7 @@ public:
         int hold(const Hand& dealt, const DealKey& key) const {
             const std::uint8_t e = entry[key.index];
             if (e & kAskTheChart) return chartHold(dealt);
-            return dealtOrderMaskByTable(e, key.places);
+            return dealtOrderMask(e, key);
         }
         void prefetch(std::uint32_t index) const { __builtin_prefetch(entry + index); }
     };

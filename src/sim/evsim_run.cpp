@@ -30,6 +30,9 @@ struct Block {
     std::int64_t begin, end;  // hand indexes, 0-based, [begin, end)
 };
 
+// How far ahead a run on a table of deals asks for its entries (a power of 2).
+constexpr std::int64_t kLookAhead = 16;
+
 inline CardNumber cardAt(std::uint64_t packed, int k) { return static_cast<CardNumber>((packed >> (6 * k)) & 63); }
 inline Hand dealtOf(std::uint64_t packed) {
     return {cardAt(packed, 0), cardAt(packed, 1), cardAt(packed, 2), cardAt(packed, 3), cardAt(packed, 4)};
@@ -82,8 +85,8 @@ struct RunShared {
     const std::atomic<bool>* stop;
 };
 
-// The holds of a run: looked up in a table of deals (asked for a chunk of
-// hands ahead), or chosen hand by hand.
+// The holds of a run: looked up in a table of deals (a few hands ahead), or
+// chosen hand by hand.
 struct BestOnTable {
     static constexpr bool kOnTable = true;
     BestHoldTable::Lookup table;
@@ -98,7 +101,7 @@ struct ChartOnTable {
         const std::uint8_t e = table.entry[key.index];
         if (e & ChartHoldTable::kAskTheChart) [[unlikely]]
             return ChartHoldTable::chartHold(dealtOf(packed));
-        return dealtOrderMaskByTable(e, key.places);
+        return dealtOrderMask(e, key);
     }
 };
 struct HandByHand {
@@ -109,12 +112,6 @@ struct HandByHand {
     int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), *pays); }
 };
 
-// Hands are played in chunks: first every deal of the chunk is numbered and
-// its table entry asked for, then each hand is held, drawn and coded, then
-// the chunk's codes are counted into the hours. Each step is a short loop of
-// independent hands.
-constexpr std::int64_t kChunk = 256;
-
 // Plays a block of whole hours in order; the hands finished. Everything the
 // loop reads is held in locals: its code stores (bytes) could otherwise
 // alias anything reached through a reference.
@@ -122,62 +119,44 @@ template <class Holds>
 std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
     const std::uint64_t* const packedHands = run.store.packedHands();
     std::uint8_t* const codes = run.codes.data();
-    // A hand's net by its code (Money scaled).
-    std::array<std::int64_t, kCategoryCount + 1> netOfCode{};
-    for (int c = 0; c < kCategoryCount; ++c)
-        netOfCode[static_cast<std::size_t>(c + 1)] = run.netOf[static_cast<std::size_t>(c)];
+    const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
     const std::int64_t perHour = run.perHour;
     const std::atomic<bool>* const stop = run.stop;
-    EvSimRunControl* const control = run.control;
-    DealKey keys[kChunk];
+    DealKey ahead[kLookAhead];
+    const auto keyOf = [&](std::int64_t i) {
+        const DealKey key = dealKey(dealtOf(packedHands[i]));
+        holds.prefetch(key.index);
+        return key;
+    };
+    if constexpr (Holds::kOnTable)
+        for (std::int64_t j = begin; j < std::min(end, begin + kLookAhead); ++j) ahead[j & (kLookAhead - 1)] = keyOf(j);
     HourAccumulator acc;
-    std::array<std::int64_t, kCategoryCount + 1> countsByCode{};
     std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
-    std::int64_t unreported = 0;
     std::int64_t i = begin;
-    for (; i < end; i += kChunk) {
-        if (stop && stop->load(std::memory_order_relaxed)) break;
-        const std::int64_t n = std::min(kChunk, end - i);
-        const std::uint64_t* const packed = packedHands + i;
-        std::uint8_t* const code = codes + i;
+    for (; i < end; ++i) {
+        if (((i & 1023) == 0 || i == begin) && stop && stop->load(std::memory_order_relaxed)) break;
+        const std::uint64_t packed = packedHands[i];
+        DealKey key;
         if constexpr (Holds::kOnTable) {
-            // The next chunk's hands, kept out of the outer caches: a stream
-            // read once would push the table of deals out of them.
-            for (std::int64_t k = 0; k < n; ++k) {
-                keys[k] = dealKey(dealtOf(packed[k]));
-                holds.prefetch(keys[k].index);
-            }
+            key = ahead[i & (kLookAhead - 1)];
+            if (i + kLookAhead < end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
         }
-        for (std::int64_t k = 0; k < n; ++k)
-            code[k] = codeOf(classifyFinal(packed[k], holds.hold(packed[k], keys[k])));
-        for (std::int64_t k = 0; k < n; ++k) {
-            const std::uint8_t c = code[k];
-            ++countsByCode[c];
-            acc.net += netOfCode[c];
-            acc.highest = std::max(acc.highest, acc.net);
-            acc.lowest = std::min(acc.lowest, acc.net);
-            if (--handsLeftInHour == 0) [[unlikely]] {
-                handsLeftInHour = perHour;
-                const std::int64_t last = i + k;  // the hour's last hand, 0-based
-                EvSimHour& hour = run.hours[static_cast<std::size_t>((last + 1) / perHour - 1)];
-                hour.handCount = last + 1;
-                for (int cat = 0; cat < kCategoryCount; ++cat)
-                    hour.counts[static_cast<std::size_t>(cat)] = countsByCode[static_cast<std::size_t>(cat + 1)];
-                hour.net = Money::fromScaled(acc.net);
-                hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
-                hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
-                acc = HourAccumulator{};
-                countsByCode = {};
-            }
+        const HandCategory category = classifyFinal(packed, holds.hold(packed, key));
+        codes[i] = codeOf(category);
+        acc.add(category, netOf[static_cast<std::size_t>(category)]);
+        if (--handsLeftInHour == 0) {
+            handsLeftInHour = perHour;
+            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
+            hour.handCount = i + 1;
+            hour.counts = acc.counts;
+            hour.net = Money::fromScaled(acc.net);
+            hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
+            hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
+            acc = HourAccumulator{};
         }
-        unreported += n;
-        if (unreported >= 4096 && control) {
-            control->handsFinished.fetch_add(unreported, std::memory_order_relaxed);
-            unreported = 0;
-        }
+        if ((i & 4095) == 4095 && run.control) run.control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
     }
-    i = std::min(i, end);
-    if (control && unreported) control->handsFinished.fetch_add(unreported, std::memory_order_relaxed);
+    if (run.control) run.control->handsFinished.fetch_add((i - begin) & 4095, std::memory_order_relaxed);
     return i - begin;
 }
 
