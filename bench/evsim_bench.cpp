@@ -1,6 +1,7 @@
 // Speed of the expected-value simulation's store and runs, at 10,000,000
 // hands on every hardware thread. EVSIM_BENCH_HANDS sets another count (the
-// largest store, 200000000, for a peak-memory figure).
+// largest store, 200000000, for a peak-memory figure); EVSIM_BENCH_THREADS
+// another thread count (to see how the work scales).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,10 +18,17 @@ std::int64_t benchHands() {
     return 10'000'000;
 }
 
+// EVSIM_BENCH_THREADS: the threads of the store and the runs (0, the
+// default: every hardware thread).
+unsigned benchThreads() {
+    if (const char* text = std::getenv("EVSIM_BENCH_THREADS")) return static_cast<unsigned>(std::atoi(text));
+    return 0;
+}
+
 const vp::HandStore& sharedStore() {
     static const vp::HandStore store = [] {
         vp::HandStore s;
-        s.makeSeeded(benchHands(), 20260101);
+        s.makeSeeded(benchHands(), 20260101, benchThreads());
         return s;
     }();
     return store;
@@ -29,7 +37,7 @@ const vp::HandStore& sharedStore() {
 void BM_EvSimMakeStore(benchmark::State& state) {
     for (auto _ : state) {
         vp::HandStore store;
-        store.makeSeeded(benchHands(), 7);
+        store.makeSeeded(benchHands(), 7, benchThreads());
         benchmark::DoNotOptimize(store.packedHand(1));
     }
     state.SetItemsProcessed(state.iterations() * benchHands());
@@ -41,6 +49,7 @@ void runMode(benchmark::State& state, vp::EvSimMode mode) {
     vp::EvSimRunSettings settings;
     settings.mode = mode;
     settings.handsPerHour = 100'000;
+    settings.threads = benchThreads();
     settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
     vp::EvSimCodes codes;
     for (auto _ : state) {

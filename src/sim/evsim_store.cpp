@@ -30,9 +30,12 @@ BlockStream::BlockStream(std::uint64_t seed, std::uint64_t block)
 
 namespace {
 
-// 52 x 51 x ... x 43, the ordered choices of ten cards, and 2^64 mod it.
-constexpr std::uint64_t kOrderedTens = 52ull * 51 * 50 * 49 * 48 * 47 * 46 * 45 * 44 * 43;
-constexpr std::uint64_t kRejectBelow = (0 - kOrderedTens) % kOrderedTens;
+// The ordered choices of the first five cards (52 x ... x 48) and of the
+// last five (47 x ... x 43), and 2^32 mod each.
+constexpr std::uint64_t kFirstFive = 52ull * 51 * 50 * 49 * 48;
+constexpr std::uint64_t kLastFive = 47ull * 46 * 45 * 44 * 43;
+constexpr std::uint64_t kRejectFirstBelow = (std::uint64_t{1} << 32) % kFirstFive;
+constexpr std::uint64_t kRejectLastBelow = (std::uint64_t{1} << 32) % kLastFive;
 
 }  // namespace
 
@@ -44,30 +47,32 @@ std::array<std::uint8_t, 52> orderedDeck() {
 
 namespace {
 
-// Digit K of a word (see dealTenCards): below 52 - K.
+// Digit K of a half word h < 2^32 (see dealTenCards): below 52 - K.
 template <unsigned K>
-inline void digitOf(std::uint64_t& w, unsigned* digit) {
-    const unsigned __int128 m = static_cast<unsigned __int128>(w) * (52 - K);
-    digit[K] = static_cast<unsigned>(m >> 64);
-    w = static_cast<std::uint64_t>(m);
+inline void digitOf(std::uint64_t& h, unsigned* digit) {
+    h *= 52 - K;
+    digit[K] = static_cast<unsigned>(h >> 32);
+    h &= 0xFFFFFFFFu;
 }
 
 // Ten cards packed six bits each, card 1 lowest.
 inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52>& deck) {
     unsigned digit[10];
     for (;;) {
-        std::uint64_t w = stream.next();
-        digitOf<0>(w, digit);
-        digitOf<1>(w, digit);
-        digitOf<2>(w, digit);
-        digitOf<3>(w, digit);
-        digitOf<4>(w, digit);
-        digitOf<5>(w, digit);
-        digitOf<6>(w, digit);
-        digitOf<7>(w, digit);
-        digitOf<8>(w, digit);
-        digitOf<9>(w, digit);
-        if (w >= kRejectBelow) break;
+        const std::uint64_t w = stream.next();
+        // Two chains of five short multiplies, side by side.
+        std::uint64_t first = w >> 32, last = w & 0xFFFFFFFFu;
+        digitOf<0>(first, digit);
+        digitOf<5>(last, digit);
+        digitOf<1>(first, digit);
+        digitOf<6>(last, digit);
+        digitOf<2>(first, digit);
+        digitOf<7>(last, digit);
+        digitOf<3>(first, digit);
+        digitOf<8>(last, digit);
+        digitOf<4>(first, digit);
+        digitOf<9>(last, digit);
+        if ((first >= kRejectFirstBelow) & (last >= kRejectLastBelow)) break;
     }
     std::uint64_t packed = 0;
     for (unsigned i = 0; i < 10; ++i) {

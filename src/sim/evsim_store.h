@@ -124,12 +124,16 @@ private:
 };
 
 // Ten distinct cards from a block stream, every ordered choice of ten of the
-// 52 cards equally likely. One word w of the stream is multiplied in turn by
-// 52, 51, ..., 43, each time keeping the low word: the high words are the
-// digits of a number D below P = 52!/42! and the last low word L satisfies
-// w x P = D x 2^64 + L, so rejecting L < 2^64 mod P (a word in 321) leaves D
-// exactly uniform. D's digits choose the cards of a partial shuffle of
-// `deck` (any order of the 52 cards; the shuffle leaves it in another).
+// 52 cards equally likely. Each half h of a word of the stream (32 bits) is
+// multiplied in turn by five factors, keeping the low 32 bits: the high halves
+// of the products are the digits of a number D below P, and the last low half
+// L satisfies h x P = D x 2^32 + L, so rejecting L < 2^32 mod P leaves D
+// exactly uniform. The first half takes 52, 51, ..., 48 (P = 52!/47!, a word
+// in 18 rejected), the second 47, ..., 43 (P = 47!/42!, a word in 70); a word
+// with either half rejected is dropped whole, so the two numbers, and the ten
+// digits, are uniform and independent. The digits choose the cards of a
+// partial shuffle of `deck` (any order of the 52 cards; the shuffle leaves it
+// in another).
 TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
 // A fresh deck, cards 1 to 52 in order.
 std::array<std::uint8_t, 52> orderedDeck();
