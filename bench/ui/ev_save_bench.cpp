@@ -1,6 +1,6 @@
 // Saving the differing hands of a large store on the expected-value
 // simulation screen, shown offscreen: how long the GUI thread goes without
-// handling an event (the largest gap between the ticks of a 5 ms timer)
+// handling an event (see stall_probe.h)
 // while the file is written.
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "stall_probe.h"
 
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -57,19 +59,9 @@ void BM_EvSimSaveDifferingHands(benchmark::State& state) {
 
     double worstGapMs = 0;
     for (auto _ : state) {
-        QElapsedTimer sinceTick;
-        double gap = 0;
-        QTimer ticks;
-        ticks.setInterval(5);
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);
-            sinceTick.restart();
-        });
-        sinceTick.start();
-        ticks.start();
+        StallProbe probe;
         screen->SaveDifferingHandsCsv();
-        gap = std::max(gap, sinceTick.nsecsElapsed() / 1e6);  // up to the save's end
-        ticks.stop();
+        const double gap = probe.longestMs();  // up to the save's end
         worstGapMs = std::max(worstGapMs, gap);
     }
     state.counters["lines"] = static_cast<double>(screen->handList().handRows());

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "stall_probe.h"
 #include <sys/resource.h>
 
 #include <string>
@@ -32,34 +34,6 @@ double peakResidentMb() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-// The longest time between two turns of the GUI thread's events.
-class StallProbe {
-public:
-    StallProbe() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { note(); });
-        clock_.start();
-        last_ = 0;
-        timer_.start();
-    }
-    double worstMs() {
-        note();
-        timer_.stop();
-        return static_cast<double>(worst_) / 1e6;
-    }
-
-private:
-    void note() {
-        const qint64 now = clock_.nsecsElapsed();
-        worst_ = std::max(worst_, now - last_);
-        last_ = now;
-    }
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, worst_ = 0;
-};
 
 screens::Kihonstep055kairyo* showLargest() {
     kit::setRandomFactory([] { return std::make_unique<vp::SeededRandom>(20261217); });
@@ -104,7 +78,7 @@ void BM_EvSimScreenMakeStore(benchmark::State& state) {
         state.ResumeTiming();
         StallProbe probe;
         click(screen, "Command1");
-        state.counters["stall_ms"] = probe.worstMs();
+        state.counters["stall_ms"] = probe.longestMs();
         state.PauseTiming();
         state.counters["hands"] = static_cast<double>(screen->store().size());
         state.counters["rss_peak_MB"] = peakResidentMb();
@@ -126,7 +100,7 @@ void BM_EvSimScreenCloseWhileMakingStore(benchmark::State& state) {
         closeAfter(200, state.range(0) == 1, timer);
         StallProbe probe;
         click(made, "Command1");
-        state.counters["stall_ms"] = probe.worstMs();
+        state.counters["stall_ms"] = probe.longestMs();
         state.counters["close_ms"] = finishClose(screen, timer);
     }
 }
@@ -146,7 +120,7 @@ void BM_EvSimScreenCloseWhileBuildingTheTable(benchmark::State& state) {
         closeAfter(0, state.range(0) == 1, timer);
         StallProbe probe;
         click(made, "Command4");
-        state.counters["stall_ms"] = probe.worstMs();
+        state.counters["stall_ms"] = probe.longestMs();
         state.counters["close_ms"] = finishClose(screen, timer);
     }
 }
@@ -167,7 +141,7 @@ void BM_EvSimScreenStoreAndBothRuns(benchmark::State& state) {
             StallProbe probe;
             click(screen, button);
             state.counters[std::string(name) + "_ms"] = static_cast<double>(step.restart());
-            state.counters[std::string(name) + "_stall_ms"] = probe.worstMs();
+            state.counters[std::string(name) + "_stall_ms"] = probe.longestMs();
         }
         state.PauseTiming();
         state.counters["rss_peak_MB"] = peakResidentMb();

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include "stall_probe.h"
 #include <functional>
 #include <sys/resource.h>
 
@@ -91,39 +93,6 @@ void writeMillionLines(QFile& f) {
     f.write(chunk);
 }
 
-// The longest time between two turns of the event loop, as seen by a 1 ms
-// timer: how long the window could not answer.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            if (now - last_ > longest_) {
-                longest_ = now - last_;
-                longestAt_ = last_;
-            }
-            last_ = now;
-        });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        longestAt_ = 0;
-        timer_.start();
-    }
-    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
-    // When the longest one began, in seconds from start().
-    double longestAtS() const { return static_cast<double>(longestAt_) / 1e9; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0, longestAt_ = 0;
-};
-
 screens::PrintScreen* openScreen() {
     return qobject_cast<screens::PrintScreen*>(kit::Registry::instance().show(QStringLiteral("insatu")));
 }
@@ -192,7 +161,7 @@ void BM_PrintAllPagesOfAMillionLineLog(benchmark::State& state) {
         state.PauseTiming();
         screens::PrintScreen* s = openScreen();
         QCoreApplication::processEvents();
-        StallMeter meter;
+        StallProbe meter;
         bool done = false;
         kit::PrintResult result;
         QObject::connect(s->report(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) {
@@ -229,7 +198,7 @@ void BM_CloseDuringAMillionLinePrint(benchmark::State& state) {
         state.PauseTiming();
         screens::PrintScreen* s = openScreen();
         QCoreApplication::processEvents();
-        StallMeter meter;
+        StallProbe meter;
         meter.start();
         startPrint(s, 1, kLogLines / 25);
         QElapsedTimer running;
