@@ -6,6 +6,10 @@
 #include <QString>
 #include <QWidget>
 #include <any>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 
 namespace kit {
 
@@ -67,5 +71,24 @@ private:
     bool running_ = false;
     bool deleteRequested_ = false;
 };
+
+// Waits for work running on another thread while the screen's events go on
+// (from inside a RunGuard's scope): between passes onTick runs (progress)
+// while the screen stays open; once it is closed or hidden, stop is set and
+// the wait goes on until the work has ended. True when the screen is still
+// open at the end.
+template <class T>
+bool waitForWork(Screen& screen, std::future<T>& work, std::atomic<bool>& stop, std::chrono::milliseconds pass,
+                 const std::function<void()>& onTick = {}) {
+    bool open = true;
+    do {
+        if (open && !screen.pumpAndContinue()) {
+            open = false;
+            stop = true;
+        }
+        if (open && onTick) onTick();
+    } while (work.wait_for(pass) != std::future_status::ready);
+    return open && !screen.isClosing();
+}
 
 }  // namespace kit

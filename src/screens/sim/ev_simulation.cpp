@@ -458,24 +458,17 @@ std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(
     vp::HandStore made;
     stopRequest_ = &control.stop;
     auto work = std::async(std::launch::async, [&] { return made.makeSeeded(count, seed, runThreads_, &control); });
-    bool open = true;
     int shownPercent = -1;
-    do {
-        if (open && !pumpAndContinue()) {
-            open = false;
-            control.stop = true;
+    const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
+        const int percent = static_cast<int>(control.handsMade.load() * 100 / std::max<std::int64_t>(1, count));
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            status_->setText(QStringLiteral("%1（%2%）").arg(QString::fromUtf8(kMakingHands)).arg(percent));
         }
-        if (open) {
-            const int percent = static_cast<int>(control.handsMade.load() * 100 / std::max<std::int64_t>(1, count));
-            if (percent != shownPercent) {
-                shownPercent = percent;
-                status_->setText(QStringLiteral("%1（%2%）").arg(QString::fromUtf8(kMakingHands)).arg(percent));
-            }
-        }
-    } while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready);
+    });
     stopRequest_ = nullptr;
     const vp::HandStore::Outcome outcome = work.get();
-    if (!open || isClosing()) return std::nullopt;
+    if (!open) return std::nullopt;
     setSettingsEnabled(true);
     create_->setEnabled(true);
     if (outcome == vp::HandStore::Outcome::Made) store_ = std::move(made);

@@ -50,21 +50,16 @@ SaveEnd runSave(kit::Screen& screen, QLabel* status, const QString& progressText
             return kit::FileFailure::Write;  // the writer's destructor has undone the save
         }
     });
-    bool open = true;
     int shown = 0;
-    while (task.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-        if (open && !screen.pumpAndContinue()) {
-            open = false;
-            stop = true;
-        }
-        if (open && status && percent.load() != shown) {
+    const bool open = kit::waitForWork(screen, task, stop, std::chrono::milliseconds(5), [&] {
+        if (status && percent.load() != shown) {
             shown = percent.load();
             status->setText(progressText.arg(shown));
         }
-    }
+    });
     const kit::FileFailure result = task.get();
     if (failure) *failure = result;
-    if (!open || screen.isClosing()) return SaveEnd::Closed;
+    if (!open) return SaveEnd::Closed;
     if (status) status->setText(before);
     return result == kit::FileFailure::None ? SaveEnd::Written : SaveEnd::Failed;
 }
