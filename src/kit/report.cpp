@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 #include <climits>
+#include <future>
 
 namespace kit {
 
@@ -625,13 +627,18 @@ bool PdfPageSink::addPage(ReportDocument& doc, int page) {
     return true;
 }
 
-bool PdfPageSink::finish() {
+bool PdfPageSink::endPainting() {
     if (!painter_) return false;
     const bool ended = painter_->end();
     painter_.reset();
     writer_.reset();
     device_.reset();
-    if (!ended) return false;
+    if (!ended) file_.reset();  // undone: no file
+    return ended;
+}
+
+bool PdfPageSink::commit() {
+    if (!file_ || painter_) return false;
     QString path = pdfPathOf(folder_, baseName_, first_, last_, name_);
     bool named = file_->commit();
     // A file of that name appeared meanwhile: the next free name.
@@ -809,6 +816,9 @@ struct ReportControl::PrintJob {
     int next = 0;             // the next page to paint
     bool toPdf = false;
     std::unique_ptr<PageSink> sink;
+    // A finished PDF being synced and named on another thread. Declared after
+    // the sink, so that it is waited for before the sink goes.
+    std::future<bool> committing;
     QPointer<QProgressDialog> progress;
     PrintResult result;
     QStringList notes;
@@ -858,10 +868,9 @@ bool ReportControl::printOut(const QString& printerName, int first, int last) {
     job_->started.start();
     if (!printTimer_) {
         printTimer_ = new QTimer(this);
-        printTimer_->setInterval(0);
         connect(printTimer_, &QTimer::timeout, this, &ReportControl::printSlice);
     }
-    printTimer_->start();
+    printTimer_->start(0);
     return true;
 }
 
@@ -910,10 +919,30 @@ void ReportControl::printSlice() {
         if (deadline.hasExpired()) return;
     }
     if (job.next > job.end) {
-        // Every page painted: the file is ended in a step of its own, its
-        // longest (the page list and index of a large PDF are written then).
-        job.result.printed = job.sink->finish();
-        if (job.result.printed && job.toPdf) job.result.pdfPath = static_cast<PdfPageSink&>(*job.sink).path();
+        if (!job.toPdf) {
+            job.result.printed = job.sink->finish();
+            if (!job.result.printed) job.sink.reset();
+            return endPrint(true);
+        }
+        auto& pdf = static_cast<PdfPageSink&>(*job.sink);
+        if (!job.committing.valid()) {
+            // Every page painted: the file is ended in a step of its own (the
+            // page list and index of a large PDF are written then), and then
+            // synced to the disk on another thread, which for a file of
+            // hundreds of megabytes takes longer than the window may wait.
+            if (!pdf.endPainting()) {
+                job.sink.reset();
+                return endPrint(true);
+            }
+            job.committing = std::async(std::launch::async, [&pdf] { return pdf.commit(); });
+            // Past the last page a cancel could only throw a whole file away.
+            if (job.progress) job.progress->setCancelButtonText(QString());
+            printTimer_->setInterval(10);
+            return;
+        }
+        if (job.committing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        job.result.printed = job.committing.get();
+        if (job.result.printed) job.result.pdfPath = pdf.path();
         if (!job.result.printed) job.sink.reset();
         return endPrint(true);
     }
@@ -936,7 +965,7 @@ void ReportControl::printSlice() {
 }
 
 void ReportControl::cancelPrint() {
-    if (!job_) return;
+    if (!job_ || job_->committing.valid()) return;  // every page is printed: the file is being saved
     job_->sink.reset();  // nothing printed, no file
     job_->result = PrintResult();
     job_->result.message = QStringLiteral("印刷を中止しました。");

@@ -181,7 +181,13 @@ public:
     ~PdfPageSink() override;
     bool isOpen() const;
     bool addPage(ReportDocument& doc, int page) override;
-    bool finish() override;
+    bool finish() override { return endPainting() && commit(); }
+    // finish() in two steps, for a caller that keeps the window live: the
+    // painting ends on the thread that painted, then commit() makes the file
+    // safe on the disk and names it. commit() touches no GUI object and may
+    // run on another thread; a large file takes a while to sync.
+    bool endPainting();
+    bool commit();
     // The file's path once finished.
     QString path() const { return path_; }
 

@@ -8,9 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <gtest/gtest.h>
 
+#include "kit/data_file.h"
 #include "kit/report.h"
 #include "support/pdf_text.h"
 
@@ -356,6 +362,41 @@ TEST_F(ReportTest, ALongPrintRunsBetweenEventsAndItsCancelLeavesNoFile) {
     const kit::PrintResult r = printAndWait(*c, 3, 4);
     EXPECT_TRUE(r.printed) << r.message.toStdString();
     EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_3-4.pdf"}));
+}
+
+TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
+    kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
+    // A slow disk: every sync takes a while.
+    std::atomic<bool> syncing{false};
+    const kit::FileSyncCall previous = kit::setFileSyncCall([&](int fd) {
+        syncing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        syncing = false;
+        return ::fsync(fd);
+    });
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed while syncing" : "cancelled while syncing");
+        QFile::remove(path("t_1-3.pdf"));
+        auto c = control(rows(1, 25 * 3));
+        std::optional<kit::PrintResult> got;
+        QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
+        ASSERT_TRUE(c->printOut(QString(), 1, 3));
+        // The window handles its events while the file is synced.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return syncing.load(); }, 10000));
+        if (destroy) {
+            c.reset();  // waits for the file, then goes
+            EXPECT_FALSE(got.has_value());
+        } else {
+            c->cancelPrint();  // every page is printed: too late to throw it away
+            EXPECT_TRUE(c->isPrinting());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+            EXPECT_TRUE(got->printed) << got->message.toStdString();
+            EXPECT_EQ(got->pdfPath, path("t_1-3.pdf"));
+        }
+        EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_1-3.pdf"}));
+        EXPECT_EQ(testing_support::pdfPageCount(path("t_1-3.pdf")), 3);
+    }
+    kit::setFileSyncCall(previous);
 }
 
 TEST_F(ReportTest, ACancelledPrintOnAPrinterPrintsNothing) {
