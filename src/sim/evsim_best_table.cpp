@@ -165,6 +165,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     built_ = false;
     entry_.reset();
     palette_.clear();
+    holdByOrder_.clear();
     pays_ = pays;
     std::vector<std::uint32_t> tied(kDeals, 0);
     // First the deals that are their own suit-renamed deal: valued in full.
@@ -208,6 +209,13 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
             for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
         });
         palette_ = palette.sets();
+        holdByOrder_.assign(palette_.size() * 120, 0);
+        for (std::size_t e = 0; e < palette_.size(); ++e)
+            for (std::uint32_t order = 0; order < 120; ++order) {
+                DealKey key;
+                key.order = order;
+                holdByOrder_[e * 120 + order] = static_cast<std::uint8_t>(lowestTiedHold(palette_[e], key));
+            }
         wide_.clear();
         wide_.shrink_to_fit();
     } else {

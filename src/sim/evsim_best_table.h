@@ -43,9 +43,38 @@ inline constexpr DealBinomials kDealBinomials;
 
 struct DealKey {
     std::uint32_t index = 0;
-    std::uint32_t places = 0;  // 3 bits by dealt position p (bits 3p..3p+2): 0 = lowest card .. 4 = highest
-    int place(int p) const { return static_cast<int>((places >> (3 * p)) & 7); }
+    // The order the ascending cards were dealt in, 0..119: for each dealt
+    // position but the last, how many cards dealt after it lie below it
+    // (digits 5, 4, 3 and 2 wide, the first highest).
+    std::uint32_t order = 0;
 };
+
+// By the order of a deal (DealKey::order), each HoldMask over the ascending
+// cards as a HoldMask over the dealt positions.
+struct DealtOrderMasks {
+    std::uint8_t mask[120][32] = {};
+    constexpr DealtOrderMasks() {
+        for (int order = 0; order < 120; ++order) {
+            // Each dealt position takes the digit-th lowest place still free.
+            const int digit[5] = {order / 24, order / 6 % 4, order / 2 % 3, order % 2, 0};
+            bool taken[5] = {};
+            int place[5] = {};
+            for (int p = 0; p < 5; ++p) {
+                int q = 0;
+                for (int below = digit[p];; ++q)
+                    if (!taken[q] && below-- == 0) break;
+                taken[q] = true;
+                place[p] = q;
+            }
+            for (int m = 0; m < 32; ++m) {
+                int dealt = 0;
+                for (int p = 0; p < 5; ++p) dealt |= ((m >> (4 - place[p])) & 1) << (4 - p);
+                mask[order][m] = static_cast<std::uint8_t>(dealt);
+            }
+        }
+    }
+};
+inline constexpr DealtOrderMasks kDealtOrderMasks;
 
 inline DealKey dealKey(const Hand& dealt) {
     const int c0 = dealt[0], c1 = dealt[1], c2 = dealt[2], c3 = dealt[3], c4 = dealt[4];
@@ -60,15 +89,45 @@ inline DealKey dealKey(const Hand& dealt) {
     const auto& c = kDealBinomials.c;
     DealKey key;
     key.index = c[c0 - 1][b0 + 1] + c[c1 - 1][b1 + 1] + c[c2 - 1][b2 + 1] + c[c3 - 1][b3 + 1] + c[c4 - 1][b4 + 1];
-    key.places = static_cast<std::uint32_t>(b0 | b1 << 3 | b2 << 6 | b3 << 9 | b4 << 12);
+    key.order = static_cast<std::uint32_t>(b0 * 24 + (l12 + l13 + l14) * 6 + (l23 + l24) * 2 + l34);
+    return key;
+}
+
+// The same key from the dealt cards' bits: a card's place is the number of
+// dealt cards below it, and each digit of the order the number of cards dealt
+// after it that lie below it. Fewer steps than dealKey where counting the
+// bits of a word is one instruction (the runs' inner loop builds it so).
+struct DealPlaceValues {
+    std::uint32_t value[53][8] = {};  // by card 1..52 and place 0..4: C(card - 1, place + 1)
+    constexpr DealPlaceValues() {
+        for (int card = 1; card <= 52; ++card)
+            for (int place = 0; place < 5; ++place) value[card][place] = kDealBinomials.c[card - 1][place + 1];
+    }
+};
+inline constexpr DealPlaceValues kDealPlaceValues;
+
+inline DealKey dealKeyByBits(std::uint64_t packedDealt) {
+    const auto card = [&](int k) { return static_cast<unsigned>((packedDealt >> (6 * k)) & 63); };
+    const unsigned c0 = card(0), c1 = card(1), c2 = card(2), c3 = card(3), c4 = card(4);
+    // Bit c - 1 for card c; each bit less one is the set of cards below it.
+    const std::uint64_t below0 = (std::uint64_t{1} << (c0 - 1)) - 1, below1 = (std::uint64_t{1} << (c1 - 1)) - 1,
+                        below2 = (std::uint64_t{1} << (c2 - 1)) - 1, below3 = (std::uint64_t{1} << (c3 - 1)) - 1,
+                        below4 = (std::uint64_t{1} << (c4 - 1)) - 1;
+    const std::uint64_t after3 = below4 + 1, after2 = after3 | (below3 + 1), after1 = after2 | (below2 + 1),
+                        after0 = after1 | (below1 + 1), all = after0 | (below0 + 1);
+    const auto count = [](std::uint64_t bits) { return static_cast<unsigned>(__builtin_popcountll(bits)); };
+    const unsigned p0 = count(after0 & below0);
+    DealKey key;
+    key.index = kDealPlaceValues.value[c0][p0] + kDealPlaceValues.value[c1][count(all & below1)] +
+                kDealPlaceValues.value[c2][count(all & below2)] + kDealPlaceValues.value[c3][count(all & below3)] +
+                kDealPlaceValues.value[c4][count(all & below4)];
+    key.order = p0 * 24 + count(after1 & below1) * 6 + count(after2 & below2) * 2 + count(after3 & below3);
     return key;
 }
 
 // A HoldMask over the ascending cards, in dealt order.
 inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
-    int mask = 0;
-    for (int p = 0; p < 5; ++p) mask |= ((ascendingMask >> (4 - key.place(p))) & 1) << (4 - p);
-    return mask;
+    return kDealtOrderMasks.mask[key.order][ascendingMask];
 }
 
 // A byte for every deal, kept in huge pages where the system offers them:
@@ -104,10 +163,11 @@ public:
     // (valid while the table lives and is not rebuilt).
     struct Lookup {
         const std::uint8_t* entry;
-        const std::uint32_t* palette;
-        const std::uint32_t* wide;  // null with a palette
+        const std::uint8_t* holdByOrder;  // by palette entry and deal order, 120 a row
+        const std::uint32_t* wide;        // null with a palette
         int bestHold(const DealKey& key) const {
-            const std::uint32_t tied = wide ? wide[key.index] : palette[entry[key.index]];
+            if (!wide) return holdByOrder[entry[key.index] * 120u + key.order];
+            const std::uint32_t tied = wide[key.index];
             if ((tied & (tied - 1)) == 0) return dealtOrderMask(__builtin_ctz(tied), key);
             return lowestTiedHold(tied, key);
         }
@@ -119,7 +179,7 @@ public:
                 __builtin_prefetch(entry + index);
         }
     };
-    Lookup lookup() const { return {entry_.data(), palette_.data(), wide_.empty() ? nullptr : wide_.data()}; }
+    Lookup lookup() const { return {entry_.data(), holdByOrder_.data(), wide_.empty() ? nullptr : wide_.data()}; }
 
     int bestHold(const Hand& dealt) const { return bestHold(dealKey(dealt)); }
     int bestHold(const DealKey& key) const { return lookup().bestHold(key); }
@@ -132,6 +192,9 @@ private:
     // when more than 256 different sets occur.
     DealBytes entry_;
     std::vector<std::uint32_t> palette_;
+    // For each set of the palette and each order of a deal's cards, the
+    // hold a dealt hand takes: the lowest of the set's holds in dealt order.
+    std::vector<std::uint8_t> holdByOrder_;
     std::vector<std::uint32_t> wide_;
     EvSimPays pays_;
     bool built_ = false;

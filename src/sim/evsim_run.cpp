@@ -114,9 +114,11 @@ struct HandByHand {
 
 // Plays a block of whole hours in order; the hands finished. Everything the
 // loop reads is held in locals: its code stores (bytes) could otherwise
-// alias anything reached through a reference.
-template <class Holds>
-std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
+// alias anything reached through a reference. kByBits: the deals' keys are
+// found by counting bits (see dealKeyByBits).
+template <class Holds, bool kByBits>
+[[gnu::always_inline]] inline std::int64_t playBlockWith(const RunShared& run, const Holds holds, std::int64_t begin,
+                                                         std::int64_t end) {
     const std::uint64_t* const packedHands = run.store.packedHands();
     std::uint8_t* const codes = run.codes.data();
     const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
@@ -124,7 +126,7 @@ std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t beg
     const std::atomic<bool>* const stop = run.stop;
     DealKey ahead[kLookAhead];
     const auto keyOf = [&](std::int64_t i) {
-        const DealKey key = dealKey(dealtOf(packedHands[i]));
+        const DealKey key = kByBits ? dealKeyByBits(packedHands[i]) : dealKey(dealtOf(packedHands[i]));
         holds.prefetch(key.index);
         return key;
     };
@@ -158,6 +160,21 @@ std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t beg
     }
     if (run.control) run.control->handsFinished.fetch_add((i - begin) & 4095, std::memory_order_relaxed);
     return i - begin;
+}
+
+// The loop built for processors that count a word's bits and shift by a
+// register's count in one instruction each, and for any other.
+template <class Holds>
+[[gnu::target("popcnt,bmi,bmi2")]] std::int64_t playBlockCountingBits(const RunShared& run, const Holds holds,
+                                                             std::int64_t begin, std::int64_t end) {
+    return playBlockWith<Holds, true>(run, holds, begin, end);
+}
+
+template <class Holds>
+std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
+    static const bool countsBits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
+    if (Holds::kOnTable && countsBits) return playBlockCountingBits(run, holds, begin, end);
+    return playBlockWith<Holds, false>(run, holds, begin, end);
 }
 
 }  // namespace

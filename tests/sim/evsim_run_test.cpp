@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <vector>
 
 #include "cards/score.h"
 #include "sim/evsim_best_table.h"
@@ -206,6 +208,37 @@ TEST(EvSimScorer, ClassifiesEveryHandAsTheReferenceDoes) {
                                                                   << hand[3] << " " << hand[4];
     });
     EXPECT_EQ(hands, 2'598'960);
+}
+
+// Both ways of finding a deal's key agree on every deal, and the order of a
+// deal's cards turns a hold over the ascending cards into the same cards as
+// dealt, for every one of the 120 orders.
+TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
+    forEveryDeal([&](const vp::Hand& hand) {
+        vp::TenCards ten{};
+        std::copy(hand.begin(), hand.end(), ten.begin());
+        const vp::DealKey slow = vp::dealKey(hand), fast = vp::dealKeyByBits(HandStore::pack(ten));
+        ASSERT_EQ(fast.index, slow.index) << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
+        ASSERT_EQ(fast.order, slow.order) << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
+    });
+    vp::Hand hand{3, 17, 22, 40, 51};  // ascending
+    std::vector<bool> seen(120, false);
+    do {
+        const vp::DealKey key = vp::dealKey(hand);
+        ASSERT_LT(key.order, 120u);
+        EXPECT_FALSE(seen[key.order]);
+        seen[key.order] = true;
+        for (int ascending = 0; ascending < 32; ++ascending) {
+            // The cards the hold keeps, found by value.
+            const std::array<int, 5> sorted{3, 17, 22, 40, 51};
+            int expected = 0;
+            for (int p = 0; p < 5; ++p) {
+                const auto place = std::find(sorted.begin(), sorted.end(), hand[static_cast<std::size_t>(p)]) - sorted.begin();
+                if ((ascending >> (4 - place)) & 1) expected |= 1 << (4 - p);
+            }
+            ASSERT_EQ(vp::dealtOrderMask(ascending, key), expected) << "order " << key.order << " hold " << ascending;
+        }
+    } while (std::next_permutation(hand.begin(), hand.end()));
 }
 
 TEST(EvSimDealTable, TheChartTableGivesTheChartsHoldOnEveryDeal) {
