@@ -93,37 +93,10 @@ inline DealKey dealKey(const Hand& dealt) {
     return key;
 }
 
-// The same key from the dealt cards' bits: a card's place is the number of
-// dealt cards below it, and each digit of the order the number of cards dealt
-// after it that lie below it. Fewer steps than dealKey where counting the
-// bits of a word is one instruction (the runs' inner loop builds it so).
-struct DealPlaceValues {
-    std::uint32_t value[53][8] = {};  // by card 1..52 and place 0..4: C(card - 1, place + 1)
-    constexpr DealPlaceValues() {
-        for (int card = 1; card <= 52; ++card)
-            for (int place = 0; place < 5; ++place) value[card][place] = kDealBinomials.c[card - 1][place + 1];
-    }
-};
-inline constexpr DealPlaceValues kDealPlaceValues;
-
-inline DealKey dealKeyByBits(std::uint64_t packedDealt) {
-    const auto card = [&](int k) { return static_cast<unsigned>((packedDealt >> (6 * k)) & 63); };
-    const unsigned c0 = card(0), c1 = card(1), c2 = card(2), c3 = card(3), c4 = card(4);
-    // Bit c - 1 for card c; each bit less one is the set of cards below it.
-    const std::uint64_t below0 = (std::uint64_t{1} << (c0 - 1)) - 1, below1 = (std::uint64_t{1} << (c1 - 1)) - 1,
-                        below2 = (std::uint64_t{1} << (c2 - 1)) - 1, below3 = (std::uint64_t{1} << (c3 - 1)) - 1,
-                        below4 = (std::uint64_t{1} << (c4 - 1)) - 1;
-    const std::uint64_t after3 = below4 + 1, after2 = after3 | (below3 + 1), after1 = after2 | (below2 + 1),
-                        after0 = after1 | (below1 + 1), all = after0 | (below0 + 1);
-    const auto count = [](std::uint64_t bits) { return static_cast<unsigned>(__builtin_popcountll(bits)); };
-    const unsigned p0 = count(after0 & below0);
-    DealKey key;
-    key.index = kDealPlaceValues.value[c0][p0] + kDealPlaceValues.value[c1][count(all & below1)] +
-                kDealPlaceValues.value[c2][count(all & below2)] + kDealPlaceValues.value[c3][count(all & below3)] +
-                kDealPlaceValues.value[c4][count(all & below4)];
-    key.order = p0 * 24 + count(after1 & below1) * 6 + count(after2 & below2) * 2 + count(after3 & below3);
-    return key;
-}
+// The keys of n stored hands at once (HandStore's packed hands: the five
+// dealt cards are bits 0..29): keys[i] is dealKey of hand i's dealt cards.
+// Eight hands a step in the processor's wide registers where it has them.
+void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys);
 
 // A HoldMask over the ascending cards, in dealt order.
 inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
@@ -172,7 +145,9 @@ public:
             return lowestTiedHold(tied, key);
         }
         // Asks for a deal's entry ahead of its lookup.
-        void prefetch(std::uint32_t index) const {
+        // Inlined always: a call to it alone would be taken for one without
+        // effect and dropped.
+        [[gnu::always_inline]] void prefetch(std::uint32_t index) const {
             if (wide)
                 __builtin_prefetch(wide + index);
             else
@@ -216,7 +191,7 @@ public:
             if (e & kAskTheChart) return chartHold(dealt);
             return dealtOrderMask(e, key);
         }
-        void prefetch(std::uint32_t index) const { __builtin_prefetch(entry + index); }
+        [[gnu::always_inline]] void prefetch(std::uint32_t index) const { __builtin_prefetch(entry + index); }
     };
     Lookup lookup() const { return {entry_.data()}; }
 

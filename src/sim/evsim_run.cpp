@@ -52,14 +52,9 @@ constexpr FinalShifts kFinalShifts;
 
 inline HandCategory classifyFinal(std::uint64_t packed, int hold) {
     const std::uint8_t* shift = kFinalShifts.shift[hold];
-    std::uint64_t counts = 0;
-    std::uint32_t rankAndSuit = 0;
-    for (int p = 0; p < 5; ++p) {
-        const auto c = static_cast<std::size_t>((packed >> shift[p]) & 63);
-        counts += kCardCountBits.count[c];
-        rankAndSuit |= kCardCountBits.rankAndSuit[c];
-    }
-    return classifyCounted(counts, rankAndSuit & 0x1FFFu, rankAndSuit >> 16);
+    std::uint64_t sum = 0;
+    for (int p = 0; p < 5; ++p) sum += kCardCountWords.word[static_cast<std::size_t>((packed >> shift[p]) & 63)];
+    return classifyCounted(sum);
 }
 
 struct HourAccumulator {
@@ -90,13 +85,13 @@ struct RunShared {
 struct BestOnTable {
     static constexpr bool kOnTable = true;
     BestHoldTable::Lookup table;
-    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    [[gnu::always_inline]] void prefetch(std::uint32_t index) const { table.prefetch(index); }
     int hold(std::uint64_t, const DealKey& key) const { return table.bestHold(key); }
 };
 struct ChartOnTable {
     static constexpr bool kOnTable = true;
     ChartHoldTable::Lookup table;
-    void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    [[gnu::always_inline]] void prefetch(std::uint32_t index) const { table.prefetch(index); }
     int hold(std::uint64_t packed, const DealKey& key) const {
         const std::uint8_t e = table.entry[key.index];
         if (e & ChartHoldTable::kAskTheChart) [[unlikely]]
@@ -114,49 +109,52 @@ struct HandByHand {
 
 // Plays a block of whole hours in order; the hands finished. Everything the
 // loop reads is held in locals: its code stores (bytes) could otherwise
-// alias anything reached through a reference. kByBits: the deals' keys are
-// found by counting bits (see dealKeyByBits).
-template <class Holds, bool kByBits>
+// alias anything reached through a reference. The hands go in runs of
+// kChunk: the keys of a run's deals (and of the next few hands) are found
+// first, all together, and the table's entries asked for kLookAhead hands
+// ahead, into the next run too.
+template <class Holds>
 [[gnu::always_inline]] inline std::int64_t playBlockWith(const RunShared& run, const Holds holds, std::int64_t begin,
                                                          std::int64_t end) {
+    constexpr std::int64_t kChunk = 256;
     const std::uint64_t* const packedHands = run.store.packedHands();
     std::uint8_t* const codes = run.codes.data();
     const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
     const std::int64_t perHour = run.perHour;
     const std::atomic<bool>* const stop = run.stop;
-    DealKey ahead[kLookAhead];
-    const auto keyOf = [&](std::int64_t i) {
-        const DealKey key = kByBits ? dealKeyByBits(packedHands[i]) : dealKey(dealtOf(packedHands[i]));
-        holds.prefetch(key.index);
-        return key;
-    };
-    if constexpr (Holds::kOnTable)
-        for (std::int64_t j = begin; j < std::min(end, begin + kLookAhead); ++j) ahead[j & (kLookAhead - 1)] = keyOf(j);
+    DealKey keys[kChunk + kLookAhead];
     HourAccumulator acc;
     std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
     std::int64_t i = begin;
-    for (; i < end; ++i) {
-        if (((i & 1023) == 0 || i == begin) && stop && stop->load(std::memory_order_relaxed)) break;
-        const std::uint64_t packed = packedHands[i];
-        DealKey key;
+    while (i < end) {
+        if (stop && stop->load(std::memory_order_relaxed)) break;
+        const std::int64_t n = std::min(kChunk, end - i);
+        const std::int64_t keyed = std::min(kChunk + kLookAhead, end - i);
         if constexpr (Holds::kOnTable) {
-            key = ahead[i & (kLookAhead - 1)];
-            if (i + kLookAhead < end) ahead[(i + kLookAhead) & (kLookAhead - 1)] = keyOf(i + kLookAhead);
+            dealKeys(packedHands + i, static_cast<std::size_t>(keyed), keys);
+            if (i == begin)
+                for (std::int64_t j = 0; j < std::min(keyed, kLookAhead); ++j) holds.prefetch(keys[j].index);
         }
-        const HandCategory category = classifyFinal(packed, holds.hold(packed, key));
-        codes[i] = codeOf(category);
-        acc.add(category, netOf[static_cast<std::size_t>(category)]);
-        if (--handsLeftInHour == 0) {
-            handsLeftInHour = perHour;
-            EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
-            hour.handCount = i + 1;
-            hour.counts = acc.counts;
-            hour.net = Money::fromScaled(acc.net);
-            hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
-            hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
-            acc = HourAccumulator{};
+        for (std::int64_t j = 0; j < n; ++j, ++i) {
+            const std::uint64_t packed = packedHands[i];
+            if constexpr (Holds::kOnTable)
+                if (j + kLookAhead < keyed) holds.prefetch(keys[j + kLookAhead].index);
+            const HandCategory category = classifyFinal(packed, holds.hold(packed, keys[j]));
+            codes[i] = codeOf(category);
+            acc.add(category, netOf[static_cast<std::size_t>(category)]);
+            if (--handsLeftInHour == 0) {
+                handsLeftInHour = perHour;
+                EvSimHour& hour = run.hours[static_cast<std::size_t>((i + 1) / perHour - 1)];
+                hour.handCount = i + 1;
+                hour.counts = acc.counts;
+                hour.net = Money::fromScaled(acc.net);
+                hour.highestNet = Money::fromScaled(acc.highest).roundedUnits();
+                hour.lowestNet = Money::fromScaled(acc.lowest).roundedUnits();
+                acc = HourAccumulator{};
+            }
         }
-        if ((i & 4095) == 4095 && run.control) run.control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
+        if (((i - begin) & 4095) == 0 && run.control)
+            run.control->handsFinished.fetch_add(4096, std::memory_order_relaxed);
     }
     if (run.control) run.control->handsFinished.fetch_add((i - begin) & 4095, std::memory_order_relaxed);
     return i - begin;
@@ -166,15 +164,15 @@ template <class Holds, bool kByBits>
 // register's count in one instruction each, and for any other.
 template <class Holds>
 [[gnu::target("popcnt,bmi,bmi2")]] std::int64_t playBlockCountingBits(const RunShared& run, const Holds holds,
-                                                             std::int64_t begin, std::int64_t end) {
-    return playBlockWith<Holds, true>(run, holds, begin, end);
+                                                                      std::int64_t begin, std::int64_t end) {
+    return playBlockWith(run, holds, begin, end);
 }
 
 template <class Holds>
 std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
     static const bool countsBits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
-    if (Holds::kOnTable && countsBits) return playBlockCountingBits(run, holds, begin, end);
-    return playBlockWith<Holds, false>(run, holds, begin, end);
+    if (countsBits) return playBlockCountingBits(run, holds, begin, end);
+    return playBlockWith(run, holds, begin, end);
 }
 
 }  // namespace

@@ -63,73 +63,67 @@ std::string_view evSimCodeText(std::uint8_t code);
 
 // The final hand of a stored hand under a hold (HoldMask, card 1 = 16).
 inline Hand evSimFinalHand(const TenCards& cards, int holdMask) { return drawInOrder(cards, holdMask); }
-// The category of a final hand as classify gives it, found from the counts
-// of its ranks and suits (no sort): the runs' scorer. Per card 1..52: a one
-// in its rank's four-bit count (ace lowest), its rank's bit and its suit's.
-struct CardCountBits {
-    std::array<std::uint64_t, 53> count{};
-    std::array<std::uint32_t, 53> rankAndSuit{};  // rank bit in bits 0..12, suit bit in bits 16..19
-    constexpr CardCountBits() {
-        for (int c = 1; c <= 52; ++c) {
-            count[static_cast<std::size_t>(c)] = std::uint64_t{1} << (4 * ((c - 1) % 13));
-            rankAndSuit[static_cast<std::size_t>(c)] = (1u << ((c - 1) % 13)) | (1u << (16 + (c - 1) / 13));
-        }
+// The category of a final hand as classify gives it, found from one sum over
+// its five cards (no sort): the runs' scorer. Per card 1..52 a word with a
+// one in its rank's four-bit count (bits 0..51, ace lowest) and in its suit's
+// three-bit count (bits 52..63).
+struct CardCountWords {
+    std::array<std::uint64_t, 53> word{};
+    constexpr CardCountWords() {
+        for (int c = 1; c <= 52; ++c)
+            word[static_cast<std::size_t>(c)] =
+                std::uint64_t{1} << (4 * ((c - 1) % 13)) | std::uint64_t{1} << (52 + 3 * ((c - 1) / 13));
     }
 };
-inline constexpr CardCountBits kCardCountBits;
+inline constexpr CardCountWords kCardCountWords;
 
-// The category of every combination of the tests below, in the order in
-// which classify makes them.
+// The category by the tests below: bits 0-1 the number of different ranks
+// less 2, then a rank three or four times, a rank four times, a pair or
+// three of jacks or better, one suit, five ranks in a row, ten to ace.
 struct CountedCategories {
-    static constexpr unsigned Four = 1, Three = 2, Pair = 4, TwoPairs = 8, HighPair = 16, Flush = 32, Run = 64,
-                              Broadway = 128;
+    static constexpr unsigned ThreeOrMore = 4, Four = 8, HighPair = 16, Flush = 32, Run = 64, Broadway = 128;
     std::array<HandCategory, 256> byTests{};
     constexpr CountedCategories() {
         using C = HandCategory;
-        for (int t = 0; t < 256; ++t) {
+        for (unsigned t = 0; t < 256; ++t) {
             C c = C::Nothing;
-            if (t & Four)
-                c = C::FourOfAKind;
-            else if (t & Three)
-                c = (t & Pair) ? C::FullHouse : C::ThreeOfAKind;
-            else if (t & Pair)
-                c = (t & TwoPairs) ? C::TwoPair : (t & HighPair) ? C::JacksOrBetter : C::Nothing;
-            else if (t & Flush)
-                c = (t & Broadway) ? C::RoyalFlush : (t & Run) ? C::StraightFlush : C::Flush;
-            else if (t & (Run | Broadway))
-                c = C::Straight;
-            byTests[static_cast<std::size_t>(t)] = c;
+            switch ((t & 3) + 2) {
+                case 2: c = (t & Four) ? C::FourOfAKind : C::FullHouse; break;
+                case 3: c = (t & ThreeOrMore) ? C::ThreeOfAKind : C::TwoPair; break;
+                case 4: c = (t & HighPair) ? C::JacksOrBetter : C::Nothing; break;
+                default:
+                    if (t & Flush)
+                        c = (t & Broadway) ? C::RoyalFlush : (t & Run) ? C::StraightFlush : C::Flush;
+                    else if (t & (Run | Broadway))
+                        c = C::Straight;
+            }
+            byTests[t] = c;
         }
     }
 };
 inline constexpr CountedCategories kCountedCategories;
 
-// From the sums (counts) and unions (ranks, suits) of five cards' bits,
-// without a branch.
-inline HandCategory classifyCounted(std::uint64_t counts, unsigned ranks, unsigned suits) {
+// From the sum of five cards' words, without a branch.
+inline HandCategory classifyCounted(std::uint64_t sum) {
     using T = CountedCategories;
     constexpr std::uint64_t kLowBits = 0x1111111111111ull;  // bit 0 of each rank's count
     constexpr std::uint64_t kHighPairRanks = 1ull | 1ull << 40 | 1ull << 44 | 1ull << 48;  // A, J, Q, K
-    constexpr unsigned kBroadway = 1u | 0xFu << 9;  // A, 10, J, Q, K
-    const std::uint64_t threes = counts & (counts >> 1) & kLowBits;
-    const std::uint64_t twos = (counts >> 1) & ~counts & kLowBits;
-    const unsigned tests = ((counts & (kLowBits << 2)) != 0 ? T::Four : 0u) | (threes != 0 ? T::Three : 0u) |
-                           (twos != 0 ? T::Pair : 0u) | ((twos & (twos - 1)) != 0 ? T::TwoPairs : 0u) |
-                           ((twos & kHighPairRanks) != 0 ? T::HighPair : 0u) |
-                           ((suits & (suits - 1)) == 0 ? T::Flush : 0u) |
-                           ((ranks >> __builtin_ctz(ranks)) == 0x1Fu ? T::Run : 0u) |
-                           (ranks == kBroadway ? T::Broadway : 0u);
-    return kCountedCategories.byTests[tests];
+    constexpr std::uint64_t kBroadway = 1ull | 1ull << 36 | 1ull << 40 | 1ull << 44 | 1ull << 48;  // A, 10, J, Q, K
+    const std::uint64_t present = (sum | sum >> 1 | sum >> 2) & kLowBits;  // a count of 1 to 4
+    const unsigned different = static_cast<unsigned>(__builtin_popcountll(present));
+    const std::uint64_t suits = sum >> 52;
+    const unsigned tests =
+        (different - 2) | (((sum + 5 * kLowBits) & (8 * kLowBits)) != 0 ? T::ThreeOrMore : 0u) |
+        ((sum & (4 * kLowBits)) != 0 ? T::Four : 0u) | (((sum >> 1) & kHighPairRanks) != 0 ? T::HighPair : 0u) |
+        ((suits & (suits >> 2) & 01111u) != 0 ? T::Flush : 0u) |  // a count of 5 (no other has bits 0 and 2)
+        ((present >> __builtin_ctzll(present)) == 0x11111u ? T::Run : 0u) | (present == kBroadway ? T::Broadway : 0u);
+    return kCountedCategories.byTests[tests & 255];
 }
 
 inline HandCategory classifyByCounts(const Hand& hand) {
-    std::uint64_t counts = 0;
-    std::uint32_t rankAndSuit = 0;
-    for (CardNumber c : hand) {
-        counts += kCardCountBits.count[static_cast<std::size_t>(c)];
-        rankAndSuit |= kCardCountBits.rankAndSuit[static_cast<std::size_t>(c)];
-    }
-    return classifyCounted(counts, rankAndSuit & 0x1FFFu, rankAndSuit >> 16);
+    std::uint64_t sum = 0;
+    for (CardNumber c : hand) sum += kCardCountWords.word[static_cast<std::size_t>(c)];
+    return classifyCounted(sum);
 }
 // The hold each method keeps on a dealt hand.
 int evSimHold(EvSimMode mode, const Hand& dealt, const EvSimPays& pays);

@@ -210,21 +210,42 @@ TEST(EvSimScorer, ClassifiesEveryHandAsTheReferenceDoes) {
     EXPECT_EQ(hands, 2'598'960);
 }
 
-// Both ways of finding a deal's key agree on every deal, and the order of a
-// deal's cards turns a hold over the ascending cards into the same cards as
-// dealt, for every one of the 120 orders.
+// The keys found eight hands at a time are those of each hand alone, on every
+// deal, and the order of a deal's cards turns a hold over the ascending cards
+// into the same cards as dealt, for every one of the 120 orders.
 TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
+    std::vector<vp::Hand> hands;
+    std::vector<std::uint64_t> packed;
     forEveryDeal([&](const vp::Hand& hand) {
         vp::TenCards ten{};
         std::copy(hand.begin(), hand.end(), ten.begin());
-        const vp::DealKey slow = vp::dealKey(hand), fast = vp::dealKeyByBits(HandStore::pack(ten));
-        ASSERT_EQ(fast.index, slow.index) << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
-        ASSERT_EQ(fast.order, slow.order) << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
+        ten[5] = 52;  // replacement cards: not part of the key
+        hands.push_back(hand);
+        packed.push_back(HandStore::pack(ten));
     });
+    std::vector<vp::DealKey> keys(packed.size());
+    // In runs of 13 hands from an odd start: whole steps of eight and the rest.
+    vp::dealKeys(packed.data(), 3, keys.data());
+    for (std::size_t i = 3; i < packed.size(); i += 13)
+        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i);
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        const vp::DealKey one = vp::dealKey(hands[i]);
+        const vp::Hand& h = hands[i];
+        ASSERT_EQ(keys[i].index, one.index) << h[0] << " " << h[1] << " " << h[2] << " " << h[3] << " " << h[4];
+        ASSERT_EQ(keys[i].order, one.order) << h[0] << " " << h[1] << " " << h[2] << " " << h[3] << " " << h[4];
+    }
     vp::Hand hand{3, 17, 22, 40, 51};  // ascending
     std::vector<bool> seen(120, false);
     do {
+        vp::TenCards ten{};
+        std::copy(hand.begin(), hand.end(), ten.begin());
+        const std::uint64_t eight[8] = {HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten),
+                                        HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten)};
+        vp::DealKey wide[8];
+        vp::dealKeys(eight, 8, wide);
         const vp::DealKey key = vp::dealKey(hand);
+        EXPECT_EQ(wide[7].index, key.index);
+        EXPECT_EQ(wide[7].order, key.order);
         ASSERT_LT(key.order, 120u);
         EXPECT_FALSE(seen[key.order]);
         seen[key.order] = true;
