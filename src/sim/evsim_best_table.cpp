@@ -84,6 +84,14 @@ struct SuitFreeDeal {
         }
         index = indexOfAscending(shared);
     }
+    // The order (as DealKey::order) that turns a hold over the shared deal's
+    // ascending cards into one over this deal's: card i stands at place[i].
+    std::uint32_t order() const {
+        int digit[4] = {};
+        for (int i = 0; i < 4; ++i)
+            for (int k = i + 1; k < 5; ++k) digit[i] += place[k] < place[i];
+        return static_cast<std::uint32_t>(digit[0] * 24 + digit[1] * 6 + digit[2] * 2 + digit[3]);
+    }
 };
 
 std::uint32_t tiedBestHolds(const int* card, const EvSimPays& pays) {
@@ -143,6 +151,58 @@ void parallelChunks(unsigned threads, std::size_t n, Work work) {
         pool.emplace_back([&, t] { work(std::min(n, t * step), std::min(n, (t + 1) * step)); });
     work(0, std::min(n, step));
     for (auto& t : pool) t.join();
+}
+
+// Deals that differ only in the names of their suits share their holds,
+// card for card (the holds' values, and the chart's holds, know nothing of
+// which suit is which). Runs own(card, index) on every deal that is its own
+// suit-renamed deal, then, once all of those are done, copy(index, shared,
+// order) on every other deal: `order` turns a hold over the ascending cards
+// of deal `shared` into one over this deal's (see dealtOrderMask). False
+// when stopped.
+// A word for every deal, while a table is built: pages of their own, given
+// back whole afterwards (memory the heap kept would raise the peak of a run).
+class DealWords {
+public:
+    DealWords() {
+        void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        words_ = static_cast<std::uint32_t*>(p);
+    }
+    ~DealWords() { munmap(words_, kBytes); }
+    DealWords(const DealWords&) = delete;
+    DealWords& operator=(const DealWords&) = delete;
+    std::uint32_t& operator[](std::size_t i) { return words_[i]; }
+
+private:
+    static constexpr std::size_t kBytes = kDealCount * sizeof(std::uint32_t);
+    std::uint32_t* words_;
+};
+
+template <class Own, class Copy>
+bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, Own own, Copy copy) {
+    constexpr std::uint32_t kOwn = 0xFFFFFFFFu;
+    DealWords shared;  // the shared deal's number | order << 22, or kOwn
+    const bool owned = forEachTopCard(threads, stop, [&](int top) {
+        forEachDealUnder(top, [&](const int* card) {
+            const SuitFreeDeal deal(card);
+            const std::uint32_t index = indexOfAscending(card);
+            if (deal.index == index) {
+                shared[index] = kOwn;
+                own(card, index);
+            } else {
+                shared[index] = deal.index | deal.order() << 22;
+            }
+        });
+    });
+    if (!owned) return false;
+    parallelChunks(threads, kDealCount, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if ((i & 0xFFFF) == 0 && stopAsked(stop)) return;
+            if (shared[i] != kOwn) copy(static_cast<std::uint32_t>(i), shared[i] & 0x3FFFFFu, shared[i] >> 22);
+        }
+    });
+    return !stopAsked(stop);
 }
 
 inline Hand dealtCardsOf(std::uint64_t packed) {
@@ -253,31 +313,16 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     holdByOrder_.clear();
     pays_ = pays;
     std::vector<std::uint32_t> tied(kDeals, 0);
-    // First the deals that are their own suit-renamed deal: valued in full.
-    const bool valued = forEachTopCard(threads, stop, [&](int top) {
-        forEachDealUnder(top, [&](const int* card) {
-            const std::uint32_t index = indexOfAscending(card);
-            if (SuitFreeDeal(card).index == index) tied[index] = tiedBestHolds(card, pays);
-        });
-    });
-    // Then every other deal takes the holds of its suit-renamed deal, card
-    // for card.
-    const bool renamed = valued && forEachTopCard(threads, stop, [&](int top) {
-        forEachDealUnder(top, [&](const int* card) {
-            const SuitFreeDeal shared(card);
-            const std::uint32_t index = indexOfAscending(card);
-            if (shared.index == index) return;
-            std::uint32_t from = tied[shared.index], to = 0;
-            while (from) {
-                const int m = __builtin_ctz(from);
-                from &= from - 1;
-                int mask = 0;
-                for (int i = 0; i < 5; ++i) mask |= ((m >> (4 - shared.place[i])) & 1) << (4 - i);
-                to |= 1u << mask;
-            }
+    // The deals that are their own suit-renamed deal are valued in full;
+    // every other takes the holds of its suit-renamed deal.
+    const bool renamed = forEachDealBySuitFreeDeal(
+        threads, stop, [&](const int* card, std::uint32_t index) { tied[index] = tiedBestHolds(card, pays); },
+        [&](std::uint32_t index, std::uint32_t shared, std::uint32_t order) {
+            std::uint32_t to = 0;
+            for (std::uint32_t from = tied[shared]; from; from &= from - 1)
+                to |= 1u << kDealtOrderMasks.mask[order][__builtin_ctz(from)];
             tied[index] = to;
         });
-    });
     if (!renamed) {
         wide_.clear();
         wide_.shrink_to_fit();
@@ -345,8 +390,11 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
     }();
     DealBytes entry;
     if (!entry.allocate()) throw std::bad_alloc();
-    const bool done = forEachTopCard(threads, stop, [&](int top) {
-        forEachDealUnder(top, [&](const int* card) {
+    // The chart's holds on deals that differ only in the names of their suits
+    // are the same cards: each suit-renamed deal is asked, the others copy it.
+    const bool done = forEachDealBySuitFreeDeal(
+        threads, stop,
+        [&](const int* card, std::uint32_t index) {
             const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
             const SortedHand sorted = sortHandRanks(hand);
             const int hold = chooseStrategyHoldEvSim(hand, sorted, 0).holdMask;
@@ -367,9 +415,12 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
                     break;
                 }
             }
-            entry[indexOfAscending(card)] = sameForEveryOrder ? static_cast<std::uint8_t>(hold) : kAskTheChart;
+            entry[index] = sameForEveryOrder ? static_cast<std::uint8_t>(hold) : kAskTheChart;
+        },
+        [&](std::uint32_t index, std::uint32_t shared, std::uint32_t order) {
+            const std::uint8_t e = entry[shared];
+            entry[index] = (e & kAskTheChart) ? kAskTheChart : kDealtOrderMasks.mask[order][e];
         });
-    });
     if (!done) {
         entry_.reset();
         return false;
