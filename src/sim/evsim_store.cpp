@@ -1,5 +1,6 @@
 #include "sim/evsim_store.h"
 
+#include <immintrin.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,11 +18,6 @@ namespace {
 
 std::atomic<std::int64_t> gMemoryForTests{-1};
 
-std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 }  // namespace
 
@@ -47,42 +43,99 @@ std::array<std::uint8_t, 52> orderedDeck() {
 
 namespace {
 
-// Digit K of a half word h < 2^32 (see dealTenCards): below 52 - K.
-template <unsigned K>
-inline void digitOf(std::uint64_t& h, unsigned* digit) {
-    h *= 52 - K;
-    digit[K] = static_cast<unsigned>(h >> 32);
-    h &= 0xFFFFFFFFu;
+// The ten digits of a word of the stream (see dealTenCards), six bits each
+// (digit k at bit 6k), and whether the word is kept.
+inline bool digitsOf(std::uint64_t w, std::uint64_t& digits) {
+    constexpr unsigned kFirst[5] = {52, 51, 50, 49, 48}, kLast[5] = {47, 46, 45, 44, 43};
+    // Two chains of five short multiplies, side by side.
+    std::uint64_t first = w >> 32, last = w & 0xFFFFFFFFu, packed = 0;
+    for (int k = 0; k < 5; ++k) {
+        first *= kFirst[k];
+        last *= kLast[k];
+        packed |= (first >> 32) << (6 * k) | (last >> 32) << (6 * (k + 5));
+        first &= 0xFFFFFFFFu;
+        last &= 0xFFFFFFFFu;
+    }
+    digits = packed;
+    return (first >= kRejectFirstBelow) & (last >= kRejectLastBelow);
 }
 
-// Ten cards packed six bits each, card 1 lowest.
-inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52>& deck) {
-    unsigned digit[10];
-    for (;;) {
-        const std::uint64_t w = stream.next();
-        // Two chains of five short multiplies, side by side.
-        std::uint64_t first = w >> 32, last = w & 0xFFFFFFFFu;
-        digitOf<0>(first, digit);
-        digitOf<5>(last, digit);
-        digitOf<1>(first, digit);
-        digitOf<6>(last, digit);
-        digitOf<2>(first, digit);
-        digitOf<7>(last, digit);
-        digitOf<3>(first, digit);
-        digitOf<8>(last, digit);
-        digitOf<4>(first, digit);
-        digitOf<9>(last, digit);
-        if ((first >= kRejectFirstBelow) & (last >= kRejectLastBelow)) break;
-    }
+// Ten cards packed six bits each, card 1 lowest, chosen by the digits from
+// the deck (a partial shuffle).
+inline std::uint64_t dealFromDigits(std::uint64_t digits, std::array<std::uint8_t, 52>& deck) {
     std::uint64_t packed = 0;
     for (unsigned i = 0; i < 10; ++i) {
-        const unsigned j = i + digit[i];
+        const unsigned j = i + static_cast<unsigned>((digits >> (6 * i)) & 63);
         const std::uint8_t card = deck[j];
         deck[j] = deck[i];
         deck[i] = card;
         packed |= static_cast<std::uint64_t>(card) << (6 * i);
     }
     return packed;
+}
+
+inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52>& deck) {
+    std::uint64_t digits;
+    while (!digitsOf(stream.next(), digits)) {
+    }
+    return dealFromDigits(digits, deck);
+}
+
+// digitsOf on the next eight words of the stream at once, in the processor's
+// wide registers (a 64-bit product built from 32-bit ones). Returns the kept
+// words as bits 0..7.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i timesConstant(__m256i a, std::uint64_t c) {
+    const __m256i low = _mm256_set1_epi64x(static_cast<long long>(c & 0xFFFFFFFFu));
+    const __m256i high = _mm256_set1_epi64x(static_cast<long long>(c >> 32));
+    const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), low), _mm256_mul_epu32(a, high));
+    return _mm256_add_epi64(_mm256_mul_epu32(a, low), _mm256_slli_epi64(cross, 32));
+}
+
+[[gnu::target("avx2")]] unsigned eightDigitWords(BlockStream& stream, std::uint64_t* digits) {
+    constexpr int kFirst[5] = {52, 51, 50, 49, 48}, kLast[5] = {47, 46, 45, 44, 43};
+    const __m256i half = _mm256_set1_epi64x(0xFFFFFFFFll);
+    unsigned kept = 0;
+    for (int four = 0; four < 2; ++four) {
+        const std::uint64_t s = stream.skip(4);
+        constexpr std::uint64_t k = BlockStream::kStep;
+        __m256i z = _mm256_set_epi64x(static_cast<long long>(s + 4 * k), static_cast<long long>(s + 3 * k),
+                                      static_cast<long long>(s + 2 * k), static_cast<long long>(s + k));
+        z = timesConstant(_mm256_xor_si256(z, _mm256_srli_epi64(z, 30)), 0xBF58476D1CE4E5B9ull);
+        z = timesConstant(_mm256_xor_si256(z, _mm256_srli_epi64(z, 27)), 0x94D049BB133111EBull);
+        z = _mm256_xor_si256(z, _mm256_srli_epi64(z, 31));
+        __m256i first = _mm256_srli_epi64(z, 32), last = _mm256_and_si256(z, half), packed = _mm256_setzero_si256();
+        for (int d = 0; d < 5; ++d) {
+            first = _mm256_mul_epu32(first, _mm256_set1_epi64x(kFirst[d]));
+            last = _mm256_mul_epu32(last, _mm256_set1_epi64x(kLast[d]));
+            packed = _mm256_or_si256(packed, _mm256_slli_epi64(_mm256_srli_epi64(first, 32), 6 * d));
+            packed = _mm256_or_si256(packed, _mm256_slli_epi64(_mm256_srli_epi64(last, 32), 6 * (d + 5)));
+            first = _mm256_and_si256(first, half);
+            last = _mm256_and_si256(last, half);
+        }
+        // Below 2^32 both: a signed comparison is exact.
+        const __m256i keep =
+            _mm256_and_si256(_mm256_cmpgt_epi64(first, _mm256_set1_epi64x(static_cast<long long>(kRejectFirstBelow) - 1)),
+                             _mm256_cmpgt_epi64(last, _mm256_set1_epi64x(static_cast<long long>(kRejectLastBelow) - 1)));
+        kept |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(keep))) << (4 * four);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(digits + 4 * four), packed);
+    }
+    return kept;
+}
+
+// Hands begin..end of a block, each from the next kept word of its stream.
+void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std::int64_t end) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    std::array<std::uint8_t, 52> deck = orderedDeck();
+    std::int64_t i = begin;
+    if (wide) {
+        std::uint64_t digits[8];
+        while (i < end) {
+            for (unsigned kept = eightDigitWords(stream, digits); kept && i < end; kept &= kept - 1)
+                out[static_cast<std::size_t>(i++)] = dealFromDigits(digits[__builtin_ctz(kept)], deck);
+        }
+        return;
+    }
+    for (; i < end; ++i) out[static_cast<std::size_t>(i)] = dealPacked(stream, deck);
 }
 
 }  // namespace
@@ -131,11 +184,9 @@ HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed,
                 return;
             }
             BlockStream stream(seed, static_cast<std::uint64_t>(b));
-            std::array<std::uint8_t, 52> deck = orderedDeck();
             const std::int64_t begin = b * kBlockHands;
             const std::int64_t end = std::min(count, begin + kBlockHands);
-            for (std::int64_t i = begin; i < end; ++i)
-                out[static_cast<std::size_t>(i)] = dealPacked(stream, deck);
+            dealBlock(stream, out, begin, end);
             if (control) control->handsMade.fetch_add(end - begin, std::memory_order_relaxed);
         }
     };

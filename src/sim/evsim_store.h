@@ -102,9 +102,17 @@ private:
 // uniform whole numbers (multiply and reject).
 class BlockStream {
 public:
+    static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
     BlockStream(std::uint64_t seed, std::uint64_t block);
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    std::uint64_t next() { return mix(state_ += kStep); }
+    // Moves the stream n words on, for a caller that makes them itself: word
+    // k of the n (1..n) is mix(the returned state + k * kStep).
+    std::uint64_t skip(std::uint64_t n) {
+        const std::uint64_t before = state_;
+        state_ += n * kStep;
+        return before;
+    }
+    static std::uint64_t mix(std::uint64_t z) {
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);

@@ -2,6 +2,7 @@
 // expected-value simulation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -57,6 +58,22 @@ TEST(EvSimStore, SeededHandsAreDistinctAndIndependentOfTheThreads) {
     int same = 0;
     for (std::int64_t n = 1; n <= 1000; ++n) same += other.packedHand(n) == one.packedHand(n);
     EXPECT_LT(same, 5);  // another seed, other hands
+}
+
+// Each block's hands are the deals of its own stream, one after another from
+// a fresh deck, however the store makes them.
+TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
+    const std::int64_t count = 2 * HandStore::kBlockHands + 1000;
+    HandStore store;
+    ASSERT_EQ(store.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
+    for (std::int64_t block = 0; block * HandStore::kBlockHands < count; ++block) {
+        vp::BlockStream stream(424242, static_cast<std::uint64_t>(block));
+        auto deck = vp::orderedDeck();
+        const std::int64_t first = block * HandStore::kBlockHands + 1;
+        const std::int64_t last = std::min(count, first + HandStore::kBlockHands - 1);
+        for (std::int64_t n = first; n <= last; ++n)
+            ASSERT_EQ(store.hand(n), vp::dealTenCards(stream, deck)) << "hand " << n;
+    }
 }
 
 // Chi-square of observed counts against equal expected counts.
