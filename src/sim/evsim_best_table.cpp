@@ -1,6 +1,9 @@
 #include "sim/evsim_best_table.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define VP_X86_WIDE 1
+#endif
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "cards/decode.h"
 #include "ev/engine.h"
+#include "sim/evsim_store.h"
 #include "strategy/chart_uses.h"
 
 namespace vp {
@@ -211,6 +215,7 @@ inline Hand dealtCardsOf(std::uint64_t packed) {
     return hand;
 }
 
+#ifdef VP_X86_WIDE
 // Steps of eightDealKeys, eight hands side by side.
 #define VP_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
 // All ones (-1) where a card dealt later lies below the card.
@@ -281,13 +286,16 @@ VP_WIDE void exchange(__m256i& low, __m256i& high) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + 4), _mm256_permute2x128_si256(lo, hi, 0x31));
 }
 
+#endif
+
 }  // namespace
 
 void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys) {
-    static const bool wide = __builtin_cpu_supports("avx2");
     std::size_t i = 0;
-    if (wide)
+#ifdef VP_X86_WIDE
+    if (canUse(WideInstructions::Avx2))
         for (; i + 8 <= n; i += 8) eightDealKeys(packedHands + i, keys + i);
+#endif
     for (; i < n; ++i) keys[i] = dealKey(dealtCardsOf(packedHands[i]));
 }
 

@@ -162,16 +162,19 @@ template <class Holds>
 
 // The loop built for processors that count a word's bits and shift by a
 // register's count in one instruction each, and for any other.
+#if defined(__x86_64__)
 template <class Holds>
 [[gnu::target("popcnt,bmi,bmi2")]] std::int64_t playBlockCountingBits(const RunShared& run, const Holds holds,
                                                                       std::int64_t begin, std::int64_t end) {
     return playBlockWith(run, holds, begin, end);
 }
+#endif
 
 template <class Holds>
 std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
-    static const bool countsBits = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
-    if (countsBits) return playBlockCountingBits(run, holds, begin, end);
+#if defined(__x86_64__)
+    if (canUse(WideInstructions::BitCounting)) return playBlockCountingBits(run, holds, begin, end);
+#endif
     return playBlockWith(run, holds, begin, end);
 }
 

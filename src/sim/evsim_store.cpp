@@ -1,6 +1,9 @@
 #include "sim/evsim_store.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#define VP_X86_WIDE 1
+#endif
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@ namespace vp {
 namespace {
 
 std::atomic<std::int64_t> gMemoryForTests{-1};
+std::atomic<bool> gWideAllowed{true};
 
 
 }  // namespace
@@ -81,6 +85,7 @@ inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52
     return dealFromDigits(digits, deck);
 }
 
+#ifdef VP_X86_WIDE
 // digitsOf on the next eight words of the stream at once, in the processor's
 // wide registers (a 64-bit product built from 32-bit ones). Returns the kept
 // words as bits 0..7.
@@ -122,12 +127,14 @@ inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52
     return kept;
 }
 
+#endif
+
 // Hands begin..end of a block, each from the next kept word of its stream.
 void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std::int64_t end) {
-    static const bool wide = __builtin_cpu_supports("avx2");
     std::array<std::uint8_t, 52> deck = orderedDeck();
     std::int64_t i = begin;
-    if (wide) {
+#ifdef VP_X86_WIDE
+    if (canUse(WideInstructions::Avx2)) {
         std::uint64_t digits[8];
         while (i < end) {
             for (unsigned kept = eightDigitWords(stream, digits); kept && i < end; kept &= kept - 1)
@@ -135,6 +142,7 @@ void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std:
         }
         return;
     }
+#endif
     for (; i < end; ++i) out[static_cast<std::size_t>(i)] = dealPacked(stream, deck);
 }
 
@@ -246,5 +254,18 @@ std::uint64_t availableMemoryBytes() {
 }
 
 void setAvailableMemoryForTests(std::int64_t bytes) { gMemoryForTests.store(bytes); }
+
+bool canUse(WideInstructions set) {
+#ifdef VP_X86_WIDE
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool bitCounting = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
+    return gWideAllowed.load(std::memory_order_relaxed) && (set == WideInstructions::Avx2 ? avx2 : bitCounting);
+#else
+    (void)set;
+    return false;
+#endif
+}
+
+void allowWideInstructionsForTests(bool allowed) { gWideAllowed.store(allowed); }
 
 }  // namespace vp

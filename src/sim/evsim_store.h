@@ -146,6 +146,14 @@ TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
 // A fresh deck, cards 1 to 52 in order.
 std::array<std::uint8_t, 52> orderedDeck();
 
+// The processor's wider instructions the store and the runs use where it has
+// them: eight at once in 256-bit registers, or counting a word's bits and
+// shifting by a register in one instruction each. Tests turn them off to see
+// that the plain steps give the same hands and codes.
+enum class WideInstructions { Avx2, BitCounting };
+bool canUse(WideInstructions set);
+void allowWideInstructionsForTests(bool allowed);
+
 // Physical memory that can still be had, in bytes (0 when unknown). Tests set
 // a figure of their own; a negative figure restores the system's.
 std::uint64_t availableMemoryBytes();

@@ -172,9 +172,14 @@ TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
     settings.dealTableFromHands = 1'000'000'000;
     const auto a = vp::playEvSimRun(smallStoreOf20k(), settings, perHand);
     settings.dealTableFromHands = 0;
-    const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
-    EXPECT_EQ(a.hours, b.hours);
-    EXPECT_EQ(perHand, onTable);
+    // With the processor's wider instructions and without.
+    for (const bool wide : {true, false}) {
+        vp::allowWideInstructionsForTests(wide);
+        const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
+        vp::allowWideInstructionsForTests(true);
+        EXPECT_EQ(a.hours, b.hours) << wide;
+        EXPECT_EQ(perHand, onTable) << wide;
+    }
 }
 
 }  // namespace

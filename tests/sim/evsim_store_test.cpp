@@ -64,8 +64,12 @@ TEST(EvSimStore, SeededHandsAreDistinctAndIndependentOfTheThreads) {
 // a fresh deck, however the store makes them.
 TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
     const std::int64_t count = 2 * HandStore::kBlockHands + 1000;
-    HandStore store;
+    HandStore store, plain;
     ASSERT_EQ(store.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
+    vp::allowWideInstructionsForTests(false);
+    ASSERT_EQ(plain.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
+    vp::allowWideInstructionsForTests(true);
+    for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(plain.packedHand(n), store.packedHand(n)) << "hand " << n;
     for (std::int64_t block = 0; block * HandStore::kBlockHands < count; ++block) {
         vp::BlockStream stream(424242, static_cast<std::uint64_t>(block));
         auto deck = vp::orderedDeck();
