@@ -338,8 +338,17 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     }
     // A byte a deal when the tied sets are few (they are a few dozen for
     // every usual pay table).
+    // The sets are found by each thread in its share of the deals, then
+    // put together.
+    std::vector<SetPalette> found(threadCount(threads));
+    std::atomic<unsigned> nextShare{0};
+    parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+        SetPalette& mine = found[nextShare.fetch_add(1)];
+        for (std::size_t i = begin; i < end && mine.size() <= 256; ++i) mine.add(tied[i]);
+    });
     SetPalette palette;
-    for (std::size_t i = 0; i < kDeals && palette.size() <= 256; ++i) palette.add(tied[i]);
+    for (const SetPalette& share : found)
+        for (std::uint32_t set : share.sets()) palette.add(set);
     if (palette.size() <= 256) {
         palette.sort();
         if (!entry_.allocate()) throw std::bad_alloc();
