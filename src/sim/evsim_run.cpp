@@ -82,10 +82,18 @@ struct RunShared {
 
 // The holds of a run: looked up in a table of deals (a few hands ahead), or
 // chosen hand by hand.
-struct BestOnTable {
+// The best-hold table with its palette of tied sets (every usual pay table),
+// and with a set in full for every deal.
+struct BestOnPalette {
     static constexpr bool kOnTable = true;
     BestHoldTable::Lookup table;
-    [[gnu::always_inline]] void prefetch(std::uint32_t index) const { table.prefetch(index); }
+    [[gnu::always_inline]] void prefetch(std::uint32_t index) const { __builtin_prefetch(table.entry + index); }
+    int hold(std::uint64_t, const DealKey& key) const { return table.holdByOrder[table.entry[key.index] * 120u + key.order]; }
+};
+struct BestOnSets {
+    static constexpr bool kOnTable = true;
+    BestHoldTable::Lookup table;
+    [[gnu::always_inline]] void prefetch(std::uint32_t index) const { __builtin_prefetch(table.wide + index); }
     int hold(std::uint64_t, const DealKey& key) const { return table.bestHold(key); }
 };
 struct ChartOnTable {
@@ -218,7 +226,8 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
             chartTable.build(threads, stop);
     }
     const RunShared run{store, perHour, netOf, hours, codes, control, stop};
-    const BestOnTable best{bestTable.lookup()};
+    const BestOnPalette bestOnPalette{bestTable.lookup()};
+    const BestOnSets bestOnSets{bestTable.lookup()};
     const ChartOnTable chart{chartTable.lookup()};
     const HandByHand byHand{settings.mode, &settings.pays};
 
@@ -226,8 +235,10 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
     auto work = [&] {
         for (std::size_t bi; (bi = next.fetch_add(1, std::memory_order_relaxed)) < blocks.size();) {
             const Block block = blocks[bi];
-            if (bestTable.built())
-                finished[bi] = playBlock(run, best, block.begin, block.end);
+            if (bestTable.built() && !bestTable.lookup().wide)
+                finished[bi] = playBlock(run, bestOnPalette, block.begin, block.end);
+            else if (bestTable.built())
+                finished[bi] = playBlock(run, bestOnSets, block.begin, block.end);
             else if (chartTable.built())
                 finished[bi] = playBlock(run, chart, block.begin, block.end);
             else
