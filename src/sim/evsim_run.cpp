@@ -143,11 +143,19 @@ template <class Holds>
             if (i == begin)
                 for (std::int64_t j = 0; j < std::min(keyed, kLookAhead); ++j) holds.prefetch(keys[j].index);
         }
-        for (std::int64_t j = 0; j < n; ++j, ++i) {
-            const std::uint64_t packed = packedHands[i];
+        // In three sweeps, each with hands that do not wait for one another:
+        // the holds, the final hands' categories, and the hours' figures.
+        const std::uint64_t* const packed = packedHands + i;
+        std::uint8_t hold[kChunk];
+        for (std::int64_t j = 0; j < n; ++j) {
             if constexpr (Holds::kOnTable)
                 if (j + kLookAhead < keyed) holds.prefetch(keys[j + kLookAhead].index);
-            const HandCategory category = classifyFinal(packed, holds.hold(packed, keys[j]));
+            hold[j] = static_cast<std::uint8_t>(holds.hold(packed[j], keys[j]));
+        }
+        HandCategory categories[kChunk];
+        for (std::int64_t j = 0; j < n; ++j) categories[j] = classifyFinal(packed[j], hold[j]);
+        for (std::int64_t j = 0; j < n; ++j, ++i) {
+            const HandCategory category = categories[j];
             codes[i] = codeOf(category);
             acc.add(category, netOf[static_cast<std::size_t>(category)]);
             if (--handsLeftInHour == 0) {
