@@ -4,8 +4,9 @@
 //
 // A deal is numbered by its five cards in ascending card order; a table keeps
 // its holds as HoldMasks over those ascending cards. A dealt hand finds its
-// deal's number and, for each dealt position, the place of its card among the
-// ascending cards (DealKey), which turns a hold back into dealt order.
+// deal's number and the order its cards were dealt in (DealKey), which turns
+// a hold back into dealt order. Deals that differ only in the names of their
+// suits share their holds card for card, so only one of each is valued.
 //
 // The best-hold table keeps every hold that ties for the best value; a dealt
 // hand takes, among them, the lowest HoldMask in dealt order, so the answer is
@@ -143,15 +144,6 @@ public:
             const std::uint32_t tied = wide[key.index];
             if ((tied & (tied - 1)) == 0) return dealtOrderMask(__builtin_ctz(tied), key);
             return lowestTiedHold(tied, key);
-        }
-        // Asks for a deal's entry ahead of its lookup.
-        // Inlined always: a call to it alone would be taken for one without
-        // effect and dropped.
-        [[gnu::always_inline]] void prefetch(std::uint32_t index) const {
-            if (wide)
-                __builtin_prefetch(wide + index);
-            else
-                __builtin_prefetch(entry + index);
         }
     };
     Lookup lookup() const { return {entry_.data(), holdByOrder_.data(), wide_.empty() ? nullptr : wide_.data()}; }

@@ -80,10 +80,12 @@ struct RunShared {
     const std::atomic<bool>* stop;
 };
 
-// The holds of a run: looked up in a table of deals (a few hands ahead), or
-// chosen hand by hand.
+// The holds of a run: looked up in a table of deals (each entry asked for a
+// few hands ahead; inlined always, as a call that only asks would be taken
+// for one without effect and dropped), or chosen hand by hand.
+//
 // The best-hold table with its palette of tied sets (every usual pay table),
-// and with a set in full for every deal.
+// and with the set in full for every deal.
 struct BestOnPalette {
     static constexpr bool kOnTable = true;
     BestHoldTable::Lookup table;
