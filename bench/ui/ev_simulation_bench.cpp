@@ -89,19 +89,24 @@ void BM_EvSimScreenMakeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_EvSimScreenMakeStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The same, closed 200 ms in by the screen's close box (arg 0) or by the
-// main menu (arg 1).
+// Clicks the button and closes the screen `afterMs` in, by its close box
+// (arg 0) or by the main menu (arg 1): the longest stall of the window and
+// the time from the close request until the screen is gone.
+void clickAndClose(benchmark::State& state, screens::Kihonstep055kairyo* made, const char* button, int afterMs) {
+    QPointer<screens::Kihonstep055kairyo> screen = made;
+    CloseTimer timer;
+    closeAfter(afterMs, state.range(0) == 1, timer);
+    StallProbe probe;
+    click(made, button);
+    state.counters["stall_ms"] = probe.longestMs();
+    state.counters["close_ms"] = finishClose(screen, timer);
+}
+
+// "カードを作成" at the largest setting, closed 200 ms in.
 void BM_EvSimScreenCloseWhileMakingStore(benchmark::State& state) {
     kit::ScopedSilentSound silent;
     for (auto _ : state) {
-        auto* made = showLargest();
-        QPointer<screens::Kihonstep055kairyo> screen = made;
-        CloseTimer timer;
-        closeAfter(200, state.range(0) == 1, timer);
-        StallProbe probe;
-        click(made, "Command1");
-        state.counters["stall_ms"] = probe.longestMs();
-        state.counters["close_ms"] = finishClose(screen, timer);
+        clickAndClose(state, showLargest(), "Command1", 200);
     }
 }
 BENCHMARK(BM_EvSimScreenCloseWhileMakingStore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -115,13 +120,7 @@ void BM_EvSimScreenCloseWhileBuildingTheTable(benchmark::State& state) {
         auto* made = showLargest();
         click(made, "Command1");
         state.ResumeTiming();
-        QPointer<screens::Kihonstep055kairyo> screen = made;
-        CloseTimer timer;
-        closeAfter(0, state.range(0) == 1, timer);
-        StallProbe probe;
-        click(made, "Command4");
-        state.counters["stall_ms"] = probe.longestMs();
-        state.counters["close_ms"] = finishClose(screen, timer);
+        clickAndClose(state, made, "Command4", 0);
     }
 }
 BENCHMARK(BM_EvSimScreenCloseWhileBuildingTheTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -300,13 +300,8 @@ void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys) {
 }
 
 bool DealBytes::allocate() {
-    constexpr std::size_t kHugePage = std::size_t{1} << 21;
-    const std::size_t bytes = (kDealCount + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, bytes);
+    void* memory = allocateHugePages(kDealCount);
     if (!memory) return false;
-#ifdef MADV_HUGEPAGE
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
     std::memset(memory, 0, kDealCount);
     data_.reset(static_cast<std::uint8_t*>(memory));
     return true;

@@ -160,18 +160,20 @@ std::uint64_t HandStore::pack(const TenCards& cards) {
 
 void HandStore::Free::operator()(std::uint64_t* p) const { std::free(p); }
 
-bool HandStore::allocate(std::int64_t count) {
-    clear();
-    // Whole huge pages where the system offers them: the threads that deal
-    // into the store take fewer page faults.
+void* allocateHugePages(std::size_t bytes) {
     constexpr std::size_t kHugePage = std::size_t{1} << 21;
-    const std::size_t bytes = static_cast<std::size_t>(count) * kBytesPerHand;
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = std::aligned_alloc(kHugePage, rounded);
-    if (!memory) return false;
 #ifdef MADV_HUGEPAGE
-    madvise(memory, rounded, MADV_HUGEPAGE);
+    if (memory) madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
+    return memory;
+}
+
+bool HandStore::allocate(std::int64_t count) {
+    clear();
+    void* memory = allocateHugePages(static_cast<std::size_t>(count) * kBytesPerHand);
+    if (!memory) return false;
     packed_.reset(static_cast<std::uint64_t*>(memory));
     count_ = count;
     return true;

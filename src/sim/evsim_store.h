@@ -154,6 +154,11 @@ enum class WideInstructions { Avx2, BitCounting };
 bool canUse(WideInstructions set);
 void allowWideInstructionsForTests(bool allowed);
 
+// Memory for a large array that many threads fill: whole huge pages where the
+// system offers them (fewer page faults and address misses). Null when there
+// is none; freed with std::free.
+void* allocateHugePages(std::size_t bytes);
+
 // Physical memory that can still be had, in bytes (0 when unknown). Tests set
 // a figure of their own; a negative figure restores the system's.
 std::uint64_t availableMemoryBytes();
