@@ -209,12 +209,6 @@ bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, 
     return !stopAsked(stop);
 }
 
-inline Hand dealtCardsOf(std::uint64_t packed) {
-    Hand hand{};
-    for (int k = 0; k < 5; ++k) hand[static_cast<std::size_t>(k)] = static_cast<CardNumber>((packed >> (6 * k)) & 63);
-    return hand;
-}
-
 #ifdef VP_X86_WIDE
 // Steps of eightDealKeys, eight hands side by side.
 #define VP_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
@@ -296,7 +290,7 @@ void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys) {
     if (canUse(WideInstructions::Avx2))
         for (; i + 8 <= n; i += 8) eightDealKeys(packedHands + i, keys + i);
 #endif
-    for (; i < n; ++i) keys[i] = dealKey(dealtCardsOf(packedHands[i]));
+    for (; i < n; ++i) keys[i] = dealKey(HandStore::dealtOf(packedHands[i]));
 }
 
 bool DealBytes::allocate() {

@@ -33,10 +33,6 @@ struct Block {
 // How far ahead a run on a table of deals asks for its entries (a power of 2).
 constexpr std::int64_t kLookAhead = 16;
 
-inline CardNumber cardAt(std::uint64_t packed, int k) { return static_cast<CardNumber>((packed >> (6 * k)) & 63); }
-inline Hand dealtOf(std::uint64_t packed) {
-    return {cardAt(packed, 0), cardAt(packed, 1), cardAt(packed, 2), cardAt(packed, 3), cardAt(packed, 4)};
-}
 // By HoldMask, the shift of each final card in a packed hand: the discarded
 // positions, left to right, take cards 6, 7, ... in order.
 struct FinalShifts {
@@ -105,7 +101,7 @@ struct ChartOnTable {
     int hold(std::uint64_t packed, const DealKey& key) const {
         const std::uint8_t e = table.entry[key.index];
         if (e & ChartHoldTable::kAskTheChart) [[unlikely]]
-            return ChartHoldTable::chartHold(dealtOf(packed));
+            return ChartHoldTable::chartHold(HandStore::dealtOf(packed));
         return dealtOrderMask(e, key);
     }
 };
@@ -114,7 +110,7 @@ struct HandByHand {
     EvSimMode mode;
     const EvSimPays* pays;
     void prefetch(std::uint32_t) const {}
-    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, dealtOf(packed), *pays); }
+    int hold(std::uint64_t packed, const DealKey&) const { return evSimHold(mode, HandStore::dealtOf(packed), *pays); }
 };
 
 // Plays a block of whole hours in order; the hands finished. Everything the

@@ -80,6 +80,12 @@ public:
         return cards;
     }
     std::uint64_t packedHand(std::int64_t n) const { return packed_[static_cast<std::size_t>(n - 1)]; }
+    // The five dealt cards of a packed hand.
+    static Hand dealtOf(std::uint64_t packed) {
+        Hand hand{};
+        for (std::size_t k = 0; k < hand.size(); ++k) hand[k] = static_cast<CardNumber>((packed >> (6 * k)) & 63);
+        return hand;
+    }
     // Hand n at index n - 1.
     const std::uint64_t* packedHands() const { return packed_.get(); }
 
