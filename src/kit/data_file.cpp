@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <chrono>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -15,6 +18,8 @@ namespace {
 
 // Bytes gathered before they go to the disk.
 constexpr std::size_t kBufferSize = 64 * 1024;
+// How often a save waiting for another save of its file looks again.
+constexpr std::chrono::milliseconds kLockRetry{2};
 
 struct Calls {
     FileWriteCall write;
@@ -39,11 +44,13 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+int syncWith(const FileSyncCall& call, int fd) { return call ? call(fd) : ::fsync(fd); }
+
 // Makes a rename or a new name in the folder last across a power cut.
-void syncFolder(const std::string& path) {
+void syncFolder(const FileSyncCall& call, const std::string& path) {
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
-    ::fsync(dir);  // some file systems cannot sync a folder; the file itself is synced
+    syncWith(call, dir);  // some file systems cannot sync a folder; the file itself is synced
     ::close(dir);
 }
 
@@ -103,7 +110,7 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     temporary_.clear();
     buffer_.clear();
     oldSize_ = -1;  // nothing to cut back yet
-    tornCut_ = 0;
+    lineEnd_.clear();
     existed_ = created_ = temporaryDone_ = false;
     {
         std::lock_guard lock(callsMutex());
@@ -111,14 +118,69 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
         syncCall_ = installedCalls().sync;
     }
     if (target_.empty()) return fail(FileFailure::Open);
+    // No lock file is ever made beside a folder, pipe or device.
+    if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(FileFailure::NotRegular);
     active_ = true;
+    if (!lock()) return false;
     return mode == Mode::Append ? openAppend() : openReplace();
+}
+
+bool DataFileWriter::lock() {
+    // Beside the file itself, so that every path to it takes the same lock.
+    std::string real = target_;
+    if (char* resolved = ::realpath(target_.c_str(), nullptr)) {
+        real = resolved;
+        std::free(resolved);
+    }
+    const std::size_t slash = real.rfind('/');
+    const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+    const std::string lockPath = (slash == std::string::npos ? std::string() : real.substr(0, slash + 1)) + "." + name + ".lock";
+    for (;;) {
+        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (lockFd_ < 0) return true;  // a folder that takes no new name: the save goes on unguarded
+        struct stat held {};
+        if (::fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+            unlock();
+            return true;
+        }
+        // Another save of the file holds it (this program's or another
+        // copy's): wait in short steps, still stoppable.
+        while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                unlock();  // no locks on this file system
+                return true;
+            }
+            if (cancelled()) return fail(FileFailure::Cancelled);
+            std::this_thread::sleep_for(kLockRetry);
+        }
+        // The save before removes the lock file as it ends: a lock on a file
+        // no longer at its name guards nothing, so the name is tried again.
+        struct stat now {};
+        if (::stat(lockPath.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            lockPath_ = lockPath;
+            return true;
+        }
+        unlock();
+    }
+}
+
+void DataFileWriter::unlock() {
+    if (lockFd_ < 0) return;
+    // Removed while still held, so that no lock file stays behind: a save
+    // waiting on it finds it gone and takes a new one.
+    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
+    lockPath_.clear();
+    ::close(lockFd_);  // the lock goes with the descriptor
+    lockFd_ = -1;
 }
 
 bool DataFileWriter::openReplace() {
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
+        // A file the user may not write stays as it is, as for an append.
+        if (mode_ == Mode::Replace && ::access(target_.c_str(), W_OK) != 0) return fail(FileFailure::Open);
         existed_ = true;
         oldPermissions_ = st.st_mode & 07777;
         // A link is followed: the file it names gets the new content.
@@ -131,6 +193,8 @@ bool DataFileWriter::openReplace() {
         }
     } else if (errno != ENOENT) {
         return fail(FileFailure::Open);
+    } else if (struct stat link {}; mode_ == Mode::Replace && ::lstat(target_.c_str(), &link) == 0) {
+        return fail(FileFailure::Open);  // a link to nothing is never replaced by a file
     }
     if (mode_ == Mode::CreateNew && existed_) return fail(FileFailure::Exists);
     if (!removeStale(target_ + ".tmp")) return fail(FileFailure::Open);
@@ -159,43 +223,23 @@ bool DataFileWriter::openAppend() {
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-    std::int64_t size = st.st_size;
-    if (!cutTornTail(size)) return false;
-    oldSize_ = size;
-    if (::lseek(fd_, static_cast<off_t>(size), SEEK_SET) < 0) return fail(FileFailure::Open);
-    return true;
-}
-
-bool DataFileWriter::cutTornTail(std::int64_t& size) {
-    if (size == 0) return true;
-    char last = 0;
-    if (::pread(fd_, &last, 1, static_cast<off_t>(size - 1)) != 1) return fail(FileFailure::Open);
-    if (last == '\n') return true;
-    // The last line was never saved whole: back to the line end before it.
-    std::int64_t keep = 0;
-    std::string block(kBufferSize, '\0');
-    for (std::int64_t end = size; end > 0 && keep == 0;) {
-        const std::int64_t start = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(block.size()));
-        const auto want = static_cast<std::size_t>(end - start);
-        if (::pread(fd_, block.data(), want, static_cast<off_t>(start)) != static_cast<ssize_t>(want))
-            return fail(FileFailure::Open);
-        for (std::size_t i = want; i-- > 0;) {
-            if (block[i] == '\n') {
-                keep = start + static_cast<std::int64_t>(i) + 1;
-                break;
-            }
-        }
-        end = start;
+    oldSize_ = st.st_size;
+    if (oldSize_ > 0) {
+        // A last line without its line end (an editor's save, a save cut short
+        // by a crash) is kept and ended before the first new line.
+        char last = 0;
+        if (::pread(fd_, &last, 1, static_cast<off_t>(oldSize_ - 1)) != 1) return fail(FileFailure::Open);
+        if (last == '\r') lineEnd_ = "\n";
+        else if (last != '\n') lineEnd_ = "\r\n";
     }
-    if (::ftruncate(fd_, static_cast<off_t>(keep)) != 0) return fail(FileFailure::Write);
-    tornCut_ = size - keep;
-    size = keep;
+    if (::lseek(fd_, static_cast<off_t>(oldSize_), SEEK_SET) < 0) return fail(FileFailure::Open);
     return true;
 }
 
 bool DataFileWriter::write(std::string_view bytes) {
     if (!active_ || fd_ < 0) return false;
     if (cancelled()) return fail(FileFailure::Cancelled);
+    if (!bytes.empty()) endLastLine();
     buffer_.append(bytes);
     return buffer_.size() < kBufferSize || flushBuffer();
 }
@@ -203,9 +247,15 @@ bool DataFileWriter::write(std::string_view bytes) {
 bool DataFileWriter::writeLine(std::string_view line) {
     if (!active_ || fd_ < 0) return false;
     if (cancelled()) return fail(FileFailure::Cancelled);
+    endLastLine();
     buffer_.append(line);
     buffer_.append("\r\n");
     return buffer_.size() < kBufferSize || flushBuffer();
+}
+
+void DataFileWriter::endLastLine() {
+    buffer_.append(lineEnd_);
+    lineEnd_.clear();
 }
 
 bool DataFileWriter::flushBuffer() {
@@ -217,7 +267,7 @@ bool DataFileWriter::flushBuffer() {
 bool DataFileWriter::finishTemporary() {
     if (temporaryDone_) return true;
     if (!flushBuffer()) return false;
-    if ((syncCall_ ? syncCall_(fd_) : ::fsync(fd_)) != 0) return fail(FileFailure::Sync);
+    if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return fail(FileFailure::Sync);
@@ -231,17 +281,19 @@ bool DataFileWriter::commit() {
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
         if (!flushBuffer()) return false;
-        if ((syncCall_ ? syncCall_(fd_) : ::fsync(fd_)) != 0) return fail(FileFailure::Sync);
+        if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
         ::close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
-        if (created_) syncFolder(target_);
+        if (created_) syncFolder(syncCall_, target_);
+        unlock();
         return true;
     }
     if (!finishTemporary()) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(FileFailure::Rename);
     active_ = false;
-    syncFolder(target_);
+    syncFolder(syncCall_, target_);
+    unlock();
     return true;
 }
 
@@ -268,30 +320,32 @@ bool DataFileWriter::publish(const std::string& name) {
         return fail(FileFailure::Rename);
     }
     active_ = false;
-    syncFolder(name);
+    syncFolder(syncCall_, name);
+    unlock();
     return true;
 }
 
-void DataFileWriter::abandon() { undo(); }
-
 void DataFileWriter::undo() {
     buffer_.clear();
-    if (!active_) return;
-    active_ = false;
-    if (mode_ == Mode::Append) {
-        if (fd_ >= 0) {
-            if (created_) {
-                ::unlink(target_.c_str());
-            } else if (oldSize_ >= 0) {
-                ::ftruncate(fd_, static_cast<off_t>(oldSize_));
-                ::fsync(fd_);
+    lineEnd_.clear();
+    if (active_) {
+        active_ = false;
+        if (mode_ == Mode::Append) {
+            if (fd_ >= 0) {
+                if (created_) {
+                    ::unlink(target_.c_str());
+                } else if (oldSize_ >= 0) {
+                    ::ftruncate(fd_, static_cast<off_t>(oldSize_));
+                    ::fsync(fd_);
+                }
             }
+        } else if (!temporary_.empty()) {
+            ::unlink(temporary_.c_str());
         }
-    } else if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
     }
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    unlock();  // only once the file is back as it was
 }
 
 DataFileDevice::DataFileDevice(DataFileWriter& writer) : writer_(writer) { QIODevice::open(QIODevice::WriteOnly); }

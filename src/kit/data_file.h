@@ -5,13 +5,23 @@
 // and the final flush are checked, the file is synced, renamed over the old
 // one and the folder synced. On any failure the old file is left byte for
 // byte as it was and the temporary file is removed.
-// Append: a file whose last line has no line end (a save cut short by a
-// crash) is first cut back to its last line end; the new lines go after it
-// and are synced. On any failure the file is cut back to its size before the
-// save.
+// Append: every byte the file holds is kept. A last line without its line
+// end (an editor's save, a save cut short by a crash) is ended before the
+// new lines: LF after a lone CR, CR LF otherwise. The new lines are synced;
+// on any failure the file is cut back to its size before the save.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.
+//
+// One save of a file at a time, across threads and running copies of the
+// program: from open to commit or undo a save holds an exclusive lock
+// (flock) on the hidden file ".<name>.lock" beside the file, made for the
+// save and removed as it ends; a lock taken on a lock file already removed
+// is let go and taken again on the new one. A save that finds the lock taken
+// waits, looking again every few milliseconds, and fails as Cancelled when
+// its stop flag is set meanwhile.
+// Replace refuses a file the user may not write and a link to nothing, as
+// Open, leaving them as they are; a link to a file is written through.
 //
 // Only regular files are opened: a folder, pipe or device at the path is
 // refused at once (nothing ever waits on a pipe). Plain POSIX calls, no GUI:
@@ -64,8 +74,8 @@ public:
     DataFileWriter& operator=(const DataFileWriter&) = delete;
 
     bool open(const QString& path, Mode mode);
-    // Bytes as they are. In Append mode the caller ends its last line: a
-    // file left without a final line end is cut back by the next append.
+    // Bytes as they are. In Append mode the caller ends its last line, else
+    // the next append ends it.
     bool write(std::string_view bytes);
     // The line and CR LF.
     bool writeLine(std::string_view line);
@@ -76,20 +86,17 @@ public:
     // replacing a file; false with failure() Exists when the name is taken,
     // and the content is kept for a further try.
     bool commitAs(const QString& path);
-    // Undoes the save now.
-    void abandon();
-
     FileFailure failure() const { return failure_; }
-    // Bytes of a torn last line cut off by open() in Append mode.
-    std::int64_t tornBytesCut() const { return tornCut_; }
 
 private:
     bool fail(FileFailure f);
     bool cancelled() const;
     bool flushBuffer();
+    bool lock();
+    void unlock();
     bool openReplace();
     bool openAppend();
-    bool cutTornTail(std::int64_t& size);
+    void endLastLine();
     bool finishTemporary();
     bool publish(const std::string& name);
     void undo();
@@ -100,9 +107,11 @@ private:
     Mode mode_ = Mode::Replace;
     std::string target_, temporary_;
     int fd_ = -1;
+    int lockFd_ = -1;  // holds the file's lock from open to commit or undo
+    std::string lockPath_;  // the lock file, once its lock is held
     std::string buffer_;
     std::int64_t oldSize_ = -1;  // Append: the size to cut back to
-    std::int64_t tornCut_ = 0;
+    std::string lineEnd_;  // Append: ends the file's unended last line
     unsigned oldPermissions_ = 0;
     bool existed_ = false, created_ = false, active_ = false, temporaryDone_ = false;
     FileFailure failure_ = FileFailure::None;

@@ -1,13 +1,20 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstring>
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "kit/paths.h"
 #include "kit/random.h"
@@ -41,6 +48,7 @@ using Mode = kit::DataFileWriter::Mode;
 class DataFileTest : public ::testing::Test {
 protected:
     QString path(const QString& name = QStringLiteral("kitaiti001.csv")) const { return dir.filePath(name); }
+    // Everything in the folder, hidden files (a lock, a temporary file) too.
     QStringList entries() const {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -112,35 +120,41 @@ TEST_F(DataFileTest, AFileThatWasMissingIsNotLeftBehindByAFailedSave) {
     }
 }
 
-TEST_F(DataFileTest, ATornLastLineIsCutBackBeforeAnAppend) {
+// Every byte the file held stays, in order; an unended last line is ended
+// before the new lines, which follow whole. A failed append, and one that
+// adds nothing, leave the bytes exactly as they were.
+TEST_F(DataFileTest, AnAppendKeepsEveryOldByteAndEndsAnUnendedLastLine) {
     const QByteArray whole = "\"t295\",\"1\"\r\n\"t296\",\"2\"\r\n";
     struct Case {
         const char* what;
         QByteArray before;
-        QByteArray kept;
+        QByteArray ending;  // what goes between the old bytes and the new lines
     };
     const Case cases[] = {
-        {"torn line", whole + "\"t297\",\"144", whole},
-        {"torn in its line end", whole + "\"t297\",\"3\"\r", whole},
-        {"torn first line", "\"t1\",\"12", ""},
-        {"torn line longer than a read block", whole + QByteArray(200'000, 'z'), whole},
-        {"whole lines", whole, whole},
-        {"lines ended by LF alone", "a\nb\n", "a\nb\n"},
+        {"lines ended by CR LF", whole, ""},
+        {"lines ended by LF alone", "a\nb\n", ""},
+        {"lines ended by CR alone", "\"a\",1\r\"b\",2\r", "\n"},
+        {"a complete record without its line end", whole + "\"t297\",\"3\"", "\r\n"},
+        {"a torn fragment", whole + "\"t297\",\"144", "\r\n"},
+        {"torn between CR and LF", whole + "\"t297\",\"3\"\r", "\n"},
+        {"no line end at all", "\"t1\",\"12", "\r\n"},
+        {"a last line longer than a write buffer", whole + QByteArray(200'000, 'z'), "\r\n"},
+        {"an empty file", "", ""},
     };
     const QByteArray added = "\"t298\",\"4\"\r\n";
     for (const Case& c : cases) {
         for (const bool streamed : {false, true}) {
+            const std::string label = std::string(c.what) + (streamed ? " (line by line)" : " (whole)");
             writeRaw(path(), c.before);
-            DataFileWriter w;
-            ASSERT_TRUE(w.open(path(), Mode::Append)) << c.what;
-            EXPECT_EQ(w.tornBytesCut(), c.before.size() - c.kept.size()) << c.what;
-            if (streamed) {
-                ASSERT_TRUE(w.writeLine("\"t298\",\"4\"")) << c.what;
-            } else {
-                ASSERT_TRUE(w.write(added.toStdString())) << c.what;
+            ASSERT_EQ(kit::appendLines(path(), {}), FileFailure::None) << label;
+            EXPECT_EQ(readAll(path()), c.before) << label;
+            {
+                DiskFullAfter full(1);  // the line end's first byte, then a full disk
+                EXPECT_EQ(save(path(), Mode::Append, added, streamed), FileFailure::Write) << label;
             }
-            ASSERT_TRUE(w.commit()) << c.what;
-            EXPECT_EQ(readAll(path()), c.kept + added) << c.what;
+            EXPECT_EQ(readAll(path()), c.before) << label;
+            ASSERT_EQ(save(path(), Mode::Append, added, streamed), FileFailure::None) << label;
+            EXPECT_EQ(readAll(path()), c.before + c.ending + added) << label;
         }
     }
 }
@@ -193,6 +207,39 @@ TEST_F(DataFileTest, RealSavesReplaceAppendAndKeepTheFilesRights) {
     EXPECT_EQ(kit::appendLines(dir.filePath("kitaiti001.csv/x.csv"), "x\r\n"), FileFailure::Open);
 }
 
+// Each sync goes through the call in force: first the new file, then the
+// folder that holds its new name.
+TEST_F(DataFileTest, TheFileIsSyncedThenItsFolder) {
+    struct Case {
+        const char* what;
+        Mode mode;
+        bool fileThere;
+    };
+    const Case cases[] = {
+        {"replace", Mode::Replace, true},
+        {"replace making the file", Mode::Replace, false},
+        {"new file", Mode::CreateNew, false},
+        {"append making the file", Mode::Append, false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        if (c.fileThere) writeRaw(path(), "old\r\n");
+        QStringList synced;
+        const kit::FileSyncCall previous = kit::setFileSyncCall([&synced](int fd) {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) synced << "?";
+            else synced << (S_ISREG(st.st_mode) ? "file" : S_ISDIR(st.st_mode) ? "folder" : "other");
+            return ::fsync(fd);
+        });
+        DataFileWriter w;
+        const bool saved = w.open(path(), c.mode) && w.write("new\r\n") && w.commit();
+        kit::setFileSyncCall(previous);
+        ASSERT_TRUE(saved) << c.what;
+        EXPECT_EQ(synced, (QStringList{"file", "folder"})) << c.what;
+        EXPECT_EQ(readAll(path()), "new\r\n") << c.what;
+    }
+}
+
 TEST_F(DataFileTest, ANewFileNeverReplacesOne) {
     writeRaw(path("a.wfr"), "mine");
     EXPECT_EQ(kit::createNewFile(path("a.wfr"), "made"), FileFailure::Exists);
@@ -211,32 +258,170 @@ TEST_F(DataFileTest, ANewFileNeverReplacesOne) {
 }
 
 // A pipe, a device or a folder where a file should be: refused at once,
-// whatever the call; nothing waits for a reader or a writer.
+// whatever the call; nothing waits for a reader or a writer. The device is
+// one of the test's own (the null device, made in the temporary folder when
+// the test may make devices), so that no fault can write outside the folder.
 TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
     const QString fifo = path();
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     QDir().mkpath(path("folder.csv"));
-    for (const QString& target : {fifo, path("folder.csv"), QStringLiteral("/dev/null")}) {
+    QStringList targets = {fifo, path("folder.csv")};
+    QStringList expected = {"folder.csv", "kitaiti001.csv"};
+    if (::mknod(QFile::encodeName(path("device.csv")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        targets << path("device.csv");
+        expected.prepend("device.csv");
+    } else {
+        std::cout << "[ note     ] no device made here (" << std::strerror(errno) << "): the device case is skipped\n";
+    }
+    for (const QString& target : targets) {
         const std::string label = target.toStdString();
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(kit::replaceFile(target, "x\r\n"), FileFailure::NotRegular) << label;
         EXPECT_EQ(kit::appendLines(target, "x\r\n"), FileFailure::NotRegular) << label;
         EXPECT_EQ(kit::createNewFile(target, "x"), FileFailure::NotRegular) << label;
         QFile in;
         EXPECT_EQ(kit::openForReading(in, target), FileFailure::NotRegular) << label;
         EXPECT_FALSE(in.isOpen()) << label;
-        EXPECT_LT(timer.elapsed(), 1000) << label;
+        EXPECT_FALSE(QFileInfo(target).isFile()) << label;  // nothing was put in its place
     }
-    QFileInfo info(fifo);
-    EXPECT_FALSE(info.isFile());  // still the pipe: nothing was put in its place
-    EXPECT_EQ(entries(), (QStringList{"folder.csv", "kitaiti001.csv"}));
+    // Nothing at all beside them, not even a lock file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              expected);
 
     QFile in;
     EXPECT_EQ(kit::openForReading(in, path("missing.csv")), FileFailure::Missing);
     writeRaw(path("data.csv"), "a\r\n");
     ASSERT_EQ(kit::openForReading(in, path("data.csv")), FileFailure::None);
     EXPECT_EQ(in.readAll(), "a\r\n");
+}
+
+// Two writers on two threads, each with its own descriptors as two running
+// copies of the program have, appending to and replacing one file: every
+// save lands whole, one after the other, and each is told its own outcome.
+TEST_F(DataFileTest, SavesOfOneFileFromTwoWritersNeverMix) {
+    const kit::FileSyncCall previous = kit::setFileSyncCall([](int) { return 0; });  // the disk's speed is not tested
+    std::mutex orderMutex;
+    struct Landed {
+        Mode mode;
+        QByteArray content;
+        bool committed;
+    };
+    std::vector<Landed> order;  // in the order the saves held the file
+    const auto copy = [&](char who) {
+        for (int i = 0; i < 100; ++i) {
+            const Mode mode = i % 10 == 9 ? Mode::Replace : Mode::Append;
+            // Line by line, several write buffers' worth, so that unguarded
+            // saves overlap.
+            QByteArray content;
+            DataFileWriter w;
+            bool ok = w.open(path(), mode);
+            for (int k = 0; ok && k < 4000; ++k) {
+                const QByteArray line = QByteArray(1, who) + QByteArray::number(i) + "-" + QByteArray::number(k) +
+                                        ",0123456789abcdef";
+                content += line + "\r\n";
+                ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            }
+            std::lock_guard lock(orderMutex);  // the file is held: nobody else can land meanwhile
+            ok = ok && w.commit();
+            order.push_back({mode, content, ok});
+        }
+    };
+    std::thread a(copy, 'a');
+    std::thread b(copy, 'b');
+    a.join();
+    b.join();
+    kit::setFileSyncCall(previous);
+    QByteArray expected;
+    for (const Landed& l : order) {
+        EXPECT_TRUE(l.committed);
+        if (!l.committed) continue;
+        if (l.mode == Mode::Replace) expected = l.content;
+        else expected += l.content;
+    }
+    const QByteArray got = readAll(path());
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);  // not printed: megabytes
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+// A save waiting for another save of its file is stopped by its stop flag,
+// whatever the mode, and leaves the other save to finish.
+TEST_F(DataFileTest, ASaveWaitingForTheFileIsStoppedByItsFlag) {
+    writeRaw(path(), "old\r\n");
+    for (const Mode mode : {Mode::Replace, Mode::Append, Mode::CreateNew}) {
+        DataFileWriter holder;
+        ASSERT_TRUE(holder.open(path(), Mode::Append));
+        ASSERT_TRUE(holder.writeLine("held"));
+        std::atomic<bool> stop{false};
+        std::atomic<bool> opened{false};
+        FileFailure failure = FileFailure::None;
+        std::thread waiting([&] {
+            DataFileWriter w(&stop);
+            opened = w.open(path(), mode);
+            failure = w.failure();
+        });
+        stop = true;
+        waiting.join();
+        EXPECT_FALSE(opened) << static_cast<int>(mode);
+        EXPECT_EQ(failure, FileFailure::Cancelled) << static_cast<int>(mode);
+        ASSERT_TRUE(holder.commit());
+    }
+    EXPECT_EQ(readAll(path()), "old\r\nheld\r\nheld\r\nheld\r\n");
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+// Replace leaves alone what the user may not write: a write-protected file
+// and a link to nothing. A link to a file is written through and stays a link.
+// Run by a user who is not root: as root, in a child that gives up its rights.
+TEST_F(DataFileTest, ReplaceRefusesAProtectedFileAndALinkToNothing) {
+    const QString linkToFile = path("link.csv");
+    ASSERT_EQ(::symlink("kitaiti001.csv", QFile::encodeName(linkToFile).constData()), 0);
+    const QString dangling = path("dangling.csv");
+    ASSERT_EQ(::symlink("nowhere.csv", QFile::encodeName(dangling).constData()), 0);
+    const QString protectedFile = path("protected.csv");
+    writeRaw(protectedFile, "mine\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(protectedFile).constData(), 0444), 0);
+    writeRaw(path(), "old\r\n");
+
+    // Each failure a bit of the exit code.
+    const auto check = [&]() -> int {
+        int faults = 0;
+        if (kit::replaceFile(dangling, "new\r\n") != FileFailure::Open) faults |= 1;
+        if (kit::replaceFile(protectedFile, "new\r\n") != FileFailure::Open) faults |= 2;
+        if (kit::replaceFile(linkToFile, "linked\r\n") != FileFailure::None) faults |= 4;
+        return faults;
+    };
+    int faults = 0;
+    if (::geteuid() != 0) {
+        faults = check();
+    } else {
+        // The folder opened to the unprivileged user, who owns nothing in it.
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0666), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+            ::_exit(check());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "rights cannot be dropped here";
+        faults = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(faults & 1, 0) << "a link to nothing was replaced";
+    EXPECT_EQ(faults & 2, 0) << "a protected file was replaced";
+    EXPECT_EQ(faults & 4, 0) << "a link to a file was refused";
+    QFileInfo link(dangling);
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), path("nowhere.csv"));
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere.csv")));
+    EXPECT_EQ(readAll(protectedFile), "mine\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(protectedFile).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(QFileInfo(linkToFile).isSymLink());
+    EXPECT_EQ(readAll(path()), "linked\r\n");
 }
 
 TEST(Paths, TheDataFolderIsCreatedWhenMissing) {

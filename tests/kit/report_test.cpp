@@ -228,6 +228,20 @@ TEST_F(ReportTest, AnOverLongLineIsSkippedAndNamedLikeABadLine) {
     EXPECT_EQ(control.findChild<QLabel*>("SkippedLines")->text(), "読めない行を飛ばしました: 4, 6, 34行目");
 }
 
+// A save cut short by a crash leaves part of a line, which the next append
+// ends: it is a bad line of its own, even torn inside a quote, and the rows
+// after it are read.
+TEST_F(ReportTest, ATornLineEndedByALaterAppendIsSkippedAlone) {
+    kit::ReportDocument doc = openDoc(rows(1, 2) + "\"行3\",3,#10:0\r\n" + rows(4, 5) + "\"行6\r\n" + rows(7, 8) +
+                                      "\"行9\",9\r\n" + rows(10, 11));
+    const auto page = doc.rows(1);
+    EXPECT_EQ(doc.skippedLines(), (QList<qint64>{3, 6, 9}));
+    ASSERT_EQ(page.size(), 8);
+    EXPECT_EQ(page[2], (QStringList{"行4", "4", "10:00:04"}));
+    EXPECT_EQ(page[4][0], "行7");
+    EXPECT_EQ(page.back()[0], "行11");
+}
+
 TEST_F(ReportTest, TheHeaderCountsOnlyAsTheFirstLineAndAnEmptyFileHasOnePage) {
     kit::ReportDocument doc = openDoc(row(1) + "\"名前\",\"値\",\"時刻\"\r\n");
     EXPECT_EQ(doc.pageCount(), 1);

@@ -611,7 +611,7 @@ TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {
 }
 
 
-TEST_F(EvSimScreenTest, AnAppendOntoATornLineCutsItOffAndAPipeGetsAMessage) {
+TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsAMessage) {
     ASSERT_TRUE(listTenDifferingJacks());
     // A save cut short by a crash left half a line.
     const QByteArray whole = "\"9\",\"Jc Jd 2h 5s 8c\",\"3c 4d 9h Ks 7d\",\"NO\",\"JB\",#01:00:00#\r\n";
@@ -619,8 +619,9 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineCutsItOffAndAPipeGetsAMessage) {
     prompts->answers = {false};
     click("Command82");
     const QByteArray saved = dataFileBytes("souicard001.csv");
-    EXPECT_TRUE(saved.startsWith(whole + "\"1\",\"Jc Jd 2h 5s 8c\"")) << saved.left(200).toStdString();
-    EXPECT_EQ(saved.count("\r\n"), 11);
+    EXPECT_TRUE(saved.startsWith(whole + "\"10\",\"Jc Jd 2h\r\n\"1\",\"Jc Jd 2h 5s 8c\""))
+        << saved.left(200).toStdString();
+    EXPECT_EQ(saved.count("\r\n"), 12);
     EXPECT_TRUE(prompts->messages.isEmpty());
 
     // A named pipe in place of the file: a message at once, nothing waits.
