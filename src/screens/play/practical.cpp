@@ -102,7 +102,9 @@ void Jitusen::OpenPracticeSession() {
 }
 
 void Jitusen::ClosePracticeSession() {
-    // Every record was written whole as its hand ended; nothing stays open.
+    // The records still queued are written (for a few seconds at most);
+    // nothing stays open.
+    log_.finish();
 }
 
 void Jitusen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }

@@ -76,6 +76,7 @@ public:
     CardRow* cardRow() const { return cards_; }
     StakeControls* stakeControls() const { return stake_; }
     const DetailLog& detailLog() const { return log_; }
+    DetailLog& detailLog() { return log_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

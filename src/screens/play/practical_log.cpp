@@ -5,6 +5,13 @@
 #include "kit/prompt.h"
 #include "kit/data_file.h"
 
+#include <QMetaObject>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace screens {
 
 namespace {
@@ -45,6 +52,108 @@ QByteArray detailLogRecord(const DetailRecord& r) {
     return fields.join(',');
 }
 
+// The background writer: jobs in their order, outcomes back to the window's
+// thread. Shared with its thread, so that a writer still held by the disk
+// when the log goes can finish on its own.
+struct DetailLog::Writer {
+    struct Item {
+        Job job;
+        QString path;
+        QByteArray bytes;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;  // a job queued, or the end
+    std::condition_variable idle;  // a job done
+    std::deque<Item> jobs;
+    std::deque<Outcome> outcomes;
+    bool busy = false, quitting = false;
+    QObject* receiver = nullptr;  // null once the log is gone
+    DetailLog* log = nullptr;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+    bool logging = false;  // the writer's own: whether records are written
+
+    bool drained() const { return jobs.empty() && !busy; }
+
+    kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
+        if (path.isEmpty()) return kit::FileFailure::Open;
+        kit::DataFileWriter file(&stop);
+        if (file.open(path, mode) &&
+            file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
+            return kit::FileFailure::None;
+        return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+    }
+
+    // Nothing appended: the log is made when missing, and only a regular
+    // file will do.
+    kit::FileFailure check(const QString& path) { return save(path, kit::DataFileWriter::Mode::Append, {}); }
+
+    std::optional<Outcome> run(const Item& item) {
+        Outcome o{item.job, kit::FileFailure::None, false};
+        switch (item.job) {
+            case Job::Open:
+                o.failure = check(item.path);
+                logging = o.failure == kit::FileFailure::None;
+                break;
+            case Job::Append:
+                if (!logging) return std::nullopt;
+                o.failure = save(item.path, kit::DataFileWriter::Mode::Append, item.bytes);
+                break;
+            case Job::Recreate:
+                o.failure = save(item.path, kit::DataFileWriter::Mode::Replace, item.bytes);
+                logging = o.failure == kit::FileFailure::None || check(item.path) == kit::FileFailure::None;
+                break;
+        }
+        o.logging = logging;
+        return o;
+    }
+
+    void loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quitting || !jobs.empty(); });
+            if (jobs.empty()) return;
+            const Item item = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
+            lock.unlock();
+            const std::optional<Outcome> outcome = run(item);
+            lock.lock();
+            busy = false;
+            if (outcome && receiver) {
+                outcomes.push_back(*outcome);
+                QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
+            }
+            idle.notify_all();
+        }
+    }
+};
+
+DetailLog::DetailLog(QWidget* owner)
+    : owner_(owner), receiver_(std::make_unique<QObject>()), writer_(std::make_shared<Writer>()) {
+    writer_->receiver = receiver_.get();
+    writer_->log = this;
+}
+
+DetailLog::~DetailLog() {
+    bool drained = false;
+    {
+        std::unique_lock lock(writer_->mutex);
+        drained = writer_->idle.wait_for(lock, kCloseWait, [this] { return writer_->drained(); });
+        writer_->receiver = nullptr;  // nothing more is told
+        writer_->quitting = true;
+        if (!drained) {
+            writer_->stop = true;  // the save under way is undone at its next step
+            writer_->jobs.clear();
+        }
+    }
+    writer_->wake.notify_all();
+    if (!writer_->thread.joinable()) return;
+    if (drained) writer_->thread.join();
+    else writer_->thread.detach();  // held by the disk: it ends on its own
+}
+
 QString DetailLog::path() const { return kit::paths::dataFile(fileName()); }
 
 QString DetailLog::shownPath() const {
@@ -58,55 +167,83 @@ void DetailLog::reportOnce(const QString& message) {
     kit::prompter().message(owner_, message);
 }
 
-kit::FileFailure DetailLog::checkAppend() const {
-    // Nothing appended: the log is made when missing, and only a regular
-    // file will do.
-    const QString p = path();
-    return p.isEmpty() ? kit::FileFailure::Open : kit::appendLines(p, {});
-}
-
 QString DetailLog::reason(kit::FileFailure failure) const {
     return failure == kit::FileFailure::NotRegular ? kit::notRegularFileText(fileName()) : QString();
 }
 
-bool DetailLog::open() {
-    const kit::FileFailure failure = checkAppend();
-    logging_ = failure == kit::FileFailure::None;
-    if (!logging_)
-        reportOnce(reason(failure) + QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(shownPath()));
-    return logging_;
+void DetailLog::enqueue(Job job, QByteArray bytes) {
+    {
+        std::lock_guard lock(writer_->mutex);
+        writer_->jobs.push_back({job, path(), std::move(bytes)});
+    }
+    writer_->wake.notify_one();
+    if (!writer_->thread.joinable()) writer_->thread = std::thread([w = writer_] { w->loop(); });
 }
 
-bool DetailLog::append(const DetailRecord& record) {
-    if (!logging_) return false;
-    const QString p = path();
-    const kit::FileFailure failure =
-        p.isEmpty() ? kit::FileFailure::Open : kit::appendLines(p, detailLogRecord(record) + "\r\n");
-    if (failure != kit::FileFailure::None) {
-        reportOnce(reason(failure) +
-                   QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
-                       .arg(shownPath()));
-        return false;
-    }
-    reported_ = false;
-    return true;
-}
+void DetailLog::open() { enqueue(Job::Open, {}); }
+
+void DetailLog::append(const DetailRecord& record) { enqueue(Job::Append, detailLogRecord(record) + "\r\n"); }
 
 void DetailLog::recreate() {
     if (!kit::prompter().askYesNo(owner_, recreateQuestion(), QStringLiteral("ファイル作り直し"))) return;
-    const QString p = path();
-    const kit::FileFailure failure =
-        p.isEmpty() ? kit::FileFailure::Open : kit::replaceFile(p, detailLogHeader() + "\r\n");
-    if (failure == kit::FileFailure::None) {
-        logging_ = true;
-        reported_ = false;
-        return;
+    enqueue(Job::Recreate, detailLogHeader() + "\r\n");
+}
+
+bool DetailLog::finish(std::chrono::milliseconds timeout) {
+    bool drained = false;
+    {
+        std::unique_lock lock(writer_->mutex);
+        drained = writer_->idle.wait_for(lock, timeout, [this] { return writer_->drained(); });
     }
-    logging_ = checkAppend() == kit::FileFailure::None;
-    const QString outcome = logging_ ? QStringLiteral("今までの記録ファイルに続けて記録します。")
-                                     : QStringLiteral("記録せずに続けます。");
-    kit::prompter().message(owner_, reason(failure) + QStringLiteral("記録ファイル %1 を作り直せません。").arg(shownPath()) +
-                                        outcome);
+    tell();
+    return drained;
+}
+
+void DetailLog::tell() {
+    if (telling_) return;  // a message is up: the outer call goes on with the rest
+    telling_ = true;
+    for (;;) {
+        Outcome outcome;
+        {
+            std::lock_guard lock(writer_->mutex);
+            if (writer_->outcomes.empty()) break;
+            outcome = writer_->outcomes.front();
+            writer_->outcomes.pop_front();
+        }
+        tellOne(outcome);
+    }
+    telling_ = false;
+}
+
+void DetailLog::tellOne(const Outcome& o) {
+    logging_ = o.logging;
+    switch (o.job) {
+        case Job::Open:
+            if (o.failure != kit::FileFailure::None)
+                reportOnce(reason(o.failure) +
+                           QStringLiteral("記録ファイル %1 を開けません。記録せずに続けます。").arg(shownPath()));
+            break;
+        case Job::Append:
+            if (o.failure == kit::FileFailure::None) {
+                reported_ = false;  // a later failure is a new one
+                break;
+            }
+            reportOnce(reason(o.failure) +
+                       QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
+                           .arg(shownPath()));
+            break;
+        case Job::Recreate: {
+            reported_ = false;  // whatever happens next is told
+            if (o.failure == kit::FileFailure::None) break;
+            const QString outcome =
+                o.logging ? QStringLiteral("今までの記録ファイルに続けて記録します。書き込めない間は、手の記録は残りません。")
+                          : QStringLiteral("記録せずに続けます。");
+            kit::prompter().message(owner_, reason(o.failure) +
+                                                QStringLiteral("記録ファイル %1 を作り直せません。").arg(shownPath()) +
+                                                outcome);
+            break;
+        }
+    }
 }
 
 }  // namespace screens

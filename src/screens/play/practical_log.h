@@ -1,9 +1,11 @@
 // The practical training's log "実戦明細.csv" in the data folder: one line
 // per hand played, a header line only when the log is made anew.
 //
-// Every record is one whole line appended and flushed at once, so nothing
-// written is lost when the program stops. Making the log anew writes the new
-// file whole and only then replaces the old one. The header is UTF-8; the
+// Every record is one whole line appended and synced at once, on a
+// background writer, so nothing written is lost when the program stops and
+// the window never waits for the disk; closing waits for the records still
+// queued. Making the log anew writes the new file whole and only then
+// replaces the old one. The header is UTF-8; the
 // records hold ASCII only ("." decimals, fixed date and time forms).
 #pragma once
 
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <chrono>
+#include <memory>
 #include <string_view>
 
 #include "cards/card.h"
@@ -47,36 +51,63 @@ public:
     static QString recreateQuestion() {
         return QStringLiteral("保存ファイルを新規に作り直しますか？過去のデータを消しますか?");
     }
+    // How long closing waits for the records still queued.
+    static constexpr std::chrono::milliseconds kCloseWait{5000};
 
     // owner: the window any message is shown over.
-    explicit DetailLog(QWidget* owner) : owner_(owner) {}
+    explicit DetailLog(QWidget* owner);
+    // Waits (at most kCloseWait) for the records still queued; tells nothing.
+    ~DetailLog();
+    DetailLog(const DetailLog&) = delete;
+    DetailLog& operator=(const DetailLog&) = delete;
+
+    // The saves run in their order on one background writer; the window
+    // never waits for the disk. Their outcomes are told on the window's
+    // thread once they are known (or by finish()).
 
     // At the screen's load: makes sure the log exists (empty when new; the
     // data folder is made when missing). A log that cannot be opened is
     // reported once; play goes on without logging.
-    bool open();
-    // Appends one record; false when it cannot, the log then left exactly as
-    // before the record and logging kept on for the next one. A run of
-    // failures is reported once.
-    bool append(const DetailRecord& record);
+    void open();
+    // Appends one record; when it cannot, the log is left exactly as before
+    // the record and logging is kept on for the next one. A run of failures
+    // is reported once; a failure after a record written is reported again.
+    void append(const DetailRecord& record);
     // Asks whether to make the log anew; on Yes it is replaced by the header
     // line alone, and logging resumes if it had stopped. When the new log
-    // cannot be made, the old one stays in use (if it can be written) and a
+    // cannot be made, the old one stays in use (if it can be opened) and a
     // message says so, each time.
     void recreate();
+    // Waits, at most timeout, for every save queued, then tells the outcomes
+    // not yet told; false when saves are still under way.
+    bool finish(std::chrono::milliseconds timeout = kCloseWait);
 
+    // Whether records are being kept, as of the last outcome told.
     bool isLogging() const { return logging_; }
     QString path() const;
 
 private:
-    kit::FileFailure checkAppend() const;
+    struct Writer;
+    enum class Job { Open, Append, Recreate };
+    struct Outcome {
+        Job job = Job::Open;
+        kit::FileFailure failure = kit::FileFailure::None;
+        bool logging = false;  // whether records are kept after it
+    };
+
+    void enqueue(Job job, QByteArray bytes);
+    void tell();
+    void tellOne(const Outcome& outcome);
     QString reason(kit::FileFailure failure) const;
     void reportOnce(const QString& message);
     QString shownPath() const;
 
     QPointer<QWidget> owner_;
+    std::unique_ptr<QObject> receiver_;  // outcomes are told through it, on its thread
+    std::shared_ptr<Writer> writer_;
     bool logging_ = false;
     bool reported_ = false;
+    bool telling_ = false;
 };
 
 }  // namespace screens

@@ -52,13 +52,17 @@ protected:
 
 TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     DetailLog log(nullptr);
-    ASSERT_TRUE(log.open());
-    ASSERT_TRUE(log.append(record(1)));
+    log.open();
+    log.append(record(1));
+    ASSERT_TRUE(log.finish());
+    ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(20);
-        EXPECT_FALSE(log.append(record(2)));
+        log.append(record(2));
+        ASSERT_TRUE(log.finish());
         EXPECT_EQ(logBytes(), line(1));
-        EXPECT_FALSE(log.append(record(3)));
+        log.append(record(3));
+        ASSERT_TRUE(log.finish());
         EXPECT_EQ(logBytes(), line(1));
     }
     // One message for the run of failures, naming the file and what is lost.
@@ -68,36 +72,69 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
 
     // Space again: the next record is a line of its own.
     EXPECT_TRUE(log.isLogging());
-    ASSERT_TRUE(log.append(record(4)));
+    log.append(record(4));
+    ASSERT_TRUE(log.finish());
     EXPECT_EQ(logBytes(), line(1) + line(4));
 
     // A later failure is a new one, and told again.
     {
         DiskFullAfter full(0);
-        EXPECT_FALSE(log.append(record(5)));
+        log.append(record(5));
+        ASSERT_TRUE(log.finish());
     }
     EXPECT_EQ(prompts->messages.size(), 2);
     EXPECT_EQ(logBytes(), line(1) + line(4));
 }
 
+// A full disk: a record fails, then making the log anew; the message says the
+// old log stays in use but keeps no record while it cannot be written, and the
+// next record that fails is told again.
+TEST_F(DetailLogFaults, AfterAFailedRecreateTheNextFailedRecordIsToldAgain) {
+    writeLog("old line\r\n");
+    DetailLog log(nullptr);
+    log.open();
+    ASSERT_TRUE(log.finish());
+    {
+        DiskFullAfter full(0);
+        log.append(record(1));
+        ASSERT_TRUE(log.finish());
+        ASSERT_EQ(prompts->messages.size(), 1);
+        prompts->answers = {true};
+        log.recreate();
+        ASSERT_TRUE(log.finish());
+        ASSERT_EQ(prompts->messages.size(), 2);
+        EXPECT_TRUE(prompts->messages[1].contains("手の記録は残りません")) << prompts->messages[1].toStdString();
+        log.append(record(2));
+        ASSERT_TRUE(log.finish());
+    }
+    ASSERT_EQ(prompts->messages.size(), 3);
+    EXPECT_TRUE(prompts->messages[2].contains("書き込めません")) << prompts->messages[2].toStdString();
+    EXPECT_EQ(logBytes(), "old line\r\n");
+}
+
 TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
     writeLog("old line\r\n");
     DetailLog log(nullptr);
-    ASSERT_TRUE(log.open());
+    log.open();
+    ASSERT_TRUE(log.finish());
+    ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(0);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             prompts->answers = {true};
             log.recreate();
+            ASSERT_TRUE(log.finish());
             EXPECT_EQ(logBytes(), "old line\r\n") << attempt;
             EXPECT_TRUE(log.isLogging()) << attempt;
             ASSERT_EQ(prompts->messages.size(), attempt);
             EXPECT_EQ(prompts->messages.back(), QStringLiteral("記録ファイル %1 を作り直せません。"
-                                                               "今までの記録ファイルに続けて記録します。")
+                                                               "今までの記録ファイルに続けて記録します。"
+                                                               "書き込めない間は、手の記録は残りません。")
                                                     .arg(logPath()));
         }
     }
-    ASSERT_TRUE(log.append(record(1)));
+    log.append(record(1));
+    ASSERT_TRUE(log.finish());
     EXPECT_EQ(logBytes(), "old line\r\n" + line(1));
 }
 
@@ -105,17 +142,21 @@ TEST_F(DetailLogFaults, WithNoLogToFallBackOnAFailedRecreateSaysPlayGoesOnUnlogg
     // The log's name is taken by a folder: neither a new log nor the old.
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
     DetailLog log(nullptr);
-    EXPECT_FALSE(log.open());
+    log.open();
+    ASSERT_TRUE(log.finish());
+    EXPECT_FALSE(log.isLogging());
     ASSERT_EQ(prompts->messages.size(), 1);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         prompts->answers = {true};
         log.recreate();
+        ASSERT_TRUE(log.finish());
         EXPECT_FALSE(log.isLogging());
         ASSERT_EQ(prompts->messages.size(), 1 + attempt);
         EXPECT_TRUE(prompts->messages.back().endsWith("を作り直せません。記録せずに続けます。"))
             << prompts->messages.back().toStdString();
     }
-    EXPECT_FALSE(log.append(record(1)));
+    log.append(record(1));
+    ASSERT_TRUE(log.finish());
     EXPECT_EQ(prompts->messages.size(), 3);
 }
 

@@ -4,7 +4,12 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
 
 #include "screens/play/practical.h"
 #include "screens/play/play_screen_test.h"
@@ -23,7 +28,14 @@ protected:
     JitusenTest() : PlayScreenTest("Jitusen") {}
 
     QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
+    // Once the saves queued are done and their outcomes told.
+    void settle() const {
+        if (screen) {
+            ASSERT_TRUE(screen->detailLog().finish());
+        }
+    }
     QByteArray logBytes() const {
+        settle();
         QFile f(logPath());
         if (!f.open(QIODevice::ReadOnly)) return "<missing>";
         return f.readAll();
@@ -398,6 +410,7 @@ TEST_F(JitusenTest, RecreatingTheLogYesAndNo) {
     click("Command3");
     content = logBytes();
     EXPECT_TRUE(content.startsWith(kHeaderLine + "\"26/01/02 03:04:05\",1,\"As3c4d6s7c\"")) << content.toStdString();
+    settle();
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
@@ -426,6 +439,7 @@ TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
     // The log's name is taken by a folder.
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
     ASSERT_NE(open(concat({kJacksHand, kQueensHand})), nullptr);
+    settle();
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].contains("実戦明細.csv"));
     click("Command1");
@@ -434,7 +448,89 @@ TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
     click("Command3");
     EXPECT_EQ(text("Label3"), "2");
     EXPECT_EQ(text("Label26").toInt() + text("Label23").toInt(), 2);
+    settle();
     EXPECT_EQ(prompts->messages.size(), 1);
+}
+
+// A disk that takes its time over each sync of the log: the first sync waits
+// until the test lets it go. A sync asked on the window's thread is noted and
+// let through at once, so that a save on the window's thread shows rather
+// than hangs.
+class HeldSync {
+public:
+    HeldSync() {
+        previous_ = kit::setFileSyncCall([this](int fd) {
+            if (QThread::currentThread() == qApp->thread()) {
+                onWindowThread_ = true;
+                return ::fsync(fd);
+            }
+            std::unique_lock lock(mutex_);
+            ++entered_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            return ::fsync(fd);
+        });
+    }
+    ~HeldSync() {
+        release();
+        kit::setFileSyncCall(previous_);
+    }
+    HeldSync(const HeldSync&) = delete;
+    HeldSync& operator=(const HeldSync&) = delete;
+
+    // Until a sync is held; false when none comes (the cap is only against a hang).
+    bool waitForHeldSync() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_ > 0; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool syncedOnWindowThread() const { return onWindowThread_; }
+
+private:
+    kit::FileSyncCall previous_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+    std::atomic<bool> onWindowThread_{false};
+};
+
+TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand})), nullptr);
+    settle();
+    HeldSync disk;
+    click("Command1");
+    click("Command3");  // its record's sync is held
+    ASSERT_TRUE(disk.waitForHeldSync());
+    EXPECT_FALSE(disk.syncedOnWindowThread());
+    // The window goes on: events are handled, hands are played and their
+    // records queued, 初期化 answered No.
+    bool handled = false;
+    QMetaObject::invokeMethod(screen, [&handled] { handled = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(handled);
+    for (int hand = 2; hand <= 4; ++hand) {
+        click("Command1");
+        click("Command3");
+    }
+    prompts->answers = {false};
+    click("Command2");
+    EXPECT_EQ(text("Label3"), "4");
+    EXPECT_FALSE(disk.syncedOnWindowThread());
+    // Closing waits for the records queued.
+    disk.release();
+    closeScreen();
+    const QList<QByteArray> lines = logBytes().split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith("\"26/01/02 03:04:05\",1,\"Jh3dKs4c8d\""));
+    EXPECT_TRUE(lines[1].startsWith("\"26/01/02 03:04:05\",1,\"2d4h6s7d9h\""));
+    EXPECT_TRUE(lines[2].startsWith("\"26/01/02 03:04:05\",1,\"As3c4d6s7c\""));
+    EXPECT_TRUE(lines[3].startsWith("\"26/01/02 03:04:05\",1,\"Jh3dKs4c8d\""));
+    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 }  // namespace
