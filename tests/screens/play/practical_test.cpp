@@ -460,11 +460,12 @@ class HeldSync {
 public:
     HeldSync() {
         previous_ = kit::setFileSyncCall([this](int fd) {
+            std::unique_lock lock(mutex_);
             if (QThread::currentThread() == qApp->thread()) {
                 onWindowThread_ = true;
+                changed_.notify_all();
                 return ::fsync(fd);
             }
-            std::unique_lock lock(mutex_);
             ++entered_;
             changed_.notify_all();
             changed_.wait(lock, [this] { return released_; });
@@ -478,17 +479,21 @@ public:
     HeldSync(const HeldSync&) = delete;
     HeldSync& operator=(const HeldSync&) = delete;
 
-    // Until a sync is held; false when none comes (the cap is only against a hang).
-    bool waitForHeldSync() {
+    // Until a sync is held, or one was made on the window's thread; false
+    // when none comes (the cap is only against a hang).
+    bool waitForSync() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_ > 0; });
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_ > 0 || onWindowThread_; });
     }
     void release() {
         std::lock_guard lock(mutex_);
         released_ = true;
         changed_.notify_all();
     }
-    bool syncedOnWindowThread() const { return onWindowThread_; }
+    bool syncedOnWindowThread() {
+        std::lock_guard lock(mutex_);
+        return onWindowThread_;
+    }
 
 private:
     kit::FileSyncCall previous_;
@@ -496,7 +501,7 @@ private:
     std::condition_variable changed_;
     int entered_ = 0;
     bool released_ = false;
-    std::atomic<bool> onWindowThread_{false};
+    bool onWindowThread_ = false;
 };
 
 TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
@@ -505,8 +510,8 @@ TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
     HeldSync disk;
     click("Command1");
     click("Command3");  // its record's sync is held
-    ASSERT_TRUE(disk.waitForHeldSync());
-    EXPECT_FALSE(disk.syncedOnWindowThread());
+    ASSERT_TRUE(disk.waitForSync());
+    ASSERT_FALSE(disk.syncedOnWindowThread());
     // The window goes on: events are handled, hands are played and their
     // records queued, 初期化 answered No.
     bool handled = false;
