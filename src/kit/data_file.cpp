@@ -151,6 +151,8 @@ bool DataFileWriter::lock() {
                 unlock();  // no locks on this file system
                 return true;
             }
+            // A name another save is making is taken: never waited for.
+            if (mode_ == Mode::CreateNew) return fail(FileFailure::Exists);
             if (cancelled()) return fail(FileFailure::Cancelled);
             std::this_thread::sleep_for(kLockRetry);
         }

@@ -19,7 +19,8 @@
 // save and removed as it ends; a lock taken on a lock file already removed
 // is let go and taken again on the new one. A save that finds the lock taken
 // waits, looking again every few milliseconds, and fails as Cancelled when
-// its stop flag is set meanwhile.
+// its stop flag is set meanwhile; a new file fails at once as Exists (the
+// name is being taken).
 // Replace refuses a file the user may not write and a link to nothing, as
 // Open, leaving them as they are; a link to a file is written through.
 //

@@ -593,12 +593,19 @@ constexpr int kMaxPdfNames = 10000;
 PdfPageSink::PdfPageSink(ReportDocument& doc, const QString& folder, const QString& baseName, int first, int last)
     : folder_(folder), baseName_(baseName), first_(first), last_(last) {
     if (folder.isEmpty()) return;
-    while (name_ < kMaxPdfNames && QFileInfo::exists(pdfPathOf(folder_, baseName_, first_, last_, name_))) ++name_;
-    // Written whole under a temporary name, then given a name no file has.
+    // Written whole under a temporary name, then given a name no file has
+    // (nor a save under way, another copy's print included).
     file_ = std::make_unique<DataFileWriter>();
-    if (name_ >= kMaxPdfNames ||
-        !file_->open(pdfPathOf(folder_, baseName_, first_, last_, name_), DataFileWriter::Mode::CreateNew))
-        return;
+    bool opened = false;
+    while (!opened && name_ < kMaxPdfNames) {
+        const QString path = pdfPathOf(folder_, baseName_, first_, last_, name_);
+        if (!QFileInfo::exists(path)) {
+            opened = file_->open(path, DataFileWriter::Mode::CreateNew);
+            if (!opened && file_->failure() != FileFailure::Exists) return;
+        }
+        if (!opened) ++name_;
+    }
+    if (!opened) return;
     device_ = std::make_unique<DataFileDevice>(*file_);
     writer_ = std::make_unique<QPdfWriter>(device_.get());
     writer_->setPageLayout(doc.pageLayout());

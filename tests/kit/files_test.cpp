@@ -343,11 +343,23 @@ TEST_F(DataFileTest, SavesOfOneFileFromTwoWritersNeverMix) {
     EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 
-// A save waiting for another save of its file is stopped by its stop flag,
-// whatever the mode, and leaves the other save to finish.
+// A save waiting for another save of its file is stopped by its stop flag
+// and leaves the other save to finish. A new file under a name another save
+// is making finds the name taken at once.
 TEST_F(DataFileTest, ASaveWaitingForTheFileIsStoppedByItsFlag) {
     writeRaw(path(), "old\r\n");
-    for (const Mode mode : {Mode::Replace, Mode::Append, Mode::CreateNew}) {
+    {
+        DataFileWriter making;
+        ASSERT_TRUE(making.open(path("new.pdf"), Mode::CreateNew));
+        DataFileWriter second;
+        EXPECT_FALSE(second.open(path("new.pdf"), Mode::CreateNew));
+        EXPECT_EQ(second.failure(), FileFailure::Exists);
+        ASSERT_TRUE(making.write("pdf"));
+        ASSERT_TRUE(making.commit());
+        EXPECT_EQ(readAll(path("new.pdf")), "pdf");
+        QFile::remove(path("new.pdf"));
+    }
+    for (const Mode mode : {Mode::Replace, Mode::Append}) {
         DataFileWriter holder;
         ASSERT_TRUE(holder.open(path(), Mode::Append));
         ASSERT_TRUE(holder.writeLine("held"));
@@ -365,7 +377,7 @@ TEST_F(DataFileTest, ASaveWaitingForTheFileIsStoppedByItsFlag) {
         EXPECT_EQ(failure, FileFailure::Cancelled) << static_cast<int>(mode);
         ASSERT_TRUE(holder.commit());
     }
-    EXPECT_EQ(readAll(path()), "old\r\nheld\r\nheld\r\nheld\r\n");
+    EXPECT_EQ(readAll(path()), "old\r\nheld\r\nheld\r\n");
     EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 

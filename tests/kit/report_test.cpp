@@ -301,6 +301,20 @@ TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
     EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp", ".printing-*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
+// Another print (this program's or another copy's) making the same file:
+// the next free name, without waiting for it.
+TEST_F(ReportTest, APdfNameBeingMadeByAnotherPrintIsTaken) {
+    kit::ReportDocument doc = openDoc(rows(1, 60));
+    kit::DataFileWriter other;
+    ASSERT_TRUE(other.open(path("t_2-3.pdf"), kit::DataFileWriter::Mode::CreateNew));
+    const QString pdf = kit::writeReportPdf(doc, 2, 3, dir.path(), "t");
+    EXPECT_EQ(QFileInfo(pdf).fileName(), "t_2-3 (2).pdf");
+    EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
+    ASSERT_TRUE(other.write("theirs"));
+    ASSERT_TRUE(other.commit());
+    EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_2-3 (2).pdf", "t_2-3.pdf"}));
+}
+
 TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {
     write(path("data.csv"), rows(1, 60));  // three pages
     kit::ScopedRecordingPrintTarget target;
