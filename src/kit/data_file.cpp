@@ -110,7 +110,7 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     temporary_.clear();
     buffer_.clear();
     oldSize_ = -1;  // nothing to cut back yet
-    lineEnd_.clear();
+    lineEnd_ = {};
     existed_ = created_ = temporaryDone_ = false;
     {
         std::lock_guard lock(callsMutex());
@@ -134,8 +134,8 @@ bool DataFileWriter::lock() {
         std::free(resolved);
     }
     const std::size_t slash = real.rfind('/');
-    const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
-    const std::string lockPath = (slash == std::string::npos ? std::string() : real.substr(0, slash + 1)) + "." + name + ".lock";
+    std::string lockPath = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    lockPath.append(".").append(real, slash == std::string::npos ? 0 : slash + 1).append(".lock");
     for (;;) {
         lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
         if (lockFd_ < 0) return true;  // a folder that takes no new name: the save goes on unguarded
@@ -257,7 +257,7 @@ bool DataFileWriter::writeLine(std::string_view line) {
 
 void DataFileWriter::endLastLine() {
     buffer_.append(lineEnd_);
-    lineEnd_.clear();
+    lineEnd_ = {};
 }
 
 bool DataFileWriter::flushBuffer() {
@@ -329,7 +329,7 @@ bool DataFileWriter::publish(const std::string& name) {
 
 void DataFileWriter::undo() {
     buffer_.clear();
-    lineEnd_.clear();
+    lineEnd_ = {};
     if (active_) {
         active_ = false;
         if (mode_ == Mode::Append) {

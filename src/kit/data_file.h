@@ -112,7 +112,7 @@ private:
     std::string lockPath_;  // the lock file, once its lock is held
     std::string buffer_;
     std::int64_t oldSize_ = -1;  // Append: the size to cut back to
-    std::string lineEnd_;  // Append: ends the file's unended last line
+    std::string_view lineEnd_;  // Append: ends the file's unended last line
     unsigned oldPermissions_ = 0;
     bool existed_ = false, created_ = false, active_ = false, temporaryDone_ = false;
     FileFailure failure_ = FileFailure::None;
