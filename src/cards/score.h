@@ -53,7 +53,6 @@ struct FinalScore {
     HandCategory category = HandCategory::Nothing;
     Money payout;  // 0 for nothing
     std::string_view text() const { return resultText(category); }
-    int paySlot() const { return paySlotOf(category); }
     int countRow() const { return countRowOf(category); }
     CoinSound sound() const { return coinSoundOf(category); }
 };

@@ -123,15 +123,6 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    // 1..52, each equally likely.
-    int card() {
-        for (;;) {
-            const unsigned __int128 m = static_cast<unsigned __int128>(next()) * 52u;
-            // Reject the few low words that would favour some cards
-            // (2^64 mod 52 = 16).
-            if (static_cast<std::uint64_t>(m) >= 16u) return static_cast<int>(m >> 64) + 1;
-        }
-    }
 
 private:
     std::uint64_t state_;
@@ -147,7 +138,8 @@ private:
 // with either half rejected is dropped whole, so the two numbers, and the ten
 // digits, are uniform and independent. The digits choose the cards of a
 // partial shuffle of `deck` (any order of the 52 cards; the shuffle leaves it
-// in another).
+// in another). The store deals the same hands in batches; the tests deal them
+// one at a time with this to check the batches against it.
 TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
 // A fresh deck, cards 1 to 52 in order.
 std::array<std::uint8_t, 52> orderedDeck();

@@ -140,10 +140,6 @@ void CardRow::setCaption(int position, const QString& text) {
     if (QLabel* c = captions_[static_cast<std::size_t>(position - 1)]) c->setText(text);
 }
 
-void CardRow::clearCaptions() {
-    for (int p = 1; p <= 5; ++p) setCaption(p, QString());
-}
-
 int CardRow::holdMask() const {
     int mask = 0;
     for (std::size_t i = 0; i < 5; ++i)

@@ -101,7 +101,6 @@ public:
     void showCard(int position, vp::CardNumber card);
     void showHand(const vp::Hand& hand);
     void setCaption(int position, const QString& text);
-    void clearCaptions();
 
     bool isHeld(int position) const { return held_[static_cast<std::size_t>(position - 1)]; }
     // HoldMask of the held positions: card 1 is 16 down to card 5 is 1.
