@@ -8,6 +8,7 @@
 #include "cards/decode.h"
 #include "cards/score.h"
 #include "sim/evsim_best_table.h"
+#include "sim/evsim_deal_numbers.h"
 #include "strategy/chart_uses.h"
 
 namespace vp {
