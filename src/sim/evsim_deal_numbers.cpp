@@ -85,11 +85,13 @@ VP_WIDE void exchange(__m256i& low, __m256i& high) {
 
 }  // namespace
 
-void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys) {
+void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys, InstructionSet instructions) {
     std::size_t i = 0;
 #ifdef VP_X86_WIDE
-    if (canUse(WideInstructions::Avx2))
+    if (instructions.avx2)
         for (; i + 8 <= n; i += 8) eightDealKeys(packedHands + i, keys + i);
+#else
+    (void)instructions;
 #endif
     for (; i < n; ++i) keys[i] = dealKey(HandStore::dealtOf(packedHands[i]));
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "cards/card.h"
+#include "sim/instruction_set.h"
 
 namespace vp {
 
@@ -88,8 +89,8 @@ inline DealKey dealKey(const Hand& dealt) {
 
 // The keys of n stored hands at once (HandStore's packed hands: the five
 // dealt cards are bits 0..29): keys[i] is dealKey of hand i's dealt cards.
-// Eight hands a step in the processor's wide registers where it has them.
-void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys);
+// Eight hands a step in the wide registers where the instructions allow.
+void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys, InstructionSet instructions);
 
 // A HoldMask over the ascending cards, in dealt order.
 inline int dealtOrderMask(int ascendingMask, const DealKey& key) {

@@ -69,6 +69,7 @@ struct HourAccumulator {
 // What one run shares with its workers.
 struct RunShared {
     const HandStore& store;
+    InstructionSet instructions;
     std::int64_t perHour;
     std::array<std::int64_t, kCategoryCount> netOf;  // a hand's net by category, Money scaled
     std::vector<EvSimHour>& hours;
@@ -129,6 +130,7 @@ template <class Holds>
     const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
     const std::int64_t perHour = run.perHour;
     const std::atomic<bool>* const stop = run.stop;
+    const InstructionSet instructions = run.instructions;
     DealKey keys[kChunk + kLookAhead];
     HourAccumulator acc;
     std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
@@ -138,7 +140,7 @@ template <class Holds>
         const std::int64_t n = std::min(kChunk, end - i);
         const std::int64_t keyed = std::min(kChunk + kLookAhead, end - i);
         if constexpr (Holds::kOnTable) {
-            dealKeys(packedHands + i, static_cast<std::size_t>(keyed), keys);
+            dealKeys(packedHands + i, static_cast<std::size_t>(keyed), keys, instructions);
             if (i == begin)
                 for (std::int64_t j = 0; j < std::min(keyed, kLookAhead); ++j) holds.prefetch(keys[j].index);
         }
@@ -188,7 +190,7 @@ template <class Holds>
 template <class Holds>
 std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
 #if defined(__x86_64__)
-    if (canUse(WideInstructions::BitCounting)) return playBlockCountingBits(run, holds, begin, end);
+    if (run.instructions.bitCounting) return playBlockCountingBits(run, holds, begin, end);
 #endif
     return playBlockWith(run, holds, begin, end);
 }
@@ -232,7 +234,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         else
             chartTable.build(threads, stop);
     }
-    const RunShared run{store, perHour, netOf, hours, codes, control, stop};
+    const RunShared run{store, settings.instructions, perHour, netOf, hours, codes, control, stop};
     const BestOnPalette bestOnPalette{bestTable.lookup()};
     const BestOnSets bestOnSets{bestTable.lookup()};
     const ChartOnTable chart{chartTable.lookup()};

@@ -28,6 +28,7 @@
 #include "cards/stake.h"
 #include "sim/evsim_pays.h"
 #include "sim/evsim_store.h"
+#include "sim/instruction_set.h"
 
 namespace vp {
 
@@ -145,6 +146,8 @@ struct EvSimRunSettings {
     // From this many hands on, a run looks its holds up in a table of every
     // deal (built first, same holds) instead of choosing on each hand.
     std::int64_t dealTableFromHands = 1'000'000;
+    // The processor's wider instructions the run may use.
+    InstructionSet instructions = InstructionSet::detected();
 };
 
 // Shared with a run in progress: a stop request (heard while the table of

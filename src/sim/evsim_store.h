@@ -21,6 +21,7 @@
 
 #include "cards/deal.h"
 #include "cards/random.h"
+#include "sim/instruction_set.h"
 
 namespace vp {
 
@@ -52,20 +53,23 @@ public:
     // a control, a stop request ends the work within a block of hands and
     // leaves the store empty (Stopped).
     Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0,
-                       HandStoreControl* control = nullptr);
+                       HandStoreControl* control = nullptr,
+                       InstructionSet instructions = InstructionSet::detected());
     // Deals `count` hands one after the other from the source: each hand is
     // ten draws of 1..52, and a card drawn twice starts its hand again.
     Outcome makeFrom(std::int64_t count, RandomSource& random);
     // The store of a run of `count` hands, made afresh from a screen's random
     // source: NoMemory unless the store and the two runs' codes (a byte a hand
-    // each) fit in the memory at hand (an unknown figure lets it try). A
-    // source with scripted cards left (tests) gives the hands in turn; any
-    // other draws the seed of a seeded store.
-    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0);
+    // each) fit in the available bytes of memory (availableMemoryBytes() for
+    // the program; 0, unknown, lets it try). A source with scripted cards
+    // left (tests) gives the hands in turn; any other draws the seed of a
+    // seeded store.
+    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads, std::uint64_t availableBytes);
     // The pieces of makeForRun, for a screen that deals on other threads:
-    // whether a store of `count` hands and its runs fit in memory (checked
-    // before any work), and the seed a random source gives a store.
-    static bool fitsForRun(std::int64_t count);
+    // whether a store of `count` hands and its runs fit in the available
+    // memory (checked before any work), and the seed a random source gives a
+    // store.
+    static bool fitsForRun(std::int64_t count, std::uint64_t availableBytes);
     static std::uint64_t seedFrom(RandomSource& random);
 
     std::int64_t size() const { return count_; }
@@ -144,22 +148,12 @@ TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
 // A fresh deck, cards 1 to 52 in order.
 std::array<std::uint8_t, 52> orderedDeck();
 
-// The processor's wider instructions the store and the runs use where it has
-// them: eight at once in 256-bit registers, or counting a word's bits and
-// shifting by a register in one instruction each. Tests turn them off to see
-// that the plain steps give the same hands and codes.
-enum class WideInstructions { Avx2, BitCounting };
-bool canUse(WideInstructions set);
-void allowWideInstructionsForTests(bool allowed);
-
 // Memory for a large array that many threads fill: whole huge pages where the
 // system offers them (fewer page faults and address misses). Null when there
 // is none; freed with std::free.
 void* allocateHugePages(std::size_t bytes);
 
-// Physical memory that can still be had, in bytes (0 when unknown). Tests set
-// a figure of their own; a negative figure restores the system's.
+// Physical memory that can still be had, in bytes (0 when unknown).
 std::uint64_t availableMemoryBytes();
-void setAvailableMemoryForTests(std::int64_t bytes);
 
 }  // namespace vp

@@ -174,9 +174,8 @@ TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
     settings.dealTableFromHands = 0;
     // With the processor's wider instructions and without.
     for (const bool wide : {true, false}) {
-        vp::allowWideInstructionsForTests(wide);
+        settings.instructions = wide ? vp::InstructionSet::detected() : vp::InstructionSet::plain();
         const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
-        vp::allowWideInstructionsForTests(true);
         EXPECT_EQ(a.hours, b.hours) << wide;
         EXPECT_EQ(perHand, onTable) << wide;
     }
@@ -230,9 +229,10 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
     });
     std::vector<vp::DealKey> keys(packed.size());
     // In runs of 13 hands from an odd start: whole steps of eight and the rest.
-    vp::dealKeys(packed.data(), 3, keys.data());
+    const vp::InstructionSet instructions = vp::InstructionSet::detected();
+    vp::dealKeys(packed.data(), 3, keys.data(), instructions);
     for (std::size_t i = 3; i < packed.size(); i += 13)
-        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i);
+        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i, instructions);
     for (std::size_t i = 0; i < hands.size(); ++i) {
         const vp::DealKey one = vp::dealKey(hands[i]);
         const vp::Hand& h = hands[i];
@@ -247,7 +247,7 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
         const std::uint64_t eight[8] = {HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten),
                                         HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten)};
         vp::DealKey wide[8];
-        vp::dealKeys(eight, 8, wide);
+        vp::dealKeys(eight, 8, wide, vp::InstructionSet::detected());
         const vp::DealKey key = vp::dealKey(hand);
         EXPECT_EQ(wide[7].index, key.index);
         EXPECT_EQ(wide[7].order, key.order);

@@ -66,9 +66,7 @@ TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
     const std::int64_t count = 2 * HandStore::kBlockHands + 1000;
     HandStore store, plain;
     ASSERT_EQ(store.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
-    vp::allowWideInstructionsForTests(false);
-    ASSERT_EQ(plain.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
-    vp::allowWideInstructionsForTests(true);
+    ASSERT_EQ(plain.makeSeeded(count, 424242, 2, nullptr, vp::InstructionSet::plain()), HandStore::Outcome::Made);
     for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(plain.packedHand(n), store.packedHand(n)) << "hand " << n;
     for (std::int64_t block = 0; block * HandStore::kBlockHands < count; ++block) {
         vp::BlockStream stream(424242, static_cast<std::uint64_t>(block));
@@ -139,15 +137,14 @@ TEST(EvSimStore, TheMemoryCheckAsksTenBytesAHand) {
     };
     for (const Case& c : {Case{count * 10 - 1, false}, Case{count * 10, true}, Case{count * 10 + 1, true},
                           Case{count * 8, false}}) {
-        vp::setAvailableMemoryForTests(c.available);
         vp::SeededRandom random(5);
         HandStore store;
-        EXPECT_EQ(HandStore::fitsForRun(count), c.made) << c.available;
-        EXPECT_EQ(store.makeForRun(count, random, 2), c.made ? HandStore::Outcome::Made : HandStore::Outcome::NoMemory)
+        const auto available = static_cast<std::uint64_t>(c.available);
+        EXPECT_EQ(HandStore::fitsForRun(count, available), c.made) << c.available;
+        EXPECT_EQ(store.makeForRun(count, random, 2, available), c.made ? HandStore::Outcome::Made : HandStore::Outcome::NoMemory)
             << c.available;
         EXPECT_EQ(store.size(), c.made ? count : 0);
     }
-    vp::setAvailableMemoryForTests(-1);
 }
 
 TEST(EvSimStore, CountsOutsideTheSettingsAreRefused) {

@@ -420,7 +420,7 @@ void Kihonstep055kairyo::CreateHands() {
     chartCodes_ = {};
     store_.clear();
     vp::HandStore::Outcome outcome = vp::HandStore::Outcome::NoMemory;
-    if (vp::HandStore::fitsForRun(count)) {
+    if (vp::HandStore::fitsForRun(count, availableMemory_ ? *availableMemory_ : vp::availableMemoryBytes())) {
         auto* scripted = dynamic_cast<vp::ScriptedRandom*>(random_.get());
         if (scripted && scripted->remaining() > 0) {
             outcome = store_.makeFrom(count, *scripted);  // tests' own hands, a few

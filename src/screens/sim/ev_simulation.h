@@ -134,6 +134,9 @@ public:
     bool strategyTableShown() const { return strategyTableShown_; }
     // Threads a run uses (0: every hardware thread).
     void setRunThreads(unsigned threads) { runThreads_ = threads; }
+    // The memory a store and its runs may take, in bytes (0: unknown, try),
+    // in place of the system's figure; none goes back to the system's.
+    void setAvailableMemory(std::optional<std::uint64_t> bytes) { availableMemory_ = bytes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -181,6 +184,7 @@ private:
     bool labelsBuilt_ = false;
     bool listTakesClicks_ = false;
     unsigned runThreads_ = 0;
+    std::optional<std::uint64_t> availableMemory_;
     std::atomic<bool>* stopRequest_ = nullptr;  // the run in progress
 
     QComboBox *denomination_ = nullptr, *coins_ = nullptr, *hours_ = nullptr, *perHour_ = nullptr;

@@ -60,7 +60,6 @@ protected:
     void TearDown() override {
         kit::Registry::instance().unload("KaH2");
         PlayScreenTest::TearDown();
-        vp::setAvailableMemoryForTests(-1);
     }
 
     Kihonstep055kairyo* openSeeded(std::uint64_t seed = 17) {
@@ -309,14 +308,14 @@ TEST_F(EvSimScreenTest, ListsAfterSeparateRunsCanBeScrolledAndTheirRowsPickNothi
 
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
     ASSERT_NE(openSeeded(), nullptr);
-    vp::setAvailableMemoryForTests(5000);  // less than 1000 hands need
+    screen->setAvailableMemory(5000);  // less than 1000 hands need
     click("Command1");
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].contains("メモリが足りません")) << prompts->messages[0].toStdString();
     EXPECT_TRUE(enabled("Command1"));
     EXPECT_FALSE(enabled("Command4"));
     EXPECT_TRUE(screen->store().empty());
-    vp::setAvailableMemoryForTests(-1);
+    screen->setAvailableMemory(std::nullopt);
     click("Command1");
     EXPECT_EQ(screen->store().size(), 1000);
     EXPECT_FALSE(enabled("Command1"));
@@ -747,8 +746,8 @@ TEST_F(EvSimScreenTest, ClosingWhileTheStoreIsMadeOrATableIsBuiltStopsTheWork) {
     };
     for (const Case& c : {Case{"screen", ""}, Case{"menu", ""}, Case{"screen", "Command4"}, Case{"menu", "Command2"}}) {
         SCOPED_TRACE(std::string(c.how) + " " + c.button);
-        vp::setAvailableMemoryForTests(std::int64_t{4} << 30);  // room for 200,000,000 hands
         ASSERT_NE(openSeeded(), nullptr);
+        screen->setAvailableMemory(std::uint64_t{4} << 30);  // room for 200,000,000 hands
         const bool storeOnly = std::string(c.button).empty();
         select("Combo3", storeOnly ? "2000H" : "100H");
         select("Combo4", storeOnly ? "100000" : "10000");
@@ -776,7 +775,7 @@ TEST_F(EvSimScreenTest, TheSameSeedGivesTheSameStoreOnAnyThreadsInTheBackgroundO
     // background equals the one dealt here at once from the same seed.
     vp::HandStore direct;
     kit::SeededRandom random(23);
-    ASSERT_EQ(direct.makeForRun(300'000, random, 1), vp::HandStore::Outcome::Made);
+    ASSERT_EQ(direct.makeForRun(300'000, random, 1, vp::availableMemoryBytes()), vp::HandStore::Outcome::Made);
     for (unsigned threads : {1u, 3u, 8u}) {
         ASSERT_NE(openSeeded(23), nullptr);
         select("Combo3", "30H");
