@@ -78,6 +78,33 @@ TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
     }
 }
 
+// The hands a seed gives stay these, card for card and bit for bit: the first
+// hands of the first block and the first hand of the second, each with its
+// five dealt cards and its replacement cards in draw order.
+TEST(EvSimStore, ASeedGivesLiterallyTheseFirstHands) {
+    struct Golden {
+        std::int64_t hand;
+        std::uint64_t packed;
+        TenCards cards;
+    };
+    const Golden golden[] = {
+        {1, 0x0633c4b38d423b68ull, {40, 45, 35, 16, 13, 14, 11, 49, 51, 24}},
+        {2, 0x061c36f4169b3d0eull, {14, 52, 51, 38, 22, 16, 47, 13, 28, 24}},
+        {3, 0x050e348b18ae67b4ull, {52, 30, 38, 43, 24, 44, 8, 13, 14, 20}},
+        {4, 0x05ec16e35f8d5120ull, {32, 4, 21, 35, 31, 13, 46, 5, 44, 23}},
+        {HandStore::kBlockHands + 1, 0x0ad831b0853af1dcull, {28, 7, 47, 14, 5, 2, 27, 12, 24, 43}},
+    };
+    for (const vp::InstructionSet instructions : {vp::InstructionSet::detected(), vp::InstructionSet::plain()}) {
+        HandStore store;
+        ASSERT_EQ(store.makeSeeded(HandStore::kBlockHands + 2, 20261217, 2, nullptr, instructions),
+                  HandStore::Outcome::Made);
+        for (const Golden& g : golden) {
+            EXPECT_EQ(store.packedHand(g.hand), g.packed) << "hand " << g.hand << " wide " << instructions.avx2;
+            EXPECT_EQ(store.hand(g.hand), g.cards) << "hand " << g.hand << " wide " << instructions.avx2;
+        }
+    }
+}
+
 // Chi-square of observed counts against equal expected counts.
 double chiSquare(const std::vector<std::int64_t>& observed) {
     std::int64_t total = 0;
