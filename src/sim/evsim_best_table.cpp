@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "cards/decode.h"
 #include "ev/engine.h"
@@ -17,14 +16,12 @@
 namespace vp {
 namespace {
 
-unsigned threadCount(unsigned threads) { return threads ? threads : std::max(1u, std::thread::hardware_concurrency()); }
-
 bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // Runs work(top) for every highest card 4..51 of a deal (the largest, with
 // the most deals, first) over the threads; false when stopped.
 template <class Work>
-bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, Work work) {
+bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start, Work work) {
     std::atomic<int> taken{0};
     std::atomic<bool> stopped{false};
     auto run = [&] {
@@ -36,10 +33,7 @@ bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, Work work) 
             work(top);
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threadCount(threads); ++t) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
+    runOnThreads(threadsOrAll(threads), run, start);
     return !stopped && !stopAsked(stop);
 }
 
@@ -138,15 +132,20 @@ private:
     std::vector<std::uint32_t> sets_;
 };
 
+// Runs work(begin, end) on each of threadsOrAll(threads) equal shares of
+// 0..n, the shares taken in turn by the threads.
 template <class Work>
-void parallelChunks(unsigned threads, std::size_t n, Work work) {
-    const unsigned count = threadCount(threads);
-    std::vector<std::thread> pool;
+void parallelChunks(unsigned threads, std::size_t n, const ThreadStarter& start, Work work) {
+    const unsigned count = threadsOrAll(threads);
     const std::size_t step = (n + count - 1) / count;
-    for (unsigned t = 1; t < count; ++t)
-        pool.emplace_back([&, t] { work(std::min(n, t * step), std::min(n, (t + 1) * step)); });
-    work(0, std::min(n, step));
-    for (auto& t : pool) t.join();
+    std::atomic<unsigned> next{0};
+    runOnThreads(
+        count,
+        [&] {
+            for (unsigned t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+                work(std::min(n, t * step), std::min(n, (t + 1) * step));
+        },
+        start);
 }
 
 // Deals that differ only in the names of their suits share their holds,
@@ -176,10 +175,11 @@ private:
 };
 
 template <class Own, class Copy>
-bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, Own own, Copy copy) {
+bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start, Own own,
+                               Copy copy) {
     constexpr std::uint32_t kOwn = 0xFFFFFFFFu;
     DealWords shared;  // the shared deal's number | order << 22, or kOwn
-    const bool owned = forEachTopCard(threads, stop, [&](int top) {
+    const bool owned = forEachTopCard(threads, stop, start, [&](int top) {
         forEachDealUnder(top, [&](const int* card) {
             const SuitFreeDeal deal(card);
             const std::uint32_t index = indexOfAscending(card);
@@ -192,7 +192,7 @@ bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, 
         });
     });
     if (!owned) return false;
-    parallelChunks(threads, kDealCount, [&](std::size_t begin, std::size_t end) {
+    parallelChunks(threads, kDealCount, start, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if ((i & 0xFFFF) == 0 && stopAsked(stop)) return;
             if (shared[i] != kOwn) copy(static_cast<std::uint32_t>(i), shared[i] & 0x3FFFFFu, shared[i] >> 22);
@@ -213,7 +213,8 @@ bool DealBytes::allocate() {
 
 void DealBytes::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
-bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop) {
+bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop,
+                          const ThreadStarter& start) {
     built_ = false;
     entry_.reset();
     palette_.clear();
@@ -223,7 +224,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     // The deals that are their own suit-renamed deal are valued in full;
     // every other takes the holds of its suit-renamed deal.
     const bool renamed = forEachDealBySuitFreeDeal(
-        threads, stop, [&](const int* card, std::uint32_t index) { tied[index] = tiedBestHolds(card, pays); },
+        threads, stop, start, [&](const int* card, std::uint32_t index) { tied[index] = tiedBestHolds(card, pays); },
         [&](std::uint32_t index, std::uint32_t shared, std::uint32_t order) {
             std::uint32_t to = 0;
             for (std::uint32_t from = tied[shared]; from; from &= from - 1)
@@ -239,9 +240,9 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     // every usual pay table).
     // The sets are found by each thread in its share of the deals, then
     // put together.
-    std::vector<SetPalette> found(threadCount(threads));
+    std::vector<SetPalette> found(threadsOrAll(threads));
     std::atomic<unsigned> nextShare{0};
-    parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+    parallelChunks(threads, kDeals, start, [&](std::size_t begin, std::size_t end) {
         SetPalette& mine = found[nextShare.fetch_add(1)];
         for (std::size_t i = begin; i < end && mine.size() <= 256; ++i) mine.add(tied[i]);
     });
@@ -251,7 +252,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     if (palette.size() <= 256) {
         palette.sort();
         if (!entry_.allocate()) throw std::bad_alloc();
-        parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+        parallelChunks(threads, kDeals, start, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
         });
         palette_ = palette.sets();
@@ -285,7 +286,7 @@ int ChartHoldTable::chartHold(const Hand& dealt) {
     return chooseStrategyHoldEvSim(dealt, sortHandRanks(dealt), 0).holdMask;
 }
 
-bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
+bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start) {
     // By the pattern of equal neighbours among five sorted ranks (bit k: rank
     // k equals rank k + 1), the other orders of the sorted cards that only
     // swap equal ranks: the sorted hands of the same cards dealt in another
@@ -309,7 +310,7 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
     // The chart's holds on deals that differ only in the names of their suits
     // are the same cards: each suit-renamed deal is asked, the others copy it.
     const bool done = forEachDealBySuitFreeDeal(
-        threads, stop,
+        threads, stop, start,
         [&](const int* card, std::uint32_t index) {
             const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
             const SortedHand sorted = sortHandRanks(hand);

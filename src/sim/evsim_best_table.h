@@ -24,6 +24,7 @@
 #include "cards/card.h"
 #include "sim/evsim_deal_numbers.h"
 #include "sim/evsim_pays.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
 
@@ -50,9 +51,11 @@ class BestHoldTable {
 public:
     static constexpr std::size_t kDeals = kDealCount;
 
-    // Values every deal under the pays, over `threads` threads (0: all).
+    // Values every deal under the pays, over `threads` threads (0: all; fewer
+    // when the system will not start them all, `start` starting them).
     // False, and no table, when `stop` was set before the work was done.
-    bool build(const EvSimPays& pays, unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
+    bool build(const EvSimPays& pays, unsigned threads = 0, const std::atomic<bool>* stop = nullptr,
+               const ThreadStarter& start = {});
     bool built() const { return built_; }
     const EvSimPays& pays() const { return pays_; }
 
@@ -95,8 +98,9 @@ public:
     // An entry with this bit sends its deal back to the chart.
     static constexpr std::uint8_t kAskTheChart = 0x80;
 
-    // False, and no table, when `stop` was set before the work was done.
-    bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
+    // Threads as for the best-hold table. False, and no table, when `stop`
+    // was set before the work was done.
+    bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr, const ThreadStarter& start = {});
     bool built() const { return !entry_.empty(); }
 
     struct Lookup {

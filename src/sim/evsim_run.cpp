@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "cards/decode.h"
 #include "cards/score.h"
@@ -224,15 +223,16 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         netOf[static_cast<std::size_t>(c)] =
             (payoutFor(static_cast<HandCategory>(c), settings.stake) - settings.stake.amount()).scaled;
 
-    unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = threadsOrAll(settings.threads);
     const std::atomic<bool>* stop = control ? &control->stop : nullptr;
+    const ThreadStarter start = control ? control->startThread : ThreadStarter{};
     BestHoldTable bestTable;
     ChartHoldTable chartTable;
     if (limit > 0 && limit >= settings.dealTableFromHands) {
         if (settings.mode == EvSimMode::BestEv)
-            bestTable.build(settings.pays, threads, stop);
+            bestTable.build(settings.pays, threads, stop, start);
         else
-            chartTable.build(threads, stop);
+            chartTable.build(threads, stop, start);
     }
     const RunShared run{store, settings.instructions, perHour, netOf, hours, codes, control, stop};
     const BestOnPalette bestOnPalette{bestTable.lookup()};
@@ -255,10 +255,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         }
     };
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    runOnThreads(threads, work, start);
 
     // The hands played in order from the first: up to the first block that
     // did not finish.

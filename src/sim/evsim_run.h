@@ -29,6 +29,7 @@
 #include "sim/evsim_pays.h"
 #include "sim/evsim_store.h"
 #include "sim/instruction_set.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
 
@@ -158,6 +159,10 @@ struct EvSimRunControl {
     std::atomic<std::int64_t> handsFinished{0};
     // Tests: stop as a closed screen would be found right after this hand.
     std::int64_t stopAfterHand = -1;
+    // How the run's worker threads, and its table's, are started (empty: as
+    // usual; tests: one that refuses). A thread that will not start leaves
+    // its share to the others.
+    ThreadStarter startThread;
 };
 
 struct EvSimRunResult {

@@ -13,8 +13,6 @@
 #include <string>
 #include <atomic>
 #include <new>
-#include <thread>
-#include <vector>
 
 namespace vp {
 
@@ -196,12 +194,8 @@ HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed,
             if (control) control->handsMade.fetch_add(end - begin, std::memory_order_relaxed);
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::int64_t>(threads, blocks));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    threads = static_cast<unsigned>(std::min<std::int64_t>(threadsOrAll(threads), blocks));
+    runOnThreads(threads, work, control ? control->startThread : ThreadStarter{});
     if (stopped) {
         clear();
         return Outcome::Stopped;

@@ -22,6 +22,7 @@
 #include "cards/deal.h"
 #include "cards/random.h"
 #include "sim/instruction_set.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
 
@@ -30,6 +31,9 @@ namespace vp {
 struct HandStoreControl {
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> handsMade{0};
+    // How the worker threads are started (empty: as usual; tests: one that
+    // refuses).
+    ThreadStarter startThread;
 };
 
 class HandStore {
@@ -49,9 +53,10 @@ public:
     enum class Outcome { Made, BadCount, NoMemory, Stopped };
 
     // Deals `count` hands from the seed, spread over `threads` threads (0: one
-    // per hardware thread). The cards are the same for any thread count. With
-    // a control, a stop request ends the work within a block of hands and
-    // leaves the store empty (Stopped).
+    // per hardware thread; fewer when the system will not start them all).
+    // The cards are the same for any thread count. With a control, a stop
+    // request ends the work within a block of hands and leaves the store
+    // empty (Stopped).
     Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0,
                        HandStoreControl* control = nullptr,
                        InstructionSet instructions = InstructionSet::detected());

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "cards/score.h"
+#include "refusing_threads.h"
 #include "sim/evsim_best_table.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_table.h"
@@ -131,6 +133,45 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
     const auto result = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 4), codes, &control);
     EXPECT_EQ(result.handsPlayed, 0);
     EXPECT_TRUE(result.hours.empty());
+}
+
+// A system that will not start some of the threads, in any step: the table's
+// building or the run itself. The threads that did start, and the calling
+// one, do all the work: the same hours and codes as a usual run.
+TEST(EvSimRun, ThreadsTheSystemRefusesLeaveTheirShareToTheOthers) {
+    static const HandStore store = [] {
+        HandStore s;
+        s.makeSeeded(4 * HandStore::kBlockHands + 5, 808, 4);  // five blocks of whole hours
+        return s;
+    }();
+    struct Case {
+        EvSimMode mode;
+        bool onTable;
+        int first, last;  // the starts refused; three a step with four threads
+    };
+    const Case cases[] = {
+        {EvSimMode::Chart, false, 1, 1000}, {EvSimMode::Chart, false, 2, 2},   //
+        {EvSimMode::Chart, true, 1, 1000},  {EvSimMode::Chart, true, 2, 2},    //
+        {EvSimMode::Chart, true, 5, 5},     {EvSimMode::Chart, true, 7, 1000}, //
+        {EvSimMode::BestEv, true, 4, 9},    {EvSimMode::BestEv, true, 13, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode == EvSimMode::Chart ? "chart" : "best") << (c.onTable ? " table" : "")
+                                        << " refused " << c.first << ".." << c.last);
+        auto settings = settingsFor(c.mode, 4);
+        settings.dealTableFromHands = c.onTable ? 0 : 1'000'000'000;
+        EvSimCodes usualCodes, codes;
+        const auto usual = vp::playEvSimRun(store, settings, usualCodes);
+        vp::EvSimRunControl control;
+        const auto starts = std::make_shared<std::atomic<int>>(0);
+        control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
+        const auto refused = vp::playEvSimRun(store, settings, codes, &control);
+        EXPECT_GE(starts->load(), c.first);  // a start was refused
+        EXPECT_FALSE(refused.stopped);
+        EXPECT_EQ(refused.handsPlayed, store.size());
+        EXPECT_EQ(refused.hours, usual.hours);
+        EXPECT_TRUE(codes == usualCodes);
+    }
 }
 
 TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hand_text.h"
+#include "refusing_threads.h"
 #include "cards/random.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"
@@ -102,6 +103,29 @@ TEST(EvSimStore, ASeedGivesLiterallyTheseFirstHands) {
             EXPECT_EQ(store.packedHand(g.hand), g.packed) << "hand " << g.hand << " wide " << instructions.avx2;
             EXPECT_EQ(store.hand(g.hand), g.cards) << "hand " << g.hand << " wide " << instructions.avx2;
         }
+    }
+}
+
+// A system that will not start some of the threads: the threads that did
+// start, and the calling one, deal every hand, the same hands as ever.
+TEST(EvSimStore, ThreadsTheSystemRefusesLeaveTheirBlocksToTheOthers) {
+    const std::int64_t count = 5 * HandStore::kBlockHands + 77;
+    HandStore usual;
+    ASSERT_EQ(usual.makeSeeded(count, 31337, 1), HandStore::Outcome::Made);
+    struct Case {
+        int first, last;  // the starts refused
+    };
+    for (const Case& c : {Case{1, 1000}, Case{2, 2}, Case{3, 1000}, Case{4, 4}}) {
+        SCOPED_TRACE(testing::Message() << "refused " << c.first << ".." << c.last);
+        const auto starts = std::make_shared<std::atomic<int>>(0);
+        vp::HandStoreControl control;
+        control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
+        HandStore store;
+        ASSERT_EQ(store.makeSeeded(count, 31337, 5, &control), HandStore::Outcome::Made);
+        EXPECT_GE(starts->load(), c.first);  // a start was refused
+        EXPECT_EQ(control.handsMade.load(), count);
+        ASSERT_EQ(store.size(), count);
+        for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(store.packedHand(n), usual.packedHand(n)) << "hand " << n;
     }
 }
 
