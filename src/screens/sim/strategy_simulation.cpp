@@ -221,7 +221,7 @@ void SimScreen::buildSettings(int left, int top) {
     keep_->setChecked(true);
     keep_->setEnabled(false);
     keep_->hide();
-    for (QCheckBox* c : {tax_, chart_, mute_}) c->setStyleSheet(kWhite);
+    for (QCheckBox* c : {tax_, chart_, mute_}) setCheckCaptionColour(c, Qt::white);
     connect(tax_, &QCheckBox::clicked, this, [this] { applyStake(); });
     connect(chart_, &QCheckBox::toggled, this, [this](bool on) { machine_.setHoldByChart(on); });
 

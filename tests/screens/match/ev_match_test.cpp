@@ -54,6 +54,11 @@ TEST_F(KyousoukitaitiTest, LoadsWithSoundsOnAndNoVerdict) {
     EXPECT_LT(w("Image1_1")->mapTo(screen, QPoint()).y(), w("Label15_12")->mapTo(screen, QPoint()).y());
 }
 
+TEST_F(KyousoukitaitiTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(KyousoukitaitiTest, TheSameHoldGetsTheCircle) {
     ASSERT_NE(open(kJacks), nullptr);
     click("Command1");

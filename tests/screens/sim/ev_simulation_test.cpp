@@ -152,6 +152,11 @@ TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
     EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
 }
 
+TEST_F(EvSimScreenTest, TheTaxBoxLooksEnabled) {
+    ASSERT_NE(openSeeded(), nullptr);
+    playtest::expectCheckBoxLooksEnabled(w<QCheckBox>("Check1"));
+}
+
 TEST_F(EvSimScreenTest, PayTableFollowsStakeCoinsAndTaxBox) {
     ASSERT_NE(openSeeded(), nullptr);
     select("Combo2", "×５");

@@ -106,6 +106,11 @@ TEST_F(StrategySimTest, StrategyScreenAfterLoad) {
     EXPECT_FALSE(w<QWidget>("Command1")->isVisible());
 }
 
+TEST_F(StrategySimTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    open();
+    for (const char* name : {"Check1", "Check3", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(LimitSimTest, LimitScreenAfterLoad) {
     open();
     EXPECT_EQ(screen->windowTitle(), "上限・下限設定シュミレーション");
