@@ -202,6 +202,8 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("MG3"));
     listView_->setModel(list_);
+    // A list filled anew shows its first row, wherever the last one was scrolled.
+    connect(list_, &QAbstractItemModel::modelReset, listView_, &QAbstractItemView::scrollToTop);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -312,6 +312,23 @@ TEST_F(EvSimScreenTest, ListsAfterSeparateRunsCanBeScrolledAndTheirRowsPickNothi
     EXPECT_TRUE(enabled("Command11"));
 }
 
+TEST_F(EvSimScreenTest, EveryListFilledAnewStartsAtItsFirstRow) {
+    ASSERT_TRUE(listDifferingJacks("1H", "50"));
+    auto* view = w<QTableView>("MG3");
+    // Each list after the one before was scrolled to its end.
+    for (const char* list : {"Command5", "Command10", "Command9", "Command10", "Command5"}) {
+        SCOPED_TRACE(list);
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        ASSERT_GT(view->rowAt(0), 0);
+        click(list);
+        ASSERT_EQ(screen->handList().handRows(), 50);
+        EXPECT_EQ(view->rowAt(0), 0);
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
     ASSERT_NE(openSeeded(), nullptr);
     vp::setAvailableMemoryForTests(5000);  // less than 1000 hands need
