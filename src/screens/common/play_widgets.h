@@ -69,6 +69,11 @@ private:
 // The "効果音なし" box, objectName "Check4", unticked.
 QCheckBox* makeMuteBox(QWidget* parent);
 
+// A check box whose caption is drawn in `caption` (in `disabledCaption`
+// while the box is disabled, when given); the box and its tick keep the
+// style's own look, so a box that works looks enabled, ticked or not.
+void setCheckCaptionColour(QCheckBox* box, const QColor& caption, const QColor& disabledCaption = QColor());
+
 // ---------------------------------------------------------------- cards
 
 using kit::ClickPicture;

@@ -170,7 +170,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     tax_ = new QCheckBox(QStringLiteral("３０％税金含み計算を使う"), this);
     tax_->setObjectName(QStringLiteral("Check1"));
     // Greyed like every other control while a run locks it.
-    tax_->setStyleSheet(QStringLiteral("QCheckBox { color: white; } QCheckBox:disabled { color: #9fbf9f; }"));
+    setCheckCaptionColour(tax_, Qt::white, QColor(0x9f, 0xbf, 0x9f));
     kit::placeTwips(tax_, 2850, 330, 2460, 300);
     create_ = makeButton(QStringLiteral("Command1"), QStringLiteral("カードを作成"), 2835, 1260, 1695, 510);
     handsPlayed_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("0"), 930, 1500, 1575, 300,
@@ -202,6 +202,8 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("MG3"));
     listView_->setModel(list_);
+    // A list filled anew shows its first row, wherever the last one was scrolled.
+    connect(list_, &QAbstractItemModel::modelReset, listView_, &QAbstractItemView::scrollToTop);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);

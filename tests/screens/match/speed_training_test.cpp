@@ -73,6 +73,11 @@ TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
     EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Idle);
 }
 
+TEST_F(KyousouautoTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(KyousouautoTest, ThePaceTableAsWritten) {
     ASSERT_NE(open({}), nullptr);
     const struct {

@@ -29,6 +29,7 @@
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"
 #include "sim/results_table.h"
+#include "support/drawn_cells.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -318,6 +319,21 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
         EXPECT_EQ(last->text(), QString::fromUtf8(shown)) << typed;
     }
     EXPECT_TRUE(pdfs().isEmpty());
+}
+
+TEST_F(PrintScreensTest, PageBoxesShowTheLargestPageWhole) {
+    const testing_support::ProgramFont font;  // before the screen is made
+    const QString name = QString::fromUtf8(screenCases().front().screen);
+    close(name);
+    PrintScreen* s = open(name);
+    ASSERT_NE(s, nullptr);
+    for (const char* box : {"Text1", "Text2"}) {
+        auto* edit = s->findChild<QLineEdit*>(box);
+        edit->setText(QStringLiteral("1000000"));
+        emit edit->editingFinished();
+        testing_support::expectBoxDrawsWhole(*edit);
+    }
+    close(name);
 }
 
 TEST_F(PrintScreensTest, MissingFilesAndFolderAreToldAndNothingPrints) {

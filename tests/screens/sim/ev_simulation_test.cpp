@@ -23,6 +23,7 @@
 
 #include "kit/assets.h"
 #include "kit/data_file.h"
+#include "kit/grid_view.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -34,6 +35,7 @@
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/ev_simulation.h"
 #include "sim/evsim_table.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -149,6 +151,61 @@ TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
         EXPECT_FALSE(enabled(b)) << b;
     EXPECT_FALSE(w<QWidget>("MG")->isVisible());
     EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
+}
+
+TEST_F(EvSimScreenTest, TheTaxBoxLooksEnabled) {
+    ASSERT_NE(openSeeded(), nullptr);
+    playtest::expectCheckBoxLooksEnabled(w<QCheckBox>("Check1"));
+}
+
+TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
+    const testing_support::ProgramFont font;
+    ASSERT_NE(openSeeded(), nullptr);
+    // 2000H of 100000 hands at $5 x 5, the hands made about as often as
+    // best play makes them.
+    const std::int64_t hands = 200000000;
+    vp::EvSimHour run;
+    run.handCount = hands;
+    run.counts = {5200, 23000, 472307, 2302440, 2202860, 2245780, 14889720, 25855780, 42917000, 0};
+    std::int64_t made = 0;
+    for (std::size_t k = 0; k < 9; ++k) made += run.counts[k];
+    run.counts[9] = hands - made;
+    run.net = -vp::Money::units(117654321) - *vp::Money::parse("0.75");
+    run.highestNet = 1234567;
+    run.lowestNet = -117999999;
+    vp::EvSimTableSettings settings;
+    settings.stake = vp::stakeFromTexts("＄５", "×５");
+    settings.denominationText = "＄５";
+    settings.coinsText = "×５";
+    auto* view = w<kit::GridView>("MG");
+    vp::buildEvSimResultsTable(view->grid(), {run}, settings);
+    view->grid().setVisible(true);
+    view->refresh();
+    view->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    ASSERT_EQ(view->grid().textMatrix(vp::sim::moneyRowOf(1), 7), "295,191,875");  // four of a kind
+
+    const auto drawn = testing_support::drawnCells(*view);
+    int cells = 0;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        for (int col = 0; col < view->model()->columnCount(); ++col) {
+            const QString whole = view->model()->index(r, col).data().toString();
+            if (whole.isEmpty()) continue;
+            ++cells;
+            ASSERT_TRUE(drawn.count({r, col})) << whole.toStdString();
+            EXPECT_EQ(drawn.at({r, col}), whole) << "row " << r << ", column " << col;
+        }
+    }
+    EXPECT_GE(cells, 50);
+}
+
+TEST_F(EvSimScreenTest, PayBoxesShowTheLargestPayWhole) {
+    const testing_support::ProgramFont font;
+    ASSERT_NE(openSeeded(), nullptr);
+    for (int box = 0; box < 10; ++box) {
+        typePay(box, "1000000");
+        testing_support::expectBoxDrawsWhole(*w<QLineEdit>(QStringLiteral("Text2_%1").arg(box)));
+    }
 }
 
 TEST_F(EvSimScreenTest, PayTableFollowsStakeCoinsAndTaxBox) {
@@ -304,6 +361,23 @@ TEST_F(EvSimScreenTest, ListsAfterSeparateRunsCanBeScrolledAndTheirRowsPickNothi
     EXPECT_TRUE(screen->listTakesClicks());
     clickListRow(2);
     EXPECT_TRUE(enabled("Command11"));
+}
+
+TEST_F(EvSimScreenTest, EveryListFilledAnewStartsAtItsFirstRow) {
+    ASSERT_TRUE(listDifferingJacks("1H", "50"));
+    auto* view = w<QTableView>("MG3");
+    // Each list after the one before was scrolled to its end.
+    for (const char* list : {"Command5", "Command10", "Command9", "Command10", "Command5"}) {
+        SCOPED_TRACE(list);
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        ASSERT_GT(view->rowAt(0), 0);
+        click(list);
+        ASSERT_EQ(screen->handList().handRows(), 50);
+        EXPECT_EQ(view->rowAt(0), 0);
+        EXPECT_EQ(bar->value(), 0);
+    }
 }
 
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
