@@ -17,7 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/data_file.h"
-#include "kit/report.h"
+#include "kit/print_sinks.h"
+#include "kit/report_control.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -263,10 +264,12 @@ TEST_F(ReportTest, TheFileIsReadAsItStoodWhenOpened) {
 }
 
 TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
-    kit::ReportDocument doc = openDoc(rows(1, 60));
     write(path("t_2-3.pdf"), "keep");
-    const QString pdf = kit::writeReportPdf(doc, 2, 3, dir.path(), "t");
-    ASSERT_FALSE(pdf.isEmpty());
+    auto c = control(rows(1, 60));
+    kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
+    const kit::PrintResult r = printAndWait(*c, 2, 3);
+    ASSERT_TRUE(r.printed) << r.message.toStdString();
+    const QString pdf = r.pdfPath;
     EXPECT_EQ(QFileInfo(pdf).fileName(), "t_2-3 (2).pdf");
     QFile kept(path("t_2-3.pdf"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
