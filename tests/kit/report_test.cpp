@@ -64,6 +64,12 @@ kit::PrintResult printAndWait(kit::ReportControl& control, int first, int last) 
     return got.value_or(kit::PrintResult{});
 }
 
+// Runs its step when it goes.
+struct AtEnd {
+    std::function<void()> step;
+    ~AtEnd() { step(); }
+};
+
 // Calls then when target receives an event of the given type.
 class EventSpy : public QObject {
 public:
@@ -415,11 +421,17 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
         letGo = true;
         letGo.notify_all();
     };
+    // However the test ends, a held sync goes on and the disk is the real one again.
+    const AtEnd restore{[&] {
+        goOn();
+        kit::setFileSyncCall(previous);
+    }};
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed while syncing" : "cancelled while syncing");
         QFile::remove(path("t_1-3.pdf"));
         letGo = false;
         auto c = control(rows(1, 25 * 3));
+        const AtEnd letGoFirst{goOn};  // before c goes, however the step ends
         std::optional<kit::PrintResult> got;
         QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
         ASSERT_TRUE(c->printOut(QString(), 1, 3));
@@ -451,7 +463,6 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
         EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_1-3.pdf"}));
         EXPECT_EQ(testing_support::pdfPageCount(path("t_1-3.pdf")), 3);
     }
-    kit::setFileSyncCall(previous);
 }
 
 TEST_F(ReportTest, ACancelledPrintOnAPrinterPrintsNothing) {
