@@ -231,12 +231,13 @@ std::uint64_t HandStore::seedFrom(RandomSource& random) {
            static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF));
 }
 
-HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads) {
+HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads,
+                                         HandStoreControl* control) {
     clear();
     if (!fitsForRun(count)) return Outcome::NoMemory;
     if (auto* scripted = dynamic_cast<ScriptedRandom*>(&random); scripted && scripted->remaining() > 0)
         return makeFrom(count, *scripted);
-    return makeSeeded(count, seedFrom(random), threads);
+    return makeSeeded(count, seedFrom(random), threads, control);
 }
 
 std::uint64_t availableMemoryBytes() {

@@ -60,11 +60,13 @@ public:
     // source: NoMemory unless the store and the two runs' codes (a byte a hand
     // each) fit in the memory at hand (an unknown figure lets it try). A
     // source with scripted cards left (tests) gives the hands in turn; any
-    // other draws the seed of a seeded store.
-    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0);
-    // The pieces of makeForRun, for a screen that deals on other threads:
-    // whether a store of `count` hands and its runs fit in memory (checked
-    // before any work), and the seed a random source gives a store.
+    // other draws the seed of a seeded store, made under the control as by
+    // makeSeeded.
+    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0,
+                       HandStoreControl* control = nullptr);
+    // The pieces of makeForRun: whether a store of `count` hands and its runs
+    // fit in memory (checked before any work), and the seed a random source
+    // gives a store.
     static bool fitsForRun(std::int64_t count);
     static std::uint64_t seedFrom(RandomSource& random);
 
