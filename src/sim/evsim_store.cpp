@@ -221,12 +221,12 @@ std::uint64_t HandStore::seedFrom(RandomSource& random) {
 }
 
 HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads,
-                                         std::uint64_t availableBytes) {
+                                         std::uint64_t availableBytes, HandStoreControl* control) {
     clear();
     if (!fitsForRun(count, availableBytes)) return Outcome::NoMemory;
     if (auto* scripted = dynamic_cast<ScriptedRandom*>(&random); scripted && scripted->remaining() > 0)
         return makeFrom(count, *scripted);
-    return makeSeeded(count, seedFrom(random), threads);
+    return makeSeeded(count, seedFrom(random), threads, control);
 }
 
 std::uint64_t availableMemoryBytes() {

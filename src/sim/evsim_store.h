@@ -68,12 +68,12 @@ public:
     // each) fit in the available bytes of memory (availableMemoryBytes() for
     // the program; 0, unknown, lets it try). A source with scripted cards
     // left (tests) gives the hands in turn; any other draws the seed of a
-    // seeded store.
-    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads, std::uint64_t availableBytes);
-    // The pieces of makeForRun, for a screen that deals on other threads:
-    // whether a store of `count` hands and its runs fit in the available
-    // memory (checked before any work), and the seed a random source gives a
-    // store.
+    // seeded store, made under the control as by makeSeeded.
+    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads, std::uint64_t availableBytes,
+                       HandStoreControl* control = nullptr);
+    // The pieces of makeForRun: whether a store of `count` hands and its runs
+    // fit in the available memory (checked before any work), and the seed a
+    // random source gives a store.
     static bool fitsForRun(std::int64_t count, std::uint64_t availableBytes);
     static std::uint64_t seedFrom(RandomSource& random);
 

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,7 +6,11 @@
 #include <atomic>
 #include <optional>
 #include <set>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "kit/paths.h"
 #include "kit/random.h"
@@ -210,27 +213,35 @@ TEST_F(DataFileTest, ANewFileNeverReplacesOne) {
     EXPECT_EQ(entries(), (QStringList{"a.wfr", "b (2).pdf", "b.pdf"}));
 }
 
-// A pipe, a device or a folder where a file should be: refused at once,
-// whatever the call; nothing waits for a reader or a writer.
+// A pipe, a socket or a folder where a file should be: refused at once,
+// whatever the call. No one is at the other end of the pipe: a call that
+// opened it would wait there for good, and the test would not go on.
 TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
     const QString fifo = path();
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     QDir().mkpath(path("folder.csv"));
-    for (const QString& target : {fifo, path("folder.csv"), QStringLiteral("/dev/null")}) {
+    const QString socketPath = path("socket.csv");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    for (const QString& target : {fifo, path("folder.csv"), socketPath}) {
         const std::string label = target.toStdString();
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(kit::replaceFile(target, "x\r\n"), FileFailure::NotRegular) << label;
         EXPECT_EQ(kit::appendLines(target, "x\r\n"), FileFailure::NotRegular) << label;
         EXPECT_EQ(kit::createNewFile(target, "x"), FileFailure::NotRegular) << label;
         QFile in;
         EXPECT_EQ(kit::openForReading(in, target), FileFailure::NotRegular) << label;
         EXPECT_FALSE(in.isOpen()) << label;
-        EXPECT_LT(timer.elapsed(), 1000) << label;
     }
-    QFileInfo info(fifo);
-    EXPECT_FALSE(info.isFile());  // still the pipe: nothing was put in its place
-    EXPECT_EQ(entries(), (QStringList{"folder.csv", "kitaiti001.csv"}));
+    ::close(socket);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());  // still the pipe: nothing was put in its place
+    EXPECT_FALSE(QFileInfo(socketPath).isFile());
+    EXPECT_EQ(entries(), (QStringList{"folder.csv", "kitaiti001.csv", "socket.csv"}));
 
     QFile in;
     EXPECT_EQ(kit::openForReading(in, path("missing.csv")), FileFailure::Missing);

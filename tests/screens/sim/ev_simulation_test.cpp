@@ -1,7 +1,6 @@
 // VP期待値シュミレーション, headless: seeded or scripted stores, a fake clock,
 // scripted prompts, silent sound and a temporary program folder.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
@@ -14,6 +13,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -291,15 +291,19 @@ bool captionLooksWhite(QWidget* box) {
 TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     ASSERT_NE(openSeeded(), nullptr);
     select("Combo3", "100H");
-    select("Combo4", "10000");  // a million hands: the run is still going when looked at
+    select("Combo4", "10000");  // a million hands: the run is closed long before its end
     screen->setRunThreads(1);
     click("Command1");
     EXPECT_TRUE(captionLooksWhite(w<QWidget>("Check1")));
     struct Seen {
-        bool looked = false, taxEnabled = true, taxWhite = true, chartRun = true, bothRun = true, evRun = true;
+        bool looked = false, running = false, taxEnabled = true, taxWhite = true, chartRun = true, bothRun = true,
+             evRun = true;
     } seen;
-    QTimer::singleShot(30, [&] {
+    // Looked at the first time the run lets events through, with the run
+    // under way, then closed.
+    QTimer::singleShot(0, [&] {
         seen.looked = true;
+        seen.running = screen->isRunning();
         seen.taxEnabled = enabled("Check1");
         seen.taxWhite = captionLooksWhite(w<QWidget>("Check1"));
         seen.chartRun = enabled("Command2");
@@ -311,6 +315,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(seen.looked);
+    EXPECT_TRUE(seen.running);
     EXPECT_FALSE(seen.taxEnabled);
     EXPECT_FALSE(seen.taxWhite);
     EXPECT_FALSE(seen.chartRun);
@@ -702,13 +707,12 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineCutsItOffAndAPipeGetsAMessage) {
         ASSERT_EQ(::mkfifo(QFile::encodeName(dataPath(name)).constData(), 0644), 0);
     }
     click("Command6");
+    // With no one at the other end of either pipe, a save that opened one
+    // would wait there for good and the clicks would not return.
     for (const bool recreate : {true, false}) {
         prompts->answers = {recreate, recreate};
-        QElapsedTimer timer;
-        timer.start();
         click("Command82");
         click("Command77");
-        EXPECT_LT(timer.elapsed(), 2000);
     }
     ASSERT_EQ(prompts->messages.size(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -720,45 +724,58 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineCutsItOffAndAPipeGetsAMessage) {
     EXPECT_TRUE(enabled("Command82"));
 }
 
-// A large save, slowed down at the disk: the worker writes while the screen
-// handles events with its run and save buttons off.
-class SlowDisk {
+// A large save held at the disk: the worker's first write waits there until
+// atFirstWrite, run on the worker, has had the screen do what it needs (the
+// screen handles events meanwhile); the later writes go straight through.
+class HeldDisk {
 public:
-    explicit SlowDisk(std::function<void()> atFirstWrite) {
+    explicit HeldDisk(std::function<void()> atFirstWrite) {
         previous_ = kit::setFileWriteCall([this, first = std::move(atFirstWrite)](int fd, const char* data, long long size) {
             if (calls_++ == 0) first();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return static_cast<long long>(::write(fd, data, static_cast<size_t>(size)));
         });
     }
-    ~SlowDisk() { kit::setFileWriteCall(previous_); }
+    ~HeldDisk() { kit::setFileWriteCall(previous_); }
 
 private:
     kit::FileWriteCall previous_;
     std::atomic<int> calls_{0};
 };
 
+// Runs step on the GUI thread at its next look at events and waits, on the
+// calling thread, until it has run. Called on the GUI thread itself (a save
+// that does not run on a worker), it does nothing: the step is never seen.
+void onGuiThreadAndWait(QObject* context, const std::function<void()>& step) {
+    if (QThread::currentThread() == qApp->thread()) return;
+    std::atomic<bool> done{false};
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            step();
+            done = true;
+            done.notify_all();
+        },
+        Qt::QueuedConnection);
+    done.wait(false);
+}
+
 TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
     ASSERT_TRUE(listDifferingJacks("2H", "10000"));  // 20,000 differing hands, about 1.3 MB
     ASSERT_EQ(screen->handList().handRows(), 20000);
-    std::atomic<bool> checked{false};
+    bool checked = false;
     QStringList off, status;
     int questionsDuringSave = -1;
     {
-        SlowDisk disk([&] {
-            QMetaObject::invokeMethod(
-                screen,
-                [&] {
-                    for (const char* name : {"Command1", "Command4", "Command2", "Command8", "Command77", "Command78",
-                                             "Command82", "Command6", "Command3"})
-                        if (!enabled(name)) off << name;
-                    status << w<QLabel>("Label2")->text();
-                    click("Command82");  // a second save does not start
-                    questionsDuringSave = static_cast<int>(prompts->questions.size());
-                    checked = true;
-                },
-                Qt::QueuedConnection);
-            while (!checked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        HeldDisk disk([&] {
+            onGuiThreadAndWait(screen, [&] {
+                for (const char* name : {"Command1", "Command4", "Command2", "Command8", "Command77", "Command78",
+                                         "Command82", "Command6", "Command3"})
+                    if (!enabled(name)) off << name;
+                status << w<QLabel>("Label2")->text();
+                click("Command82");  // a second save does not start
+                questionsDuringSave = static_cast<int>(prompts->questions.size());
+                checked = true;
+            });
         });
         prompts->answers = {true};
         click("Command82");
@@ -775,31 +792,25 @@ TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
     EXPECT_FALSE(enabled("Command77"));  // as before the save
 }
 
+// The screen closed while its save is at the disk: the click returns once
+// the worker has stopped, and the old file is as it was.
 TEST_F(EvSimScreenTest, ClosingDuringASaveStopsItAndLeavesTheOldFile) {
     for (const bool recreate : {true, false}) {
         ASSERT_TRUE(listDifferingJacks("2H", "10000"));
         writeData("souicard001.csv", "old\r\n");
         QPointer<Kihonstep055kairyo> open = screen;
-        QElapsedTimer sinceClose;
-        std::atomic<bool> closed{false};
+        bool closed = false;
         {
-            SlowDisk disk([&] {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        sinceClose.start();
-                        kit::Registry::instance().unload(kName);
-                        closed = true;
-                    },
-                    Qt::QueuedConnection);
-                while (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the screen asks the save to stop
+            HeldDisk disk([&] {
+                onGuiThreadAndWait(qApp, [&] {
+                    kit::Registry::instance().unload(kName);
+                    closed = true;
+                });
             });
             prompts->answers = {recreate};
             click("Command82");
         }
         ASSERT_TRUE(closed);
-        EXPECT_LT(sinceClose.elapsed(), 1000) << recreate;
         screen = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(open.isNull()) << recreate;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include "kit/geometry.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/strategy_simulation.h"
+#include "support/message_box_watch.h"
 
 namespace {
 
@@ -489,21 +489,14 @@ TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
     std::unique_ptr<kit::Prompter> scripted = kit::setPrompter(nullptr);
     bool seen = false, stayedAfterEscape = false;
     QMessageBox::Icon icon = QMessageBox::Question;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(top);
-            if (!box || !box->isVisible() || seen) continue;
-            seen = true;
-            icon = box->icon();
-            QTest::keyClick(box, Qt::Key_Escape);
-            stayedAfterEscape = box->isVisible();
-            if (box->isVisible()) box->button(QMessageBox::Yes)->click();
-        }
+    testing_support::whenNextMessageBoxShows([&](QMessageBox* box) {
+        seen = true;
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Escape);
+        stayedAfterEscape = box->isVisible();
+        if (box->isVisible()) box->button(QMessageBox::Yes)->click();
     });
-    poll.start(10);
     click("Command7");
-    poll.stop();
     kit::setPrompter(std::move(scripted));
 
     ASSERT_TRUE(seen);
