@@ -17,7 +17,10 @@
 # and the core, never another family (a screen of another family is opened
 # through the kit's registry with the values handed over). Includes that do
 # not name a folder of src/ (the standard library, Qt, a neighbour file by
-# its bare name) are not looked at. Any violation fails with one line per
+# its bare name) are not looked at. A path with "." or ".." steps counts as
+# every file of src/ it may name: a quoted one resolved against the including
+# file's folder and against src/, one in angle brackets against src/; one
+# that leads only out of src/, or into a folder in no layer, fails. Any violation fails with one line per
 # include; a file in a folder of src/ that the table does not know fails too,
 # so that a new folder gets its place in the order before it is used.
 #
@@ -93,6 +96,31 @@ endfunction()
 
 set(known_tops ${core_folders} kit screens shell app)
 
+# Checks one include of file rel (layer from) naming path (relative to src/;
+# shown as given in the messages). in_src: the path is known to be a file of
+# src/, so a first folder outside the layers is a fault rather than a library.
+# Appends what is wrong to violations.
+function(check_include rel from path shown in_src)
+  if(NOT path MATCHES "^([^/]+)/")
+    if(in_src)
+      set(violations "${violations}  ${rel} (${from}) includes ${shown}: a path in no layer\n" PARENT_SCOPE)
+    endif()
+    return()                                      # a bare name: the file's own folder or a library
+  endif()
+  if(NOT CMAKE_MATCH_1 IN_LIST known_tops AND NOT in_src)
+    return()                                      # Qt, the standard library, test support
+  endif()
+  layer_of("${path}" to)
+  if(to STREQUAL "")
+    set(violations "${violations}  ${rel} (${from}) includes ${shown}: a path in no layer\n" PARENT_SCOPE)
+    return()
+  endif()
+  allowed("${from}" "${to}" ok)
+  if(NOT ok)
+    set(violations "${violations}  ${rel} (${from}) includes ${shown} (${to})\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE "${src_root}" "${src_root}/*.h" "${src_root}/*.hpp" "${src_root}/*.cpp" "${src_root}/*.cc")
 list(SORT files)
 set(violations "")
@@ -110,20 +138,37 @@ foreach(rel IN LISTS files)
       continue()
     endif()
     set(target "${CMAKE_MATCH_1}")
-    if(NOT target MATCHES "^([^/]+)/")
-      continue()                                  # a bare name: the file's own folder or a library
-    endif()
-    if(NOT CMAKE_MATCH_1 IN_LIST known_tops)
-      continue()                                  # Qt, the standard library, test support
-    endif()
-    layer_of("${target}" to)
-    if(to STREQUAL "")
-      string(APPEND violations "  ${rel} (${from}) includes ${target}: a path in no layer\n")
+    if(NOT target MATCHES "(^|/)\\.\\.?(/|$)")
+      check_include("${rel}" "${from}" "${target}" "${target}" FALSE)
       continue()
     endif()
-    allowed("${from}" "${to}" ok)
-    if(NOT ok)
-      string(APPEND violations "  ${rel} (${from}) includes ${target} (${to})\n")
+    # A path with "." or ".." steps: the compiler looks for a quoted one from
+    # the including file's folder first, then from src/ (as it looks for one
+    # in angle brackets). Every place it may so name inside src/ is checked.
+    set(places "")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"")
+      get_filename_component(base "${rel}" DIRECTORY)
+      cmake_path(SET place NORMALIZE "${base}/${target}")
+      list(APPEND places "${place}")
+    endif()
+    cmake_path(SET place NORMALIZE "${target}")
+    list(APPEND places "${place}")
+    set(inside FALSE)
+    foreach(place IN LISTS places)
+      if(place MATCHES "^\\.\\.(/|$)" OR place STREQUAL "" OR place STREQUAL ".")
+        continue()                                # outside src/
+      endif()
+      set(inside TRUE)
+      # The place found from the file's own folder is a file of src/ for sure.
+      list(FIND places "${place}" first)
+      set(in_src FALSE)
+      if(first EQUAL 0 AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"")
+        set(in_src TRUE)
+      endif()
+      check_include("${rel}" "${from}" "${place}" "${target} (that is ${place})" ${in_src})
+    endforeach()
+    if(NOT inside)
+      string(APPEND violations "  ${rel} (${from}) includes ${target}: a path outside src/\n")
     endif()
   endforeach()
 endforeach()

@@ -27,7 +27,7 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/registry.h"
-#include "kit/report.h"
+#include "kit/report_control.h"
 #include "kit/report_font.h"
 #include "screens/play/practical_log.h"
 #include "screens/print/print_screen.h"

@@ -18,11 +18,6 @@ std::string_view resultText(HandCategory category);
 enum class StraightCode { ST, SR };
 std::string_view resultCode(HandCategory category, StraightCode straight = StraightCode::ST);
 
-// PaySlot of a paying category (0, 1, 2, 3, 5, 6, 7, 9, 10); -1 for nothing.
-constexpr int paySlotOf(HandCategory c) {
-    constexpr int kSlot[] = {0, 1, 2, 3, 5, 6, 7, 9, 10, -1};
-    return kSlot[static_cast<int>(c)];
-}
 // Rows of the strategy chart, and of the row counts and winnings kept by it.
 constexpr int kStrategyRowCount = 22;
 // Row of the category counts and winnings on the total-training and
@@ -53,7 +48,6 @@ struct FinalScore {
     HandCategory category = HandCategory::Nothing;
     Money payout;  // 0 for nothing
     std::string_view text() const { return resultText(category); }
-    int paySlot() const { return paySlotOf(category); }
     int countRow() const { return countRowOf(category); }
     CoinSound sound() const { return coinSoundOf(category); }
 };

@@ -38,8 +38,20 @@ Stake stakeFromTexts(std::string_view denominationText, std::string_view coinsTe
 // 5 flush, 6 straight, 7 three of a kind, 9 two pair, 10 jacks or better;
 // slots 4 and 8 are never set.
 constexpr int kPaySlotCount = 11;
-// Pay per coin by PaySlot at fewer than five coins.
-inline constexpr std::array<int, kPaySlotCount> kPayPerCoinBySlot = {250, 50, 25, 9, 0, 6, 4, 3, 0, 2, 1};
+// PaySlot of a paying category (0, 1, 2, 3, 5, 6, 7, 9, 10); -1 for nothing.
+constexpr int paySlotOf(HandCategory c) {
+    constexpr int kSlot[] = {0, 1, 2, 3, 5, 6, 7, 9, 10, -1};
+    return kSlot[static_cast<int>(c)];
+}
+// Pay per coin by PaySlot at fewer than five coins: the pays by category
+// (kPayPerCoin) in their slots, 0 in the two slots never set.
+inline constexpr std::array<int, kPaySlotCount> kPayPerCoinBySlot = [] {
+    std::array<int, kPaySlotCount> bySlot{};
+    for (int c = 0; c < kCategoryCount; ++c)
+        if (const int slot = paySlotOf(static_cast<HandCategory>(c)); slot >= 0)
+            bySlot[static_cast<std::size_t>(slot)] = kPayPerCoin[static_cast<std::size_t>(c)];
+    return bySlot;
+}();
 // The royal flush per coin at five coins, and with the 30% tax taken off
 // (800 x 0.7); the tax only ever lowers the pay table, never a payout.
 constexpr int kRoyalPayFiveCoinsTaxed = 560;

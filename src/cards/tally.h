@@ -12,10 +12,6 @@ namespace vp {
 // HoldMask: card 1 (hand[0]) is 16 down to card 5 (hand[4]) is 1.
 constexpr int holdBitOf(int position /*0..4*/) { return 16 >> position; }
 constexpr bool isHeld(int holdMask, int position /*0..4*/) { return (holdMask & holdBitOf(position)) != 0; }
-constexpr int heldCountOf(int holdMask) {
-    return ((holdMask >> 4) & 1) + ((holdMask >> 3) & 1) + ((holdMask >> 2) & 1) +
-           ((holdMask >> 1) & 1) + (holdMask & 1);
-}
 
 // Code of the rank multiplicities of a set of cards. Not ordered by
 // strength: the high pair (jacks, queens, kings or aces) comes after the

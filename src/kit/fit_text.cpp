@@ -55,8 +55,18 @@ FittedText fitText(const QString& text, const QFont& font, int width, qreal minP
         }
     }
 
+    // Narrower type at the minimum.
+    QFont smallest = sized(font, std::min(minPoints, start));
+    for (int stretch : kFitStretches) {
+        smallest.setStretch(stretch);
+        if (advance(smallest, text) <= width) {
+            fit.font = smallest;
+            return fit;
+        }
+    }
+
     // Cut at the minimum: the longest beginning that fits with the mark.
-    fit.font = sized(font, std::min(minPoints, start));
+    fit.font = smallest;
     fit.whole = false;
     int keep = static_cast<int>(text.size()) - 1;
     while (keep > 0 && advance(fit.font, text.left(keep) + kEllipsis) > width) --keep;
@@ -70,7 +80,9 @@ namespace {
 
 class FitCellDelegate : public QStyledItemDelegate {
 public:
-    explicit FitCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+    FitCellDelegate(QObject* parent, int margin) : QStyledItemDelegate(parent), margin_(margin) {}
+
+    void setMargin(int margin) { margin_ = margin; }
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override {
@@ -112,24 +124,29 @@ public:
     }
 
 private:
-    static constexpr int kMargin = 2;  // pixels between a cell's edge and its text
+    int margin_;  // pixels between a cell's edge and its text
 
-    static QRect textRect(const QStyleOptionViewItem& option) {
-        QRect r = option.rect.adjusted(kMargin, 0, -kMargin, 0);
-        if (option.features & QStyleOptionViewItem::HasDecoration) r.setLeft(r.left() + option.decorationSize.width() + kMargin);
+    QRect textRect(const QStyleOptionViewItem& option) const {
+        QRect r = option.rect.adjusted(margin_, 0, -margin_, 0);
+        if (option.features & QStyleOptionViewItem::HasDecoration) r.setLeft(r.left() + option.decorationSize.width() + margin_);
         return r;
     }
 
-    static FittedText fitIn(const QStyleOptionViewItem& option, const QString& text) {
+    FittedText fitIn(const QStyleOptionViewItem& option, const QString& text) const {
         return fitText(text, option.font, std::max(textRect(option).width(), 1));
     }
 };
 
 }  // namespace
 
-void fitCellsOf(QAbstractItemView* view) {
+void fitCellsOf(QAbstractItemView* view, int margin) {
     if (!view) return;
-    view->setItemDelegate(new FitCellDelegate(view));
+    if (auto* fit = dynamic_cast<FitCellDelegate*>(view->itemDelegate())) {
+        fit->setMargin(margin);
+        view->viewport()->update();
+        return;
+    }
+    view->setItemDelegate(new FitCellDelegate(view, margin));
     view->setTextElideMode(Qt::ElideRight);  // never reached: the delegate fits every text first
 }
 

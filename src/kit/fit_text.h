@@ -19,6 +19,9 @@ namespace kit {
 inline constexpr qreal kMinFitPoints = 6.0;
 // The steps in which the type shrinks: one pixel on a 96 dpi screen.
 inline constexpr qreal kFitStepPoints = 0.75;
+// Widths (percent) to which the type at the minimum narrows, in turn, before
+// a text is cut: figures stay as tall as the minimum allows.
+inline constexpr int kFitStretches[] = {87, 75};
 // The mark that ends a cut text.
 inline const QChar kEllipsis(0x2026);
 
@@ -30,13 +33,19 @@ struct FittedText {
 
 // Fits `text` into `width` pixels, starting from `font` (points or pixels).
 // A text that fits keeps the font; otherwise the largest size from the
-// font's own down to `minPoints` at which it fits; when none does, the text
-// is cut at `minPoints` to its longest beginning that fits with "…".
+// font's own down to `minPoints` at which it fits; then the type at
+// `minPoints` narrowed to each of kFitStretches; when none fits, the text is
+// cut at `minPoints`, narrowed the most, to its longest beginning that fits
+// with "…".
 FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints = kMinFitPoints);
 
-// Every cell of the view is drawn by the fit rule in its own column width;
-// a cut cell shows its whole text as its tooltip. Owned by the view.
-void fitCellsOf(QAbstractItemView* view);
+// Pixels a grid cell keeps between its edges and its text.
+inline constexpr int kCellMargin = 2;
+
+// Every cell of the view is drawn by the fit rule in its own column width,
+// `margin` pixels in from each edge; a cut cell shows its whole text as its
+// tooltip. Owned by the view; called again, it only takes the new margin.
+void fitCellsOf(QAbstractItemView* view, int margin = kCellMargin);
 
 // A text box whose text the user does not edit right now shows it by the fit
 // rule: from its first character, in a smaller type when needed, and cut

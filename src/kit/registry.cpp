@@ -11,8 +11,6 @@ void Registry::registerScreen(const QString& name, Factory factory) {
     factories_.insert(name, std::move(factory));
 }
 
-bool Registry::isRegistered(const QString& name) const { return factories_.contains(name); }
-
 Screen* Registry::find(const QString& name) const {
     const auto it = loaded_.constFind(name);
     if (it == loaded_.constEnd() || it->isNull() || (*it)->isClosing()) return nullptr;

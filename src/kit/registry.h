@@ -20,7 +20,6 @@ public:
     static Registry& instance();
 
     void registerScreen(const QString& name, Factory factory);
-    bool isRegistered(const QString& name) const;
 
     // Loads the screen if it is not loaded (running its load handling), then
     // shows it modeless and brings it forward. Returns the screen.

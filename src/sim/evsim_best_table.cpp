@@ -1,33 +1,27 @@
 #include "sim/evsim_best_table.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define VP_X86_WIDE 1
-#endif
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "cards/decode.h"
 #include "ev/engine.h"
+#include "sim/evsim_deal_numbers.h"
 #include "sim/evsim_store.h"
 #include "strategy/chart_uses.h"
 
 namespace vp {
 namespace {
 
-unsigned threadCount(unsigned threads) { return threads ? threads : std::max(1u, std::thread::hardware_concurrency()); }
-
 bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 // Runs work(top) for every highest card 4..51 of a deal (the largest, with
 // the most deals, first) over the threads; false when stopped.
 template <class Work>
-bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, Work work) {
+bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start, Work work) {
     std::atomic<int> taken{0};
     std::atomic<bool> stopped{false};
     auto run = [&] {
@@ -39,10 +33,7 @@ bool forEachTopCard(unsigned threads, const std::atomic<bool>* stop, Work work) 
             work(top);
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threadCount(threads); ++t) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
+    runOnThreads(threadsOrAll(threads), run, start);
     return !stopped && !stopAsked(stop);
 }
 
@@ -55,11 +46,6 @@ void forEachDealUnder(int top, Visit visit) {
         for (card[2] = 2; card[2] < card[3]; ++card[2])
             for (card[1] = 1; card[1] < card[2]; ++card[1])
                 for (card[0] = 0; card[0] < card[1]; ++card[0]) visit(card);
-}
-
-std::uint32_t indexOfAscending(const int* card) {
-    return kDealBinomials.c[card[0]][1] + kDealBinomials.c[card[1]][2] + kDealBinomials.c[card[2]][3] +
-           kDealBinomials.c[card[3]][4] + kDealBinomials.c[card[4]][5];
 }
 
 // A deal with its suits renamed so that the suits' rank sets stand in
@@ -146,15 +132,20 @@ private:
     std::vector<std::uint32_t> sets_;
 };
 
+// Runs work(begin, end) on each of threadsOrAll(threads) equal shares of
+// 0..n, the shares taken in turn by the threads.
 template <class Work>
-void parallelChunks(unsigned threads, std::size_t n, Work work) {
-    const unsigned count = threadCount(threads);
-    std::vector<std::thread> pool;
+void parallelChunks(unsigned threads, std::size_t n, const ThreadStarter& start, Work work) {
+    const unsigned count = threadsOrAll(threads);
     const std::size_t step = (n + count - 1) / count;
-    for (unsigned t = 1; t < count; ++t)
-        pool.emplace_back([&, t] { work(std::min(n, t * step), std::min(n, (t + 1) * step)); });
-    work(0, std::min(n, step));
-    for (auto& t : pool) t.join();
+    std::atomic<unsigned> next{0};
+    runOnThreads(
+        count,
+        [&] {
+            for (unsigned t; (t = next.fetch_add(1, std::memory_order_relaxed)) < count;)
+                work(std::min(n, t * step), std::min(n, (t + 1) * step));
+        },
+        start);
 }
 
 // Deals that differ only in the names of their suits share their holds,
@@ -184,10 +175,11 @@ private:
 };
 
 template <class Own, class Copy>
-bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, Own own, Copy copy) {
+bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start, Own own,
+                               Copy copy) {
     constexpr std::uint32_t kOwn = 0xFFFFFFFFu;
     DealWords shared;  // the shared deal's number | order << 22, or kOwn
-    const bool owned = forEachTopCard(threads, stop, [&](int top) {
+    const bool owned = forEachTopCard(threads, stop, start, [&](int top) {
         forEachDealUnder(top, [&](const int* card) {
             const SuitFreeDeal deal(card);
             const std::uint32_t index = indexOfAscending(card);
@@ -200,7 +192,7 @@ bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, 
         });
     });
     if (!owned) return false;
-    parallelChunks(threads, kDealCount, [&](std::size_t begin, std::size_t end) {
+    parallelChunks(threads, kDealCount, start, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if ((i & 0xFFFF) == 0 && stopAsked(stop)) return;
             if (shared[i] != kOwn) copy(static_cast<std::uint32_t>(i), shared[i] & 0x3FFFFFu, shared[i] >> 22);
@@ -209,89 +201,7 @@ bool forEachDealBySuitFreeDeal(unsigned threads, const std::atomic<bool>* stop, 
     return !stopAsked(stop);
 }
 
-#ifdef VP_X86_WIDE
-// Steps of eightDealKeys, eight hands side by side.
-#define VP_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
-// All ones (-1) where a card dealt later lies below the card.
-VP_WIDE __m256i laterBelow(__m256i later, __m256i card) { return _mm256_cmpgt_epi32(card, later); }
-VP_WIDE __m256i minus(__m256i x, int k) { return _mm256_sub_epi32(x, _mm256_set1_epi32(k)); }
-// C(s, k) for k = 2..5. Each product is a multiple of what it is divided by,
-// so a division by 3 or 5 is a product with the inverse modulo 2^32.
-VP_WIDE __m256i choose2(__m256i s) { return _mm256_srli_epi32(_mm256_mullo_epi32(s, minus(s, 1)), 1); }
-VP_WIDE __m256i choose3(__m256i s) {
-    return _mm256_mullo_epi32(_mm256_mullo_epi32(choose2(s), minus(s, 2)), _mm256_set1_epi32(static_cast<int>(0xAAAAAAABu)));
-}
-VP_WIDE __m256i choose4(__m256i s) { return _mm256_srli_epi32(_mm256_mullo_epi32(choose3(s), minus(s, 3)), 2); }
-VP_WIDE __m256i choose5(__m256i s) {
-    return _mm256_mullo_epi32(_mm256_mullo_epi32(choose4(s), minus(s, 4)), _mm256_set1_epi32(static_cast<int>(0xCCCCCCCDu)));
-}
-VP_WIDE void exchange(__m256i& low, __m256i& high) {
-    const __m256i lower = _mm256_min_epi32(low, high);
-    high = _mm256_max_epi32(low, high);
-    low = lower;
-}
-#undef VP_WIDE
-
-// Eight hands: each the low 32 bits of a packed hand.
-[[gnu::target("avx2")]] void eightDealKeys(const std::uint64_t* packed, DealKey* keys) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + 4));
-    // The low halves, hands 0, 1, 4, 5, 2, 3, 6, 7, then in order.
-    const __m256i halves = _mm256_castps_si256(
-        _mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
-    const __m256i low = _mm256_permute4x64_epi64(halves, _MM_SHUFFLE(3, 1, 2, 0));
-    const __m256i six = _mm256_set1_epi32(63);
-    const __m256i one = _mm256_set1_epi32(1);
-    __m256i c[5];  // the cards 0..51
-    for (int k = 0; k < 5; ++k)
-        c[k] = _mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(low, 6 * k), six), one);
-    // The order: for each position, how many later cards lie below it (all
-    // ones, that is -1, where one does).
-    const __m256i d0 = _mm256_add_epi32(_mm256_add_epi32(laterBelow(c[1], c[0]), laterBelow(c[2], c[0])),
-                                        _mm256_add_epi32(laterBelow(c[3], c[0]), laterBelow(c[4], c[0])));
-    const __m256i d1 =
-        _mm256_add_epi32(_mm256_add_epi32(laterBelow(c[2], c[1]), laterBelow(c[3], c[1])), laterBelow(c[4], c[1]));
-    const __m256i d2 = _mm256_add_epi32(laterBelow(c[3], c[2]), laterBelow(c[4], c[2]));
-    const __m256i d3 = laterBelow(c[4], c[3]);
-    // -(24 d0 + 6 d1 + 2 d2 + d3) with each digit negative.
-    const __m256i order = _mm256_sub_epi32(
-        _mm256_setzero_si256(),
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(d0, 4), _mm256_slli_epi32(d0, 3)),
-                         _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(d1, 2), _mm256_slli_epi32(d1, 1)),
-                                          _mm256_add_epi32(_mm256_slli_epi32(d2, 1), d3))));
-    // The cards in ascending order (a network of nine exchanges), and the
-    // deal's number: C(s0, 1) + C(s1, 2) + ... + C(s4, 5).
-    exchange(c[0], c[1]);
-    exchange(c[3], c[4]);
-    exchange(c[2], c[4]);
-    exchange(c[2], c[3]);
-    exchange(c[1], c[4]);
-    exchange(c[0], c[3]);
-    exchange(c[0], c[2]);
-    exchange(c[1], c[3]);
-    exchange(c[1], c[2]);
-    const __m256i index = _mm256_add_epi32(_mm256_add_epi32(_mm256_add_epi32(c[0], choose2(c[1])), choose3(c[2])),
-                                           _mm256_add_epi32(choose4(c[3]), choose5(c[4])));
-    // Index and order side by side, hands 0..7.
-    const __m256i lo = _mm256_unpacklo_epi32(index, order);  // hands 0, 1 | 4, 5
-    const __m256i hi = _mm256_unpackhi_epi32(index, order);  // hands 2, 3 | 6, 7
-    static_assert(sizeof(DealKey) == 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys), _mm256_permute2x128_si256(lo, hi, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + 4), _mm256_permute2x128_si256(lo, hi, 0x31));
-}
-
-#endif
-
 }  // namespace
-
-void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys) {
-    std::size_t i = 0;
-#ifdef VP_X86_WIDE
-    if (canUse(WideInstructions::Avx2))
-        for (; i + 8 <= n; i += 8) eightDealKeys(packedHands + i, keys + i);
-#endif
-    for (; i < n; ++i) keys[i] = dealKey(HandStore::dealtOf(packedHands[i]));
-}
 
 bool DealBytes::allocate() {
     void* memory = allocateHugePages(kDealCount);
@@ -303,7 +213,8 @@ bool DealBytes::allocate() {
 
 void DealBytes::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
-bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop) {
+bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::atomic<bool>* stop,
+                          const ThreadStarter& start) {
     built_ = false;
     entry_.reset();
     palette_.clear();
@@ -313,7 +224,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     // The deals that are their own suit-renamed deal are valued in full;
     // every other takes the holds of its suit-renamed deal.
     const bool renamed = forEachDealBySuitFreeDeal(
-        threads, stop, [&](const int* card, std::uint32_t index) { tied[index] = tiedBestHolds(card, pays); },
+        threads, stop, start, [&](const int* card, std::uint32_t index) { tied[index] = tiedBestHolds(card, pays); },
         [&](std::uint32_t index, std::uint32_t shared, std::uint32_t order) {
             std::uint32_t to = 0;
             for (std::uint32_t from = tied[shared]; from; from &= from - 1)
@@ -329,9 +240,9 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     // every usual pay table).
     // The sets are found by each thread in its share of the deals, then
     // put together.
-    std::vector<SetPalette> found(threadCount(threads));
+    std::vector<SetPalette> found(threadsOrAll(threads));
     std::atomic<unsigned> nextShare{0};
-    parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+    parallelChunks(threads, kDeals, start, [&](std::size_t begin, std::size_t end) {
         SetPalette& mine = found[nextShare.fetch_add(1)];
         for (std::size_t i = begin; i < end && mine.size() <= 256; ++i) mine.add(tied[i]);
     });
@@ -341,7 +252,7 @@ bool BestHoldTable::build(const EvSimPays& pays, unsigned threads, const std::at
     if (palette.size() <= 256) {
         palette.sort();
         if (!entry_.allocate()) throw std::bad_alloc();
-        parallelChunks(threads, kDeals, [&](std::size_t begin, std::size_t end) {
+        parallelChunks(threads, kDeals, start, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) entry_[i] = palette.entryOf(tied[i]);
         });
         palette_ = palette.sets();
@@ -375,7 +286,7 @@ int ChartHoldTable::chartHold(const Hand& dealt) {
     return chooseStrategyHoldEvSim(dealt, sortHandRanks(dealt), 0).holdMask;
 }
 
-bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
+bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop, const ThreadStarter& start) {
     // By the pattern of equal neighbours among five sorted ranks (bit k: rank
     // k equals rank k + 1), the other orders of the sorted cards that only
     // swap equal ranks: the sorted hands of the same cards dealt in another
@@ -399,7 +310,7 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop) {
     // The chart's holds on deals that differ only in the names of their suits
     // are the same cards: each suit-renamed deal is asked, the others copy it.
     const bool done = forEachDealBySuitFreeDeal(
-        threads, stop,
+        threads, stop, start,
         [&](const int* card, std::uint32_t index) {
             const Hand hand{card[0] + 1, card[1] + 1, card[2] + 1, card[3] + 1, card[4] + 1};
             const SortedHand sorted = sortHandRanks(hand);

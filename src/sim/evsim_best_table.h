@@ -2,11 +2,10 @@
 // hold of best expected value (built once per pay table) and the hold of the
 // strategy chart (the same for every run).
 //
-// A deal is numbered by its five cards in ascending card order; a table keeps
-// its holds as HoldMasks over those ascending cards. A dealt hand finds its
-// deal's number and the order its cards were dealt in (DealKey), which turns
-// a hold back into dealt order. Deals that differ only in the names of their
-// suits share their holds card for card, so only one of each is valued.
+// A table keeps its holds as HoldMasks over a deal's ascending cards, by the
+// deal's number (evsim_deal_numbers.h); a dealt hand's DealKey turns a hold
+// back into dealt order. Deals that differ only in the names of their suits
+// share their holds card for card, so only one of each is valued.
 //
 // The best-hold table keeps every hold that ties for the best value; a dealt
 // hand takes, among them, the lowest HoldMask in dealt order, so the answer is
@@ -23,86 +22,11 @@
 #include <vector>
 
 #include "cards/card.h"
+#include "sim/evsim_deal_numbers.h"
 #include "sim/evsim_pays.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
-
-inline constexpr std::size_t kDealCount = 2'598'960;
-
-// C(n, k) for n < 52, k <= 5: the combinatorial number system that numbers
-// the deals 0 .. 2,598,959 by their cards (0..51) in ascending order.
-struct DealBinomials {
-    std::uint32_t c[52][6] = {};
-    constexpr DealBinomials() {
-        for (int n = 0; n < 52; ++n) {
-            c[n][0] = 1;
-            for (int k = 1; k <= 5; ++k) c[n][k] = n == 0 ? 0 : c[n - 1][k - 1] + c[n - 1][k];
-        }
-    }
-};
-inline constexpr DealBinomials kDealBinomials;
-
-struct DealKey {
-    std::uint32_t index = 0;
-    // The order the ascending cards were dealt in, 0..119: for each dealt
-    // position but the last, how many cards dealt after it lie below it
-    // (digits 5, 4, 3 and 2 wide, the first highest).
-    std::uint32_t order = 0;
-};
-
-// By the order of a deal (DealKey::order), each HoldMask over the ascending
-// cards as a HoldMask over the dealt positions.
-struct DealtOrderMasks {
-    std::uint8_t mask[120][32] = {};
-    constexpr DealtOrderMasks() {
-        for (int order = 0; order < 120; ++order) {
-            // Each dealt position takes the digit-th lowest place still free.
-            const int digit[5] = {order / 24, order / 6 % 4, order / 2 % 3, order % 2, 0};
-            bool taken[5] = {};
-            int place[5] = {};
-            for (int p = 0; p < 5; ++p) {
-                int q = 0;
-                for (int below = digit[p];; ++q)
-                    if (!taken[q] && below-- == 0) break;
-                taken[q] = true;
-                place[p] = q;
-            }
-            for (int m = 0; m < 32; ++m) {
-                int dealt = 0;
-                for (int p = 0; p < 5; ++p) dealt |= ((m >> (4 - place[p])) & 1) << (4 - p);
-                mask[order][m] = static_cast<std::uint8_t>(dealt);
-            }
-        }
-    }
-};
-inline constexpr DealtOrderMasks kDealtOrderMasks;
-
-inline DealKey dealKey(const Hand& dealt) {
-    const int c0 = dealt[0], c1 = dealt[1], c2 = dealt[2], c3 = dealt[3], c4 = dealt[4];
-    // lpq: card q lies below card p; b: the place of each card.
-    const int l01 = c1 < c0, l02 = c2 < c0, l03 = c3 < c0, l04 = c4 < c0, l12 = c2 < c1, l13 = c3 < c1,
-              l14 = c4 < c1, l23 = c3 < c2, l24 = c4 < c2, l34 = c4 < c3;
-    const int b0 = l01 + l02 + l03 + l04;
-    const int b1 = 1 - l01 + l12 + l13 + l14;
-    const int b2 = 2 - l02 - l12 + l23 + l24;
-    const int b3 = 3 - l03 - l13 - l23 + l34;
-    const int b4 = 4 - l04 - l14 - l24 - l34;
-    const auto& c = kDealBinomials.c;
-    DealKey key;
-    key.index = c[c0 - 1][b0 + 1] + c[c1 - 1][b1 + 1] + c[c2 - 1][b2 + 1] + c[c3 - 1][b3 + 1] + c[c4 - 1][b4 + 1];
-    key.order = static_cast<std::uint32_t>(b0 * 24 + (l12 + l13 + l14) * 6 + (l23 + l24) * 2 + l34);
-    return key;
-}
-
-// The keys of n stored hands at once (HandStore's packed hands: the five
-// dealt cards are bits 0..29): keys[i] is dealKey of hand i's dealt cards.
-// Eight hands a step in the processor's wide registers where it has them.
-void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys);
-
-// A HoldMask over the ascending cards, in dealt order.
-inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
-    return kDealtOrderMasks.mask[key.order][ascendingMask];
-}
 
 // A byte for every deal, kept in huge pages where the system offers them:
 // a run's lookups jump all over the table, and misses of the address
@@ -127,9 +51,11 @@ class BestHoldTable {
 public:
     static constexpr std::size_t kDeals = kDealCount;
 
-    // Values every deal under the pays, over `threads` threads (0: all).
+    // Values every deal under the pays, over `threads` threads (0: all; fewer
+    // when the system will not start them all, `start` starting them).
     // False, and no table, when `stop` was set before the work was done.
-    bool build(const EvSimPays& pays, unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
+    bool build(const EvSimPays& pays, unsigned threads = 0, const std::atomic<bool>* stop = nullptr,
+               const ThreadStarter& start = {});
     bool built() const { return built_; }
     const EvSimPays& pays() const { return pays_; }
 
@@ -172,8 +98,9 @@ public:
     // An entry with this bit sends its deal back to the chart.
     static constexpr std::uint8_t kAskTheChart = 0x80;
 
-    // False, and no table, when `stop` was set before the work was done.
-    bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr);
+    // Threads as for the best-hold table. False, and no table, when `stop`
+    // was set before the work was done.
+    bool build(unsigned threads = 0, const std::atomic<bool>* stop = nullptr, const ThreadStarter& start = {});
     bool built() const { return !entry_.empty(); }
 
     struct Lookup {

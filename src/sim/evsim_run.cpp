@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "cards/decode.h"
 #include "cards/score.h"
 #include "sim/evsim_best_table.h"
+#include "sim/evsim_deal_numbers.h"
 #include "strategy/chart_uses.h"
 
 namespace vp {
@@ -68,6 +68,7 @@ struct HourAccumulator {
 // What one run shares with its workers.
 struct RunShared {
     const HandStore& store;
+    InstructionSet instructions;
     std::int64_t perHour;
     std::array<std::int64_t, kCategoryCount> netOf;  // a hand's net by category, Money scaled
     std::vector<EvSimHour>& hours;
@@ -128,6 +129,7 @@ template <class Holds>
     const std::array<std::int64_t, kCategoryCount> netOf = run.netOf;
     const std::int64_t perHour = run.perHour;
     const std::atomic<bool>* const stop = run.stop;
+    const InstructionSet instructions = run.instructions;
     DealKey keys[kChunk + kLookAhead];
     HourAccumulator acc;
     std::int64_t handsLeftInHour = perHour;  // a block starts on an hour
@@ -137,7 +139,7 @@ template <class Holds>
         const std::int64_t n = std::min(kChunk, end - i);
         const std::int64_t keyed = std::min(kChunk + kLookAhead, end - i);
         if constexpr (Holds::kOnTable) {
-            dealKeys(packedHands + i, static_cast<std::size_t>(keyed), keys);
+            dealKeys(packedHands + i, static_cast<std::size_t>(keyed), keys, instructions);
             if (i == begin)
                 for (std::int64_t j = 0; j < std::min(keyed, kLookAhead); ++j) holds.prefetch(keys[j].index);
         }
@@ -187,7 +189,7 @@ template <class Holds>
 template <class Holds>
 std::int64_t playBlock(const RunShared& run, const Holds holds, std::int64_t begin, std::int64_t end) {
 #if defined(__x86_64__)
-    if (canUse(WideInstructions::BitCounting)) return playBlockCountingBits(run, holds, begin, end);
+    if (run.instructions.bitCounting) return playBlockCountingBits(run, holds, begin, end);
 #endif
     return playBlockWith(run, holds, begin, end);
 }
@@ -221,17 +223,18 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         netOf[static_cast<std::size_t>(c)] =
             (payoutFor(static_cast<HandCategory>(c), settings.stake) - settings.stake.amount()).scaled;
 
-    unsigned threads = settings.threads ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = threadsOrAll(settings.threads);
     const std::atomic<bool>* stop = control ? &control->stop : nullptr;
+    const ThreadStarter start = control ? control->startThread : ThreadStarter{};
     BestHoldTable bestTable;
     ChartHoldTable chartTable;
     if (limit > 0 && limit >= settings.dealTableFromHands) {
         if (settings.mode == EvSimMode::BestEv)
-            bestTable.build(settings.pays, threads, stop);
+            bestTable.build(settings.pays, threads, stop, start);
         else
-            chartTable.build(threads, stop);
+            chartTable.build(threads, stop, start);
     }
-    const RunShared run{store, perHour, netOf, hours, codes, control, stop};
+    const RunShared run{store, settings.instructions, perHour, netOf, hours, codes, control, stop};
     const BestOnPalette bestOnPalette{bestTable.lookup()};
     const BestOnSets bestOnSets{bestTable.lookup()};
     const ChartOnTable chart{chartTable.lookup()};
@@ -252,10 +255,7 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
         }
     };
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(1, blocks.size())));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    runOnThreads(threads, work, start);
 
     // The hands played in order from the first: up to the first block that
     // did not finish.

@@ -28,6 +28,8 @@
 #include "cards/stake.h"
 #include "sim/evsim_pays.h"
 #include "sim/evsim_store.h"
+#include "sim/instruction_set.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
 
@@ -145,6 +147,8 @@ struct EvSimRunSettings {
     // From this many hands on, a run looks its holds up in a table of every
     // deal (built first, same holds) instead of choosing on each hand.
     std::int64_t dealTableFromHands = 1'000'000;
+    // The processor's wider instructions the run may use.
+    InstructionSet instructions = InstructionSet::detected();
 };
 
 // Shared with a run in progress: a stop request (heard while the table of
@@ -155,6 +159,10 @@ struct EvSimRunControl {
     std::atomic<std::int64_t> handsFinished{0};
     // Tests: stop as a closed screen would be found right after this hand.
     std::int64_t stopAfterHand = -1;
+    // How the run's worker threads, and its table's, are started (empty: as
+    // usual; tests: one that refuses). A thread that will not start leaves
+    // its share to the others.
+    ThreadStarter startThread;
 };
 
 struct EvSimRunResult {

@@ -13,17 +13,8 @@
 #include <string>
 #include <atomic>
 #include <new>
-#include <thread>
-#include <vector>
 
 namespace vp {
-namespace {
-
-std::atomic<std::int64_t> gMemoryForTests{-1};
-std::atomic<bool> gWideAllowed{true};
-
-
-}  // namespace
 
 BlockStream::BlockStream(std::uint64_t seed, std::uint64_t block)
     : state_(mix(seed ^ mix(block + 0x632BE59BD9B4E019ull))) {}
@@ -130,11 +121,12 @@ inline std::uint64_t dealPacked(BlockStream& stream, std::array<std::uint8_t, 52
 #endif
 
 // Hands begin..end of a block, each from the next kept word of its stream.
-void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std::int64_t end) {
+void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std::int64_t end,
+               InstructionSet instructions) {
     std::array<std::uint8_t, 52> deck = orderedDeck();
     std::int64_t i = begin;
 #ifdef VP_X86_WIDE
-    if (canUse(WideInstructions::Avx2)) {
+    if (instructions.avx2) {
         std::uint64_t digits[8];
         while (i < end) {
             for (unsigned kept = eightDigitWords(stream, digits); kept && i < end; kept &= kept - 1)
@@ -142,6 +134,8 @@ void dealBlock(BlockStream& stream, std::uint64_t* out, std::int64_t begin, std:
         }
         return;
     }
+#else
+    (void)instructions;
 #endif
     for (; i < end; ++i) out[static_cast<std::size_t>(i)] = dealPacked(stream, deck);
 }
@@ -180,7 +174,7 @@ bool HandStore::allocate(std::int64_t count) {
 }
 
 HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads,
-                                         HandStoreControl* control) {
+                                         HandStoreControl* control, InstructionSet instructions) {
     if (count < 1 || count > kMaxHands) return Outcome::BadCount;
     if (!allocate(count)) return Outcome::NoMemory;
     const std::int64_t blocks = (count + kBlockHands - 1) / kBlockHands;
@@ -196,16 +190,12 @@ HandStore::Outcome HandStore::makeSeeded(std::int64_t count, std::uint64_t seed,
             BlockStream stream(seed, static_cast<std::uint64_t>(b));
             const std::int64_t begin = b * kBlockHands;
             const std::int64_t end = std::min(count, begin + kBlockHands);
-            dealBlock(stream, out, begin, end);
+            dealBlock(stream, out, begin, end, instructions);
             if (control) control->handsMade.fetch_add(end - begin, std::memory_order_relaxed);
         }
     };
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::int64_t>(threads, blocks));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    threads = static_cast<unsigned>(std::min<std::int64_t>(threadsOrAll(threads), blocks));
+    runOnThreads(threads, work, control ? control->startThread : ThreadStarter{});
     if (stopped) {
         clear();
         return Outcome::Stopped;
@@ -220,10 +210,9 @@ HandStore::Outcome HandStore::makeFrom(std::int64_t count, RandomSource& random)
     return Outcome::Made;
 }
 
-bool HandStore::fitsForRun(std::int64_t count) {
+bool HandStore::fitsForRun(std::int64_t count, std::uint64_t availableBytes) {
     const std::uint64_t needed = static_cast<std::uint64_t>(std::max<std::int64_t>(count, 0)) * kRunBytesPerHand;
-    const std::uint64_t available = availableMemoryBytes();
-    return available == 0 || needed <= available;
+    return availableBytes == 0 || needed <= availableBytes;
 }
 
 std::uint64_t HandStore::seedFrom(RandomSource& random) {
@@ -231,17 +220,16 @@ std::uint64_t HandStore::seedFrom(RandomSource& random) {
            static_cast<std::uint64_t>(random.uniform(0, 0x7FFFFFFF));
 }
 
-HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads) {
+HandStore::Outcome HandStore::makeForRun(std::int64_t count, RandomSource& random, unsigned threads,
+                                         std::uint64_t availableBytes, HandStoreControl* control) {
     clear();
-    if (!fitsForRun(count)) return Outcome::NoMemory;
+    if (!fitsForRun(count, availableBytes)) return Outcome::NoMemory;
     if (auto* scripted = dynamic_cast<ScriptedRandom*>(&random); scripted && scripted->remaining() > 0)
         return makeFrom(count, *scripted);
-    return makeSeeded(count, seedFrom(random), threads);
+    return makeSeeded(count, seedFrom(random), threads, control);
 }
 
 std::uint64_t availableMemoryBytes() {
-    const std::int64_t forTests = gMemoryForTests.load();
-    if (forTests >= 0) return static_cast<std::uint64_t>(forTests);
     // What the system could hand out without swapping, page cache included.
     std::ifstream meminfo("/proc/meminfo");
     for (std::string key; meminfo >> key;) {
@@ -254,20 +242,5 @@ std::uint64_t availableMemoryBytes() {
     if (pages <= 0 || pageSize <= 0) return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
-
-void setAvailableMemoryForTests(std::int64_t bytes) { gMemoryForTests.store(bytes); }
-
-bool canUse(WideInstructions set) {
-#ifdef VP_X86_WIDE
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool bitCounting = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2");
-    return gWideAllowed.load(std::memory_order_relaxed) && (set == WideInstructions::Avx2 ? avx2 : bitCounting);
-#else
-    (void)set;
-    return false;
-#endif
-}
-
-void allowWideInstructionsForTests(bool allowed) { gWideAllowed.store(allowed); }
 
 }  // namespace vp

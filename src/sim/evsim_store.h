@@ -21,6 +21,8 @@
 
 #include "cards/deal.h"
 #include "cards/random.h"
+#include "sim/instruction_set.h"
+#include "sim/worker_threads.h"
 
 namespace vp {
 
@@ -29,6 +31,9 @@ namespace vp {
 struct HandStoreControl {
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> handsMade{0};
+    // How the worker threads are started (empty: as usual; tests: one that
+    // refuses).
+    ThreadStarter startThread;
 };
 
 class HandStore {
@@ -48,24 +53,28 @@ public:
     enum class Outcome { Made, BadCount, NoMemory, Stopped };
 
     // Deals `count` hands from the seed, spread over `threads` threads (0: one
-    // per hardware thread). The cards are the same for any thread count. With
-    // a control, a stop request ends the work within a block of hands and
-    // leaves the store empty (Stopped).
+    // per hardware thread; fewer when the system will not start them all).
+    // The cards are the same for any thread count. With a control, a stop
+    // request ends the work within a block of hands and leaves the store
+    // empty (Stopped).
     Outcome makeSeeded(std::int64_t count, std::uint64_t seed, unsigned threads = 0,
-                       HandStoreControl* control = nullptr);
+                       HandStoreControl* control = nullptr,
+                       InstructionSet instructions = InstructionSet::detected());
     // Deals `count` hands one after the other from the source: each hand is
     // ten draws of 1..52, and a card drawn twice starts its hand again.
     Outcome makeFrom(std::int64_t count, RandomSource& random);
     // The store of a run of `count` hands, made afresh from a screen's random
     // source: NoMemory unless the store and the two runs' codes (a byte a hand
-    // each) fit in the memory at hand (an unknown figure lets it try). A
-    // source with scripted cards left (tests) gives the hands in turn; any
-    // other draws the seed of a seeded store.
-    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads = 0);
-    // The pieces of makeForRun, for a screen that deals on other threads:
-    // whether a store of `count` hands and its runs fit in memory (checked
-    // before any work), and the seed a random source gives a store.
-    static bool fitsForRun(std::int64_t count);
+    // each) fit in the available bytes of memory (availableMemoryBytes() for
+    // the program; 0, unknown, lets it try). A source with scripted cards
+    // left (tests) gives the hands in turn; any other draws the seed of a
+    // seeded store, made under the control as by makeSeeded.
+    Outcome makeForRun(std::int64_t count, RandomSource& random, unsigned threads, std::uint64_t availableBytes,
+                       HandStoreControl* control = nullptr);
+    // The pieces of makeForRun: whether a store of `count` hands and its runs
+    // fit in the available memory (checked before any work), and the seed a
+    // random source gives a store.
+    static bool fitsForRun(std::int64_t count, std::uint64_t availableBytes);
     static std::uint64_t seedFrom(RandomSource& random);
 
     std::int64_t size() const { return count_; }
@@ -123,15 +132,6 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    // 1..52, each equally likely.
-    int card() {
-        for (;;) {
-            const unsigned __int128 m = static_cast<unsigned __int128>(next()) * 52u;
-            // Reject the few low words that would favour some cards
-            // (2^64 mod 52 = 16).
-            if (static_cast<std::uint64_t>(m) >= 16u) return static_cast<int>(m >> 64) + 1;
-        }
-    }
 
 private:
     std::uint64_t state_;
@@ -147,27 +147,18 @@ private:
 // with either half rejected is dropped whole, so the two numbers, and the ten
 // digits, are uniform and independent. The digits choose the cards of a
 // partial shuffle of `deck` (any order of the 52 cards; the shuffle leaves it
-// in another).
+// in another). The store deals the same hands in batches; the tests deal them
+// one at a time with this to check the batches against it.
 TenCards dealTenCards(BlockStream& stream, std::array<std::uint8_t, 52>& deck);
 // A fresh deck, cards 1 to 52 in order.
 std::array<std::uint8_t, 52> orderedDeck();
-
-// The processor's wider instructions the store and the runs use where it has
-// them: eight at once in 256-bit registers, or counting a word's bits and
-// shifting by a register in one instruction each. Tests turn them off to see
-// that the plain steps give the same hands and codes.
-enum class WideInstructions { Avx2, BitCounting };
-bool canUse(WideInstructions set);
-void allowWideInstructionsForTests(bool allowed);
 
 // Memory for a large array that many threads fill: whole huge pages where the
 // system offers them (fewer page faults and address misses). Null when there
 // is none; freed with std::free.
 void* allocateHugePages(std::size_t bytes);
 
-// Physical memory that can still be had, in bytes (0 when unknown). Tests set
-// a figure of their own; a negative figure restores the system's.
+// Physical memory that can still be had, in bytes (0 when unknown).
 std::uint64_t availableMemoryBytes();
-void setAvailableMemoryForTests(std::int64_t bytes);
 
 }  // namespace vp

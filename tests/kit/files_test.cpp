@@ -9,12 +9,14 @@
 #include <set>
 #include <thread>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstring>
 #include <iostream>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kit/paths.h"
 #include "kit/random.h"
@@ -257,16 +259,27 @@ TEST_F(DataFileTest, ANewFileNeverReplacesOne) {
     EXPECT_EQ(entries(), (QStringList{"a.wfr", "b (2).pdf", "b.pdf"}));
 }
 
-// A pipe, a device or a folder where a file should be: refused at once,
-// whatever the call; nothing waits for a reader or a writer. The device is
-// one of the test's own (the null device, made in the temporary folder when
-// the test may make devices), so that no fault can write outside the folder.
+// A pipe, a socket, a device or a folder where a file should be: refused at
+// once, whatever the call. No one is at the other end of the pipe: a call
+// that opened it would wait there for good, and the test would not go on.
+// The device is one of the test's own (the null device, made in the
+// temporary folder when the test may make devices), so that no fault can
+// write outside the folder.
 TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
     const QString fifo = path();
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     QDir().mkpath(path("folder.csv"));
-    QStringList targets = {fifo, path("folder.csv")};
-    QStringList expected = {"folder.csv", "kitaiti001.csv"};
+    const QString socketPath = path("socket.csv");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    QStringList targets = {fifo, path("folder.csv"), socketPath};
+    QStringList expected = {"folder.csv", "kitaiti001.csv", "socket.csv"};
     if (::mknod(QFile::encodeName(path("device.csv")).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
         targets << path("device.csv");
         expected.prepend("device.csv");
@@ -283,9 +296,9 @@ TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
         EXPECT_FALSE(in.isOpen()) << label;
         EXPECT_FALSE(QFileInfo(target).isFile()) << label;  // nothing was put in its place
     }
+    ::close(socket);
     // Nothing at all beside them, not even a lock file.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              expected);
+    EXPECT_EQ(entries(), expected);
 
     QFile in;
     EXPECT_EQ(kit::openForReading(in, path("missing.csv")), FileFailure::Missing);

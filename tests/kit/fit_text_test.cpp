@@ -12,12 +12,14 @@
 #include <QTextItem>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <vector>
 
 #include "kit/fit_text.h"
 #include "kit/grid_view.h"
 #include "kit/last_valid_edit.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -37,17 +39,24 @@ void expectFitted(const kit::FittedText& fit, const QString& text, int width, co
     EXPECT_LE(advance(fit.font, fit.shown), width);
     EXPECT_LE(fit.font.pointSizeF(), base.pointSizeF());
     EXPECT_EQ(fit.font.family(), base.family());
+    QFont smallest = base;
+    smallest.setPointSizeF(kit::kMinFitPoints);
+    const bool narrowed = fit.font.stretch() != QFont::AnyStretch && fit.font.stretch() < 100;
     if (fit.whole) {
         EXPECT_EQ(fit.shown, text);
         EXPECT_GE(fit.font.pointSizeF(), kit::kMinFitPoints);
+        // Narrowed only at the smallest type, and only when that is too wide.
+        if (narrowed) {
+            EXPECT_EQ(fit.font.pointSizeF(), kit::kMinFitPoints);
+            EXPECT_GT(advance(smallest, text), width);
+        }
     } else {
         ASSERT_FALSE(fit.shown.isEmpty());
         EXPECT_EQ(fit.shown.back(), kit::kEllipsis);
         EXPECT_TRUE(text.startsWith(fit.shown.chopped(1)));
         EXPECT_EQ(fit.font.pointSizeF(), kit::kMinFitPoints);
-        // Cut only because even the smallest type is too wide.
-        QFont smallest = base;
-        smallest.setPointSizeF(kit::kMinFitPoints);
+        // Cut only because even the smallest, narrowest type is too wide.
+        smallest.setStretch(std::end(kit::kFitStretches)[-1]);
         EXPECT_GT(advance(smallest, text), width);
     }
 }
@@ -58,19 +67,21 @@ TEST(FitText, EveryTextIsShownWholeInASmallerTypeOrCutWithAMark) {
                              "199999999",  "200000000",     "5,350,000",    "976.5432",    "1,075,000,000",
                              "-4.65000009536743", "Jacks or Better", "12345678901234567890123456789"};
     const int widths[] = {20, 27, 33, 40, 47, 53, 70, 100};
-    int whole = 0, shrunk = 0, cut = 0;
+    int whole = 0, shrunk = 0, narrowed = 0, cut = 0;
     for (const QString& text : texts) {
         for (int width : widths) {
             const kit::FittedText fit = kit::fitText(text, base, width);
             expectFitted(fit, text, width, base);
             if (!fit.whole) ++cut;
+            else if (fit.font.stretch() != QFont::AnyStretch && fit.font.stretch() < 100) ++narrowed;
             else if (fit.font.pointSizeF() < base.pointSizeF()) ++shrunk;
             else ++whole;
         }
     }
-    // The table reaches all three outcomes.
+    // The table reaches all four outcomes.
     EXPECT_GT(whole, 0);
     EXPECT_GT(shrunk, 0);
+    EXPECT_GT(narrowed, 0);
     EXPECT_GT(cut, 0);
 }
 
@@ -89,119 +100,8 @@ TEST(FitText, TheLargestFittingTypeIsChosen) {
 
 // ---------------------------------------------------------------- what a grid draws
 
-// A paint device that records the texts drawn on it, where and in what type.
-class TextRecorder : public QPaintDevice {
-public:
-    struct Drawn {
-        QPointF at;  // the start of the baseline, in device pixels
-        QString text;
-        QFont font;
-    };
-
-    explicit TextRecorder(QSize size) : size_(size) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    const std::vector<Drawn>& drawn() const { return engine_.drawn; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-            case PdmWidth: return size_.width();
-            case PdmHeight: return size_.height();
-            case PdmWidthMM: return size_.width() * 254 / 960;
-            case PdmHeightMM: return size_.height() * 254 / 960;
-            case PdmNumColors: return INT_MAX;
-            case PdmDepth: return 32;
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return 96;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return QPaintDevice::metric(m);
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawRects(const QRect*, int) override {}
-        void drawLines(const QLineF*, int) override {}
-        void drawLines(const QLine*, int) override {}
-        void drawEllipse(const QRectF&) override {}
-        void drawPoints(const QPointF*, int) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override {
-            drawn.push_back({transform_.map(p), item.text(), item.font()});
-        }
-        Type type() const override { return QPaintEngine::User; }
-
-        std::vector<Drawn> drawn;
-
-    private:
-        QTransform transform_;
-    };
-
-    QSize size_;
-    mutable Engine engine_;
-};
-
-// The texts drawn in each cell of the view, joined left to right; a text
-// that crosses a cell's edge fails the test.
-std::map<std::pair<int, int>, QString> drawnCells(QAbstractItemView& view) {
-    TextRecorder recorder(view.viewport()->size());
-    view.viewport()->render(&recorder);
-    std::map<std::pair<int, int>, std::vector<TextRecorder::Drawn>> byCell;
-    for (const TextRecorder::Drawn& d : recorder.drawn()) {
-        const qreal right = d.at.x() + advance(d.font, d.text);
-        bool inside = false;
-        for (int r = 0; r < view.model()->rowCount() && !inside; ++r) {
-            for (int c = 0; c < view.model()->columnCount() && !inside; ++c) {
-                const QRect cell = view.visualRect(view.model()->index(r, c));
-                if (d.at.y() < cell.top() || d.at.y() > cell.bottom() + 1) continue;
-                if (d.at.x() >= cell.left() - 0.5 && right <= cell.right() + 1.5) {
-                    byCell[{r, c}].push_back(d);
-                    inside = true;
-                }
-            }
-        }
-        EXPECT_TRUE(inside) << "\"" << d.text.toStdString() << "\" crosses its cell's edge at x " << d.at.x()
-                            << ".." << right;
-    }
-    std::map<std::pair<int, int>, QString> texts;
-    for (auto& [cell, items] : byCell) {
-        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
-        for (const auto& d : items) texts[cell] += d.text;
-    }
-    return texts;
-}
-
-// Takes a shown tooltip away at once (hideText lets it fade for a while).
-void dropToolTip() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel")) w->hide();
-}
-
-QString toolTipAt(QAbstractItemView& view, const QModelIndex& index) {
-    dropToolTip();
-    const QPoint at = view.visualRect(index).center();
-    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(view.viewport(), &help);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-    dropToolTip();
-    return text;
-}
+using testing_support::drawnCells;
+using testing_support::toolTipAt;
 
 TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
     // Cells of the results tables at their widths (800 and 690 twips) and

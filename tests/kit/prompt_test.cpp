@@ -4,13 +4,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
 #include "kit/prompt.h"
 #include "kit/startup.h"
+#include "support/message_box_watch.h"
 
 namespace {
 
@@ -20,29 +20,12 @@ struct SeenBox {
     QStringList buttons;  // in the box's order
 };
 
-// Waits (up to three seconds) for the next message box on screen and hands
-// it to act once.
-void whenNextBoxShows(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, act = std::move(act)] {
-        QMessageBox* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
-        if (!box) {
-            if (++*tries > 300) poll->deleteLater();
-            return;
-        }
-        act(box);
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
+using testing_support::whenNextMessageBoxShows;
 
 // Notes what the next message box shows and presses the given button.
 std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton press) {
     auto seen = std::make_shared<SeenBox>();
-    whenNextBoxShows([seen, press](QMessageBox* box) {
+    whenNextMessageBoxShows([seen, press](QMessageBox* box) {
         seen->title = box->windowTitle();
         seen->text = box->text();
         for (QAbstractButton* b : box->buttons()) seen->buttons << b->text();
@@ -106,7 +89,7 @@ struct BackOut {
 
 std::shared_ptr<BackOut> backOutOfNextBox(QMessageBox::StandardButton answer) {
     auto out = std::make_shared<BackOut>();
-    whenNextBoxShows([out, answer](QMessageBox* box) {
+    whenNextMessageBoxShows([out, answer](QMessageBox* box) {
         out->seen = true;
         out->icon = box->icon();
         if (QPushButton* d = box->defaultButton()) out->defaultButton = box->standardButton(d);

@@ -3,21 +3,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <optional>
-#include <thread>
 #include <gtest/gtest.h>
 
 #include "kit/data_file.h"
-#include "kit/report.h"
+#include "kit/print_sinks.h"
+#include "kit/report_control.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -61,6 +63,40 @@ kit::PrintResult printAndWait(kit::ReportControl& control, int first, int last) 
     QObject::disconnect(c);
     return got.value_or(kit::PrintResult{});
 }
+
+// Runs its step when it goes.
+struct AtEnd {
+    std::function<void()> step;
+    ~AtEnd() { step(); }
+};
+
+// Calls then when target receives an event of the given type.
+class EventSpy : public QObject {
+public:
+    EventSpy(QObject* target, QEvent::Type type, std::function<void()> then)
+        : target_(target), type_(type), then_(std::move(then)) {
+        target_->installEventFilter(this);
+    }
+    ~EventSpy() override {
+        if (target_) target_->removeEventFilter(this);
+    }
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_ && !seen_) {
+            seen_ = true;
+            then_();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> target_;
+    QEvent::Type type_;
+    std::function<void()> then_;
+    bool seen_ = false;
+};
 
 class ReportTest : public ::testing::Test {
 protected:
@@ -277,10 +313,12 @@ TEST_F(ReportTest, TheFileIsReadAsItStoodWhenOpened) {
 }
 
 TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
-    kit::ReportDocument doc = openDoc(rows(1, 60));
     write(path("t_2-3.pdf"), "keep");
-    const QString pdf = kit::writeReportPdf(doc, 2, 3, dir.path(), "t");
-    ASSERT_FALSE(pdf.isEmpty());
+    auto c = control(rows(1, 60));
+    kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
+    const kit::PrintResult r = printAndWait(*c, 2, 3);
+    ASSERT_TRUE(r.printed) << r.message.toStdString();
+    const QString pdf = r.pdfPath;
     EXPECT_EQ(QFileInfo(pdf).fileName(), "t_2-3 (2).pdf");
     QFile kept(path("t_2-3.pdf"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -304,10 +342,13 @@ TEST_F(ReportTest, APdfHoldsTheChosenPagesAndNeverReplacesAFile) {
 // Another print (this program's or another copy's) making the same file:
 // the next free name, without waiting for it.
 TEST_F(ReportTest, APdfNameBeingMadeByAnotherPrintIsTaken) {
-    kit::ReportDocument doc = openDoc(rows(1, 60));
+    auto c = control(rows(1, 60));
+    kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
     kit::DataFileWriter other;
     ASSERT_TRUE(other.open(path("t_2-3.pdf"), kit::DataFileWriter::Mode::CreateNew));
-    const QString pdf = kit::writeReportPdf(doc, 2, 3, dir.path(), "t");
+    const kit::PrintResult r = printAndWait(*c, 2, 3);
+    ASSERT_TRUE(r.printed) << r.message.toStdString();
+    const QString pdf = r.pdfPath;
     EXPECT_EQ(QFileInfo(pdf).fileName(), "t_2-3 (2).pdf");
     EXPECT_EQ(testing_support::pdfPageCount(pdf), 2);
     ASSERT_TRUE(other.write("theirs"));
@@ -394,37 +435,65 @@ TEST_F(ReportTest, ALongPrintRunsBetweenEventsAndItsCancelLeavesNoFile) {
 
 TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
     kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
-    // A slow disk: every sync takes a while.
-    std::atomic<bool> syncing{false};
+    // A slow disk: a sync waits there until the test lets it go on (one on
+    // the window's own thread is only noted: it would wait for good).
+    std::atomic<bool> syncing{false}, letGo{false}, syncedOnWindowThread{false};
     const kit::FileSyncCall previous = kit::setFileSyncCall([&](int fd) {
+        if (QThread::currentThread() == qApp->thread()) {
+            syncedOnWindowThread = true;
+            return ::fsync(fd);
+        }
         syncing = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        letGo.wait(false);
         syncing = false;
         return ::fsync(fd);
     });
+    const auto goOn = [&] {
+        letGo = true;
+        letGo.notify_all();
+    };
+    // However the test ends, a held sync goes on and the disk is the real one again.
+    const AtEnd restore{[&] {
+        goOn();
+        kit::setFileSyncCall(previous);
+    }};
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed while syncing" : "cancelled while syncing");
         QFile::remove(path("t_1-3.pdf"));
+        letGo = false;
         auto c = control(rows(1, 25 * 3));
+        const AtEnd letGoFirst{goOn};  // before c goes, however the step ends
         std::optional<kit::PrintResult> got;
         QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
         ASSERT_TRUE(c->printOut(QString(), 1, 3));
         // The window handles its events while the file is synced.
         ASSERT_TRUE(QTest::qWaitFor([&] { return syncing.load(); }, 10000));
+        EXPECT_FALSE(syncedOnWindowThread.load());
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        EXPECT_TRUE(c->isPrinting());
+        EXPECT_FALSE(got.has_value());
         if (destroy) {
-            c.reset();  // waits for the file, then goes
+            // Going, the control hides the print's dialog and then waits for
+            // the file: the sync goes on from there.
+            QProgressDialog* progress = c->printProgress();
+            ASSERT_NE(progress, nullptr);
+            progress->show();
+            EventSpy hidden(progress, QEvent::Hide, goOn);
+            c.reset();
+            EXPECT_TRUE(hidden.seen());
             EXPECT_FALSE(got.has_value());
         } else {
             c->cancelPrint();  // every page is printed: too late to throw it away
             EXPECT_TRUE(c->isPrinting());
+            goOn();
             ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
             EXPECT_TRUE(got->printed) << got->message.toStdString();
             EXPECT_EQ(got->pdfPath, path("t_1-3.pdf"));
         }
+        EXPECT_FALSE(syncing.load());
         EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_1-3.pdf"}));
         EXPECT_EQ(testing_support::pdfPageCount(path("t_1-3.pdf")), 3);
     }
-    kit::setFileSyncCall(previous);
 }
 
 TEST_F(ReportTest, ACancelledPrintOnAPrinterPrintsNothing) {
@@ -456,7 +525,7 @@ TEST_F(ReportTest, ClosingOrDestroyingTheControlMidPrintStopsItSilently) {
             EXPECT_FALSE(c->isPrinting());
             EXPECT_EQ(c->printProgress(), nullptr);
         }
-        QTest::qWait(100);  // nothing more happens
+        QCoreApplication::processEvents(QEventLoop::AllEvents);  // what is already due runs: nothing more happens
         EXPECT_FALSE(told);
         EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr"}));
     }

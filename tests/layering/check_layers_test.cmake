@@ -74,6 +74,18 @@ expect_layers(FAIL "the app reaches past the shell"
   app/main.cpp "#include \"screens/play/practical.h\"")
 expect_layers(FAIL "the kit includes the shell"
   kit/registry.cpp "#include \"shell/start_menu.h\"")
+expect_layers(PASS "a neighbour and a file of its own layer reached by steps"
+  screens/ev/ev_peek.cpp "#include \"./ev_peek.h\"\n#include \"../common/play_widgets.h\"\n#include <screens/../kit/screen.h>")
+expect_layers(FAIL "a screen reaches the shell by steps up"
+  screens/ev/ev_peek.cpp "#include \"../../shell/start_menu.h\"")
+expect_layers(FAIL "a family reaches another family by a step up"
+  screens/print/report_templates.cpp "#include \"../play/practical_log.h\"")
+expect_layers(FAIL "the core reaches the kit by a step up"
+  sim/machine.cpp "#include \"../kit/clock.h\"")
+expect_layers(FAIL "a family reaches another family through its own folder"
+  screens/print/print_screen.cpp "#include \"screens/print/../play/practical_log.h\"")
+expect_layers(FAIL "a step up out of src/"
+  kit/registry.cpp "#include \"../../outside.h\"")
 expect_layers(FAIL "a folder of src/ in no layer"
   misc/helper.cpp "#include <vector>")
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "cards/score.h"
+#include "refusing_threads.h"
 #include "sim/evsim_best_table.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_table.h"
@@ -133,6 +135,45 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
     EXPECT_TRUE(result.hours.empty());
 }
 
+// A system that will not start some of the threads, in any step: the table's
+// building or the run itself. The threads that did start, and the calling
+// one, do all the work: the same hours and codes as a usual run.
+TEST(EvSimRun, ThreadsTheSystemRefusesLeaveTheirShareToTheOthers) {
+    static const HandStore store = [] {
+        HandStore s;
+        s.makeSeeded(4 * HandStore::kBlockHands + 5, 808, 4);  // five blocks of whole hours
+        return s;
+    }();
+    struct Case {
+        EvSimMode mode;
+        bool onTable;
+        int first, last;  // the starts refused; three a step with four threads
+    };
+    const Case cases[] = {
+        {EvSimMode::Chart, false, 1, 1000}, {EvSimMode::Chart, false, 2, 2},   //
+        {EvSimMode::Chart, true, 1, 1000},  {EvSimMode::Chart, true, 2, 2},    //
+        {EvSimMode::Chart, true, 5, 5},     {EvSimMode::Chart, true, 7, 1000}, //
+        {EvSimMode::BestEv, true, 4, 9},    {EvSimMode::BestEv, true, 13, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mode == EvSimMode::Chart ? "chart" : "best") << (c.onTable ? " table" : "")
+                                        << " refused " << c.first << ".." << c.last);
+        auto settings = settingsFor(c.mode, 4);
+        settings.dealTableFromHands = c.onTable ? 0 : 1'000'000'000;
+        EvSimCodes usualCodes, codes;
+        const auto usual = vp::playEvSimRun(store, settings, usualCodes);
+        vp::EvSimRunControl control;
+        const auto starts = std::make_shared<std::atomic<int>>(0);
+        control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
+        const auto refused = vp::playEvSimRun(store, settings, codes, &control);
+        EXPECT_GE(starts->load(), c.first);  // a start was refused
+        EXPECT_FALSE(refused.stopped);
+        EXPECT_EQ(refused.handsPlayed, store.size());
+        EXPECT_EQ(refused.hours, usual.hours);
+        EXPECT_TRUE(codes == usualCodes);
+    }
+}
+
 TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {
     const EvSimCodes ev = {1, 2, 3, 10, 10}, chart = {1, 3, 3, 9, 10};
     EXPECT_EQ(vp::differingHands(ev, chart), (std::vector<std::uint32_t>{2, 4}));
@@ -174,9 +215,8 @@ TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
     settings.dealTableFromHands = 0;
     // With the processor's wider instructions and without.
     for (const bool wide : {true, false}) {
-        vp::allowWideInstructionsForTests(wide);
+        settings.instructions = wide ? vp::InstructionSet::detected() : vp::InstructionSet::plain();
         const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
-        vp::allowWideInstructionsForTests(true);
         EXPECT_EQ(a.hours, b.hours) << wide;
         EXPECT_EQ(perHand, onTable) << wide;
     }
@@ -230,9 +270,10 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
     });
     std::vector<vp::DealKey> keys(packed.size());
     // In runs of 13 hands from an odd start: whole steps of eight and the rest.
-    vp::dealKeys(packed.data(), 3, keys.data());
+    const vp::InstructionSet instructions = vp::InstructionSet::detected();
+    vp::dealKeys(packed.data(), 3, keys.data(), instructions);
     for (std::size_t i = 3; i < packed.size(); i += 13)
-        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i);
+        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i, instructions);
     for (std::size_t i = 0; i < hands.size(); ++i) {
         const vp::DealKey one = vp::dealKey(hands[i]);
         const vp::Hand& h = hands[i];
@@ -247,7 +288,7 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
         const std::uint64_t eight[8] = {HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten),
                                         HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten)};
         vp::DealKey wide[8];
-        vp::dealKeys(eight, 8, wide);
+        vp::dealKeys(eight, 8, wide, vp::InstructionSet::detected());
         const vp::DealKey key = vp::dealKey(hand);
         EXPECT_EQ(wide[7].index, key.index);
         EXPECT_EQ(wide[7].order, key.order);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hand_text.h"
+#include "refusing_threads.h"
 #include "cards/random.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"
@@ -66,9 +67,7 @@ TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
     const std::int64_t count = 2 * HandStore::kBlockHands + 1000;
     HandStore store, plain;
     ASSERT_EQ(store.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
-    vp::allowWideInstructionsForTests(false);
-    ASSERT_EQ(plain.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
-    vp::allowWideInstructionsForTests(true);
+    ASSERT_EQ(plain.makeSeeded(count, 424242, 2, nullptr, vp::InstructionSet::plain()), HandStore::Outcome::Made);
     for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(plain.packedHand(n), store.packedHand(n)) << "hand " << n;
     for (std::int64_t block = 0; block * HandStore::kBlockHands < count; ++block) {
         vp::BlockStream stream(424242, static_cast<std::uint64_t>(block));
@@ -77,6 +76,56 @@ TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
         const std::int64_t last = std::min(count, first + HandStore::kBlockHands - 1);
         for (std::int64_t n = first; n <= last; ++n)
             ASSERT_EQ(store.hand(n), vp::dealTenCards(stream, deck)) << "hand " << n;
+    }
+}
+
+// The hands a seed gives stay these, card for card and bit for bit: the first
+// hands of the first block and the first hand of the second, each with its
+// five dealt cards and its replacement cards in draw order.
+TEST(EvSimStore, ASeedGivesLiterallyTheseFirstHands) {
+    struct Golden {
+        std::int64_t hand;
+        std::uint64_t packed;
+        TenCards cards;
+    };
+    const Golden golden[] = {
+        {1, 0x0633c4b38d423b68ull, {40, 45, 35, 16, 13, 14, 11, 49, 51, 24}},
+        {2, 0x061c36f4169b3d0eull, {14, 52, 51, 38, 22, 16, 47, 13, 28, 24}},
+        {3, 0x050e348b18ae67b4ull, {52, 30, 38, 43, 24, 44, 8, 13, 14, 20}},
+        {4, 0x05ec16e35f8d5120ull, {32, 4, 21, 35, 31, 13, 46, 5, 44, 23}},
+        {HandStore::kBlockHands + 1, 0x0ad831b0853af1dcull, {28, 7, 47, 14, 5, 2, 27, 12, 24, 43}},
+    };
+    for (const vp::InstructionSet instructions : {vp::InstructionSet::detected(), vp::InstructionSet::plain()}) {
+        HandStore store;
+        ASSERT_EQ(store.makeSeeded(HandStore::kBlockHands + 2, 20261217, 2, nullptr, instructions),
+                  HandStore::Outcome::Made);
+        for (const Golden& g : golden) {
+            EXPECT_EQ(store.packedHand(g.hand), g.packed) << "hand " << g.hand << " wide " << instructions.avx2;
+            EXPECT_EQ(store.hand(g.hand), g.cards) << "hand " << g.hand << " wide " << instructions.avx2;
+        }
+    }
+}
+
+// A system that will not start some of the threads: the threads that did
+// start, and the calling one, deal every hand, the same hands as ever.
+TEST(EvSimStore, ThreadsTheSystemRefusesLeaveTheirBlocksToTheOthers) {
+    const std::int64_t count = 5 * HandStore::kBlockHands + 77;
+    HandStore usual;
+    ASSERT_EQ(usual.makeSeeded(count, 31337, 1), HandStore::Outcome::Made);
+    struct Case {
+        int first, last;  // the starts refused
+    };
+    for (const Case& c : {Case{1, 1000}, Case{2, 2}, Case{3, 1000}, Case{4, 4}}) {
+        SCOPED_TRACE(testing::Message() << "refused " << c.first << ".." << c.last);
+        const auto starts = std::make_shared<std::atomic<int>>(0);
+        vp::HandStoreControl control;
+        control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
+        HandStore store;
+        ASSERT_EQ(store.makeSeeded(count, 31337, 5, &control), HandStore::Outcome::Made);
+        EXPECT_GE(starts->load(), c.first);  // a start was refused
+        EXPECT_EQ(control.handsMade.load(), count);
+        ASSERT_EQ(store.size(), count);
+        for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(store.packedHand(n), usual.packedHand(n)) << "hand " << n;
     }
 }
 
@@ -139,15 +188,14 @@ TEST(EvSimStore, TheMemoryCheckAsksTenBytesAHand) {
     };
     for (const Case& c : {Case{count * 10 - 1, false}, Case{count * 10, true}, Case{count * 10 + 1, true},
                           Case{count * 8, false}}) {
-        vp::setAvailableMemoryForTests(c.available);
         vp::SeededRandom random(5);
         HandStore store;
-        EXPECT_EQ(HandStore::fitsForRun(count), c.made) << c.available;
-        EXPECT_EQ(store.makeForRun(count, random, 2), c.made ? HandStore::Outcome::Made : HandStore::Outcome::NoMemory)
+        const auto available = static_cast<std::uint64_t>(c.available);
+        EXPECT_EQ(HandStore::fitsForRun(count, available), c.made) << c.available;
+        EXPECT_EQ(store.makeForRun(count, random, 2, available), c.made ? HandStore::Outcome::Made : HandStore::Outcome::NoMemory)
             << c.available;
         EXPECT_EQ(store.size(), c.made ? count : 0);
     }
-    vp::setAvailableMemoryForTests(-1);
 }
 
 TEST(EvSimStore, CountsOutsideTheSettingsAreRefused) {

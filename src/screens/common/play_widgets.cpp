@@ -57,6 +57,14 @@ QCheckBox* makeMuteBox(QWidget* parent) {
     return box;
 }
 
+void setCheckCaptionColour(QCheckBox* box, const QColor& caption, const QColor& disabledCaption) {
+    // Only the caption's role: a style sheet's colour would reach the tick too.
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::WindowText, caption);
+    if (disabledCaption.isValid()) pal.setColor(QPalette::Disabled, QPalette::WindowText, disabledCaption);
+    box->setPalette(pal);
+}
+
 // ---------------------------------------------------------------- cards
 
 CardRow::CardRow(QWidget* parent, const QString& cardName, const QString& markerName, const QString& captionName,
@@ -138,10 +146,6 @@ void CardRow::showHand(const vp::Hand& hand) {
 
 void CardRow::setCaption(int position, const QString& text) {
     if (QLabel* c = captions_[static_cast<std::size_t>(position - 1)]) c->setText(text);
-}
-
-void CardRow::clearCaptions() {
-    for (int p = 1; p <= 5; ++p) setCaption(p, QString());
 }
 
 int CardRow::holdMask() const {
@@ -376,7 +380,7 @@ DealDrawButtons makeDealDrawButtons(QWidget* parent, const QString& drawCaption,
 
 QCheckBox* makeTaxBox(QWidget* parent, const QString& caption, const QRect& twipsRect) {
     auto* box = kit::makeControl<QCheckBox>(parent, caption, QStringLiteral("Check1"), twipsRect);
-    box->setStyleSheet(QStringLiteral("color: white;"));
+    setCheckCaptionColour(box, Qt::white);
     return box;
 }
 

@@ -69,6 +69,11 @@ private:
 // The "効果音なし" box, objectName "Check4", unticked.
 QCheckBox* makeMuteBox(QWidget* parent);
 
+// A check box whose caption is drawn in `caption` (in `disabledCaption`
+// while the box is disabled, when given); the box and its tick keep the
+// style's own look, so a box that works looks enabled, ticked or not.
+void setCheckCaptionColour(QCheckBox* box, const QColor& caption, const QColor& disabledCaption = QColor());
+
 // ---------------------------------------------------------------- cards
 
 using kit::ClickPicture;
@@ -101,7 +106,6 @@ public:
     void showCard(int position, vp::CardNumber card);
     void showHand(const vp::Hand& hand);
     void setCaption(int position, const QString& text);
-    void clearCaptions();
 
     bool isHeld(int position) const { return held_[static_cast<std::size_t>(position - 1)]; }
     // HoldMask of the held positions: card 1 is 16 down to card 5 is 1.

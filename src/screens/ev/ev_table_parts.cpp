@@ -3,12 +3,11 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "cards/decode.h"
 #include "kit/assets.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/prompt.h"
@@ -41,23 +40,6 @@ int rankOfSelection(const std::string& text) {
     }
     return r;
 }
-
-// Cells drawn with a one-pixel margin instead of the style's wider one, so
-// that the widest texts of the table fit the narrow columns.
-class TightCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (background.canConvert<QBrush>()) painter->fillRect(option.rect, background.value<QBrush>());
-        painter->save();
-        painter->setFont(option.font);
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(1, 0, -1, 0), index.data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                          index.data(Qt::DisplayRole).toString());
-        painter->restore();
-    }
-};
 
 // The largest font, at most the view's own, in which the widest texts of
 // the value, rate and count columns fit their widths.
@@ -117,7 +99,9 @@ HoldGrid::HoldGrid(QWidget* parent, const std::array<int, vp::kHoldTableCols>& w
     t.setColWidth(-1, 700);
     for (int c = 0; c < vp::kHoldTableCols; ++c) t.setColWidth(c, widths[static_cast<std::size_t>(c)]);
     t.setColAlignment(-1, vp::TextGrid::CenterCenter);
-    view_->setItemDelegate(new TightCellDelegate(view_));
+    // The kit's fit rule with a one-pixel margin instead of its wider one, so
+    // that the widest texts keep as large a type as the narrow columns allow.
+    kit::fitCellsOf(view_, 1);
     const QFont font = fittingFont(view_->font(), widths);
     view_->setFont(font);
     view_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 2);

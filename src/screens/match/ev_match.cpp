@@ -124,7 +124,8 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     playerWin_ = makeHiddenCaption(this, QStringLiteral("Label15_23"), QStringLiteral("0"));
     evWin_ = makeHiddenCaption(this, QStringLiteral("Label15_25"), QStringLiteral("0"));
 
-    // The verdict, drawn over both halves.
+    // The verdict, drawn over both halves and beneath the statistics boxes,
+    // whose numbers stay readable through it.
     circle_ = new HoldVerdictMark(this, HoldVerdictMark::Shape::Circle);
     circle_->setObjectName(QStringLiteral("Shape1"));
     falling_ = new HoldVerdictMark(this, HoldVerdictMark::Shape::Falling);
@@ -135,6 +136,8 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
         kit::placeTwips(m, kVerdictArea);
         m->raise();
     }
+    evRow_->raise();
+    playerRow_->raise();
     showVerdict(false, false);
 
     setButtons(false);

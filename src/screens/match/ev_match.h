@@ -32,8 +32,8 @@
 
 namespace screens {
 
-// A red circle or one stroke of a red cross drawn over the table; clicks go
-// through it.
+// A red circle or one stroke of a red cross drawn over the table, beneath
+// its statistics boxes; clicks go through it.
 class HoldVerdictMark : public QWidget {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@ MatchFamilyScreen::MatchFamilyScreen(const QString& name, const QString& title, 
 void MatchFamilyScreen::placeMuteBox(const QRect& twipsRect, bool ticked) {
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, twipsRect);
-    mute_->setStyleSheet(QStringLiteral("color: white;"));
+    setCheckCaptionColour(mute_, Qt::white);
     mute_->setChecked(ticked);
     sounds_.setMuteBox(mute_);
 }

@@ -32,7 +32,6 @@ public:
     // Rewrites the return rates (after a settle; they stay "0%" until then).
     void showReturnRates(const vp::MatchTable& table);
     StatsRow* row(vp::Seat seat) const { return rows_[vp::seatIndex(seat)]; }
-    QLabel* returnRate(vp::Seat seat) const { return rates_[vp::seatIndex(seat)]; }
 
     // Size in twips.
     static constexpr int kHeightTwips = 1920;

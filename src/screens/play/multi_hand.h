@@ -63,7 +63,6 @@ public:
     // Hand 1..10 after the draw.
     const vp::Hand& finalHand(int hand) const { return finals_[static_cast<std::size_t>(hand - 1)]; }
     const vp::FinalScore& score(int hand) const { return scores_[static_cast<std::size_t>(hand - 1)]; }
-    vp::Money dealWinnings() const { return dealWon_; }
 
     const PlayerStats& playerStats() const { return player_; }
     std::int64_t dealsPlayed() const { return dealsPlayed_; }

@@ -385,6 +385,9 @@ void TotalTraining::RunAutoTraining() {
     raise();
     activateWindow();
     autoRunning_ = true;
+    // The run deals by itself: the deal button and its own button take no
+    // click meanwhile, and look it.
+    for (QPushButton* b : {deal_, autoRun_}) b->setEnabled(false);
     // A hand left waiting is drawn with its holds before the run deals.
     if (session_.phase() == TotalSession::Phase::Holding) drawOne();
     const std::int64_t n = trialCount();
@@ -406,6 +409,7 @@ void TotalTraining::RunAutoTraining() {
         }
     }
     autoRunning_ = false;
+    for (QPushButton* b : {deal_, autoRun_}) b->setEnabled(true);
     if (!open || isClosing()) return;
     ++runRefreshes_;
     refreshAll();

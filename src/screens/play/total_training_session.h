@@ -59,7 +59,6 @@ public:
     const vp::Hand& finalHand() const { return final_; }
     int holdMask() const { return holdMask_; }
     int adviceMarkerMask() const { return markerMask_; }
-    bool peekMarkersShown() const { return peekShown_; }
     const vp::Stake& dealStake() const { return dealStake_; }
     // The pay column when the hand was dealt (what the peek screen gets).
     const vp::MoneyPayTable& dealPays() const { return dealPays_; }

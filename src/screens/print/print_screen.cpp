@@ -10,7 +10,7 @@
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
-#include "kit/report.h"
+#include "kit/report_control.h"
 #include "screens/print/report_templates.h"
 
 namespace screens {

@@ -8,7 +8,6 @@
 #include <future>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "cards/decode.h"
 #include "kit/clock.h"
@@ -62,88 +61,6 @@ struct Hourglass {
 
 }  // namespace
 
-// ---------------------------------------------------------------- the list
-
-EvSimHandList::EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
-                             QObject* parent)
-    : QAbstractTableModel(parent), store_(store), bestEv_(bestEv), chart_(chart) {}
-
-void EvSimHandList::showAll(Kind kind) {
-    beginResetModel();
-    kind_ = kind;
-    allRows_ = std::min(store_.size(), kMaxAllHandsRows);
-    differing_.clear();
-    differing_.shrink_to_fit();
-    endResetModel();
-}
-
-void EvSimHandList::showDiffering(std::vector<std::uint32_t> hands) {
-    beginResetModel();
-    kind_ = Kind::Differing;
-    differing_ = std::move(hands);
-    allRows_ = 0;
-    endResetModel();
-}
-
-void EvSimHandList::clearList() {
-    beginResetModel();
-    kind_ = Kind::None;
-    allRows_ = 0;
-    differing_.clear();
-    differing_.shrink_to_fit();
-    endResetModel();
-}
-
-int EvSimHandList::handRows() const {
-    switch (kind_) {
-        case Kind::None: return 0;
-        case Kind::Differing: return static_cast<int>(differing_.size());
-        default: return static_cast<int>(allRows_);
-    }
-}
-
-std::int64_t EvSimHandList::handAt(int row) const {
-    if (row < 0 || row >= handRows()) return 0;
-    return kind_ == Kind::Differing ? differing_[static_cast<std::size_t>(row)] : row + 1;
-}
-
-QString EvSimHandList::cell(int row, int col) const {
-    const std::int64_t n = handAt(row);
-    if (n < 1 || n > store_.size()) return {};
-    const auto code = [n](const vp::EvSimCodes& codes) {
-        return n <= static_cast<std::int64_t>(codes.size()) ? fromStd(vp::evSimCodeText(codes[static_cast<std::size_t>(n - 1)]))
-                                                          : QString();
-    };
-    switch (col) {
-        case 0: return QString::number(n);
-        case 1: return fromStd(vp::cardLabelsText(store_.hand(n), 0));
-        case 2: return fromStd(vp::cardLabelsText(store_.hand(n), 5));
-        case 3: return code(bestEv_);
-        case 4: return code(chart_);
-        default: return {};
-    }
-}
-
-int EvSimHandList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : handRows(); }
-
-int EvSimHandList::columnCount(const QModelIndex& parent) const {
-    if (parent.isValid() || kind_ == Kind::None) return 0;
-    return kind_ == Kind::Dealt ? 3 : 5;
-}
-
-QVariant EvSimHandList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return cell(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole && index.column() > 0) return int(Qt::AlignCenter);
-    return {};
-}
-
-QVariant EvSimHandList::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-    static const char* const kHeaders[] = {"回数", "配られるカード", "交換用のカード", "期待値", "戦略"};
-    return section >= 0 && section < 5 ? QString::fromUtf8(kHeaders[section]) : QVariant();
-}
-
 // ---------------------------------------------------------------- the screen
 
 Kihonstep055kairyo::Kihonstep055kairyo()
@@ -170,7 +87,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     tax_ = new QCheckBox(QStringLiteral("３０％税金含み計算を使う"), this);
     tax_->setObjectName(QStringLiteral("Check1"));
     // Greyed like every other control while a run locks it.
-    tax_->setStyleSheet(QStringLiteral("QCheckBox { color: white; } QCheckBox:disabled { color: #9fbf9f; }"));
+    setCheckCaptionColour(tax_, Qt::white, QColor(0x9f, 0xbf, 0x9f));
     kit::placeTwips(tax_, 2850, 330, 2460, 300);
     create_ = makeButton(QStringLiteral("Command1"), QStringLiteral("カードを作成"), 2835, 1260, 1695, 510);
     handsPlayed_ = makeLabel(QStringLiteral("Label1"), QStringLiteral("0"), 930, 1500, 1575, 300,
@@ -202,6 +119,8 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     listView_ = new QTableView(this);
     listView_->setObjectName(QStringLiteral("MG3"));
     listView_->setModel(list_);
+    // A list filled anew shows its first row, wherever the last one was scrolled.
+    connect(list_, &QAbstractItemModel::modelReset, listView_, &QAbstractItemView::scrollToTop);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -419,18 +338,9 @@ void Kihonstep055kairyo::CreateHands() {
     evCodes_ = {};
     chartCodes_ = {};
     store_.clear();
-    vp::HandStore::Outcome outcome = vp::HandStore::Outcome::NoMemory;
-    if (vp::HandStore::fitsForRun(count)) {
-        auto* scripted = dynamic_cast<vp::ScriptedRandom*>(random_.get());
-        if (scripted && scripted->remaining() > 0) {
-            outcome = store_.makeFrom(count, *scripted);  // tests' own hands, a few
-        } else {
-            const std::optional<vp::HandStore::Outcome> made = makeStoreInBackground(count, vp::HandStore::seedFrom(*random_));
-            if (!made) return;  // closed: nothing more on this screen
-            outcome = *made;
-        }
-    }
-    if (outcome != vp::HandStore::Outcome::Made) {
+    const std::optional<vp::HandStore::Outcome> outcome = makeStoreInBackground(count);
+    if (!outcome) return;  // closed: nothing more on this screen
+    if (*outcome != vp::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();
         hourglass.reset();
@@ -449,15 +359,16 @@ void Kihonstep055kairyo::CreateHands() {
     showHands_->setEnabled(true);
 }
 
-std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(std::int64_t count,
-                                                                                 std::uint64_t seed) {
+std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(std::int64_t count) {
     // The controls stay locked as during a run; the status line counts on.
     create_->setEnabled(false);
     setSettingsEnabled(false);
     vp::HandStoreControl control;
     vp::HandStore made;
     stopRequest_ = &control.stop;
-    auto work = std::async(std::launch::async, [&] { return made.makeSeeded(count, seed, runThreads_, &control); });
+    const std::uint64_t availableBytes = availableMemory_ ? *availableMemory_ : vp::availableMemoryBytes();
+    auto work = std::async(std::launch::async,
+                           [&] { return made.makeForRun(count, *random_, runThreads_, availableBytes, &control); });
     int shownPercent = -1;
     const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
         const int percent = static_cast<int>(control.handsMade.load() * 100 / std::max<std::int64_t>(1, count));
@@ -552,15 +463,10 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     vp::EvSimRunResult result;
     stopRequest_ = &control.stop;
     auto work = std::async(std::launch::async, [&] { result = vp::playEvSimRun(store_, settings, codes, &control); });
-    bool open = true;
     // Events first: a close already waiting stops the run before it plays.
-    do {
-        if (open && !pumpAndContinue()) {
-            open = false;
-            control.stop = true;
-        }
-        if (open) handsPlayed_->setText(QString::number(control.handsFinished.load()));
-    } while (work.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready);
+    const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
+        handsPlayed_->setText(QString::number(control.handsFinished.load()));
+    });
     stopRequest_ = nullptr;
     bool held = true;
     try {
@@ -568,7 +474,7 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     } catch (const std::bad_alloc&) {
         held = false;  // the codes of this run could not be held
     }
-    if (!open || isClosing()) return false;  // closed: no closing steps
+    if (!open) return false;  // closed: no closing steps
     if (!held) {
         hourglass.reset();
         setSettingsEnabled(true);

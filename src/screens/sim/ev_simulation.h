@@ -19,7 +19,6 @@
 // display rate, and closing it stops the work and waits for its threads.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -36,51 +35,13 @@
 #include "kit/grid_view.h"
 #include "kit/random.h"
 #include "kit/screen.h"
+#include "screens/sim/ev_sim_hand_list.h"
 #include "screens/sim/results_csv.h"
 #include "sim/evsim_pays.h"
 #include "sim/evsim_run.h"
 #include "sim/evsim_store.h"
 
 namespace screens {
-
-// The hands listed in MG3: all stored hands (at most the first 10,000), the
-// same with both results, or every hand whose two results differ. Card labels
-// and codes are made when a row is shown.
-class EvSimHandList : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum class Kind { None, Dealt, Results, Differing };
-    static constexpr std::int64_t kMaxAllHandsRows = 10'000;
-
-    EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
-                  QObject* parent);
-
-    void showAll(Kind kind);  // Dealt or Results
-    void showDiffering(std::vector<std::uint32_t> hands);
-    void clearList();
-
-    Kind kind() const { return kind_; }
-    // Hand number of a row (0-based), 0 when there is none.
-    std::int64_t handAt(int row) const;
-    int handRows() const;
-    // The hands of the differing list, in order.
-    const std::vector<std::uint32_t>& differingHands() const { return differing_; }
-    // The texts of a row, columns 0..4, as shown.
-    QString cell(int row, int col) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    const vp::HandStore& store_;
-    const vp::EvSimCodes& bestEv_;
-    const vp::EvSimCodes& chart_;
-    Kind kind_ = Kind::None;
-    std::int64_t allRows_ = 0;
-    std::vector<std::uint32_t> differing_;
-};
 
 class Kihonstep055kairyo : public kit::Screen {
     Q_OBJECT
@@ -134,6 +95,9 @@ public:
     bool strategyTableShown() const { return strategyTableShown_; }
     // Threads a run uses (0: every hardware thread).
     void setRunThreads(unsigned threads) { runThreads_ = threads; }
+    // The memory a store and its runs may take, in bytes (0: unknown, try),
+    // in place of the system's figure; none goes back to the system's.
+    void setAvailableMemory(std::optional<std::uint64_t> bytes) { availableMemory_ = bytes; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -144,9 +108,9 @@ private:
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
     void setSettingsEnabled(bool enabled);
-    // Deals the store on other threads while events go on; nothing when the
-    // screen was closed meanwhile.
-    std::optional<vp::HandStore::Outcome> makeStoreInBackground(std::int64_t count, std::uint64_t seed);
+    // Makes the store of a run of count hands on other threads while events
+    // go on; nothing when the screen was closed meanwhile.
+    std::optional<vp::HandStore::Outcome> makeStoreInBackground(std::int64_t count);
     void takeFinishedPays();
     void toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
                      QPushButton* otherSave);
@@ -181,6 +145,7 @@ private:
     bool labelsBuilt_ = false;
     bool listTakesClicks_ = false;
     unsigned runThreads_ = 0;
+    std::optional<std::uint64_t> availableMemory_;
     std::atomic<bool>* stopRequest_ = nullptr;  // the run in progress
 
     QComboBox *denomination_ = nullptr, *coins_ = nullptr, *hours_ = nullptr, *perHour_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include "kit/assets.h"
 #include "kit/clock.h"
@@ -221,7 +222,7 @@ void SimScreen::buildSettings(int left, int top) {
     keep_->setChecked(true);
     keep_->setEnabled(false);
     keep_->hide();
-    for (QCheckBox* c : {tax_, chart_, mute_}) c->setStyleSheet(kWhite);
+    for (QCheckBox* c : {tax_, chart_, mute_}) setCheckCaptionColour(c, Qt::white);
     connect(tax_, &QCheckBox::clicked, this, [this] { applyStake(); });
     connect(chart_, &QCheckBox::toggled, this, [this](bool on) { machine_.setHoldByChart(on); });
 
@@ -264,8 +265,12 @@ void SimScreen::buildStops(int left, int top) {
         sentence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         (r.index == 0 ? upper_ : lower_) = box;
     }
-    connect(upper_, &QComboBox::textActivated, this, [this] { applyUpperStop(); });
-    connect(lower_, &QComboBox::textActivated, this, [this] { applyLowerStop(); });
+    // An item chosen, or a text typed and its edit ended (Return, or the
+    // focus leaving the box).
+    for (QComboBox* box : {upper_, lower_}) {
+        connect(box, &QComboBox::textActivated, this, [this, box] { takeStop(box); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box] { takeStop(box); });
+    }
 }
 
 void SimScreen::buildButtons(int top) {
@@ -325,8 +330,8 @@ void SimScreen::onLoad() {
         for (std::string_view t : vp::sim::kLowerStopTexts) lower_->addItem(fromStd(t));
         upper_->setCurrentText(QStringLiteral("１０倍"));
         lower_->setCurrentText(QStringLiteral("２５倍"));
-        applyUpperStop();
-        applyLowerStop();
+        takeStop(upper_);
+        takeStop(lower_);
     }
     applyStake();
     cards_->clearHolds();
@@ -360,15 +365,29 @@ void SimScreen::applyPlannedHands() {
 }
 
 void SimScreen::applyUpperStop() {
-    if (!upper_) return;
-    const int k = vp::sim::upperStopMultiplier(upper_->currentText().toStdString());
-    if (k > 0) machine_.setUpperStop(stake_->stake().amount() * k);
+    if (upperTimes_ > 0) machine_.setUpperStop(stake_->stake().amount() * upperTimes_);
 }
 
 void SimScreen::applyLowerStop() {
-    if (!lower_) return;
-    const int k = vp::sim::lowerStopMultiplier(lower_->currentText().toStdString());
-    if (k > 0) machine_.setLowerStop(stake_->stake().amount() * k);
+    if (lowerTimes_ > 0) machine_.setLowerStop(stake_->stake().amount() * lowerTimes_);
+}
+
+void SimScreen::takeStop(QComboBox* box) {
+    if (!box) return;
+    const bool upper = box == upper_;
+    int (*const timesOf)(std::string_view) = upper ? vp::sim::upperStopMultiplier : vp::sim::lowerStopMultiplier;
+    int& inForce = upper ? upperTimes_ : lowerTimes_;
+    if (const int typed = timesOf(box->currentText().toStdString()); typed > 0) {
+        inForce = typed;
+        upper ? applyUpperStop() : applyLowerStop();
+    }
+    // The item of the stop in force, as if it had been chosen.
+    for (int i = 0; i < box->count(); ++i) {
+        if (timesOf(box->itemText(i).toStdString()) != inForce) continue;
+        if (box->currentIndex() != i) box->setCurrentIndex(i);
+        if (box->currentText() != box->itemText(i)) box->setEditText(box->itemText(i));
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- display

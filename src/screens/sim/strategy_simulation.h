@@ -91,6 +91,10 @@ private:
     void applyPlannedHands();
     void applyUpperStop();
     void applyLowerStop();
+    // A stop box's text, chosen or typed in either width, becomes its stop
+    // when it names one; any other text gives way to the stop in force, so
+    // the box always shows the stop the run uses.
+    void takeStop(QComboBox* box);
     void setRunControls(bool running);
     void hideResultsTable();
 
@@ -132,6 +136,8 @@ private:
     QLineEdit* trials_ = nullptr;   // Text1
     QComboBox* upper_ = nullptr;    // Combo5
     QComboBox* lower_ = nullptr;    // Combo6
+    int upperTimes_ = 0;            // the stops in force, in stakes
+    int lowerTimes_ = 0;
 
     QPushButton* deal_ = nullptr;      // Command1
     QPushButton* draw_ = nullptr;      // Command3

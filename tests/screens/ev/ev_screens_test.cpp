@@ -27,6 +27,7 @@
 #include "screens/ev/simple_ev_table.h"
 #include "screens/ev/timed_drill.h"
 #include "shell/start_menu.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -468,6 +469,21 @@ TEST_F(EvScreensTest, FinishedPayEditsShowAtOnceAndReachTheTableOnRecalculation)
     EXPECT_EQ(rowsOf(k->grid().table()), table);
 }
 
+TEST_F(EvScreensTest, PayBoxesShowTheLargestPayWhole) {
+    const testing_support::ProgramFont font;
+    for (const char* name : {"KHyou", "KHyoukani"}) {
+        SCOPED_TRACE(name);
+        QWidget* screen = kit::Registry::instance().show(QString::fromUtf8(name));
+        ASSERT_NE(screen, nullptr);
+        for (int j = 0; j < 10; ++j) {
+            auto* box = child<QLineEdit>(screen, QStringLiteral("Text2_%1").arg(j));
+            enterPay(box, "1000000");
+            ASSERT_EQ(box->text(), "1000000");
+            testing_support::expectBoxDrawsWhole(*box);
+        }
+    }
+}
+
 TEST_F(EvScreensTest, LeavingAPayBoxEndsItsEdit) {
     KHyou* k = open<KHyou>("KHyou");
     k->activateWindow();
@@ -586,6 +602,59 @@ T* openPeek(const char* name, const screens::EvPeekHand& hand) {
     T* peek = qobject_cast<T*>(screens::openEvPeek(QString::fromUtf8(name), hand));
     EXPECT_NE(peek, nullptr) << name;
     return peek;
+}
+
+// What the hold grid really draws: every cell in view shows its whole
+// number, in a smaller type where needed, or its beginning with "…" and the
+// whole number as its tooltip. Returns how many texts are wider than their
+// cells in the grid's own type (the cells the rule had to work on).
+int expectEveryHoldCellWholeOrMarked(kit::GridView& view) {
+    view.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    const auto drawn = testing_support::drawnCells(view);
+    int tooWide = 0;
+    for (int r = 0; r < view.model()->rowCount(); ++r) {
+        for (int col = 0; col < view.model()->columnCount(); ++col) {
+            const QModelIndex index = view.model()->index(r, col);
+            const QString whole = index.data().toString();
+            const QRect cell = view.visualRect(index);
+            if (whole.isEmpty() || !view.viewport()->rect().contains(cell)) continue;
+            SCOPED_TRACE(whole.toStdString() + " at " + std::to_string(r) + "," + std::to_string(col));
+            if (QFontMetricsF(view.font()).horizontalAdvance(whole) > cell.width() - 2) ++tooWide;
+            if (!drawn.count({r, col})) {
+                ADD_FAILURE() << "not drawn";
+                continue;
+            }
+            const QString shown = drawn.at({r, col});
+            if (shown == whole) {
+                EXPECT_TRUE(testing_support::toolTipAt(view, index).isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(whole.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(testing_support::toolTipAt(view, index), whole);
+        }
+    }
+    return tooWide;
+}
+
+TEST_F(EvScreensTest, HoldGridsDrawEveryNumberWholeOrMarkedAtTheLargestPays) {
+    // 期待値計算 with 1000000 in the royal and the jacks boxes (five coins).
+    KHyou* k = open<KHyou>("KHyou", {c(1), c(10), c(11), c(12), c(13)});
+    enterPay(child<QLineEdit>(k, "Text2_9"), "1000000");
+    enterPay(child<QLineEdit>(k, "Text2_8"), "1000000");
+    click(k, "Command1");
+    ASSERT_EQ(k->grid().table().textMatrix(1, vp::kColExpectedValue), "5000000.0000");
+    EXPECT_GT(expectEveryHoldCellWholeOrMarked(*child<kit::GridView>(k, "MG")), 0);
+
+    // 期待値確認 opened from the expected-value simulation at $5 x 5 with the
+    // same pays: 25,000,000 dollars for the royal.
+    screens::EvPeekHand hand = handOver({c(1), c(10), c(11), c(12), c(13)}, "＄５", "×５");
+    hand.pays[0] = vp::Money::units(25000000);
+    hand.pays[hand.pays.size() - 1] = vp::Money::units(25000000);
+    auto* peek = openPeek<screens::KaH2>("KaH2", hand);
+    ASSERT_EQ(peek->grid().table().textMatrix(1, vp::kColExpectedValue), "25000000.0000");
+    EXPECT_GT(expectEveryHoldCellWholeOrMarked(*child<kit::GridView>(peek, "MG")), 0);
 }
 
 TEST_F(EvScreensTest, PeekTableEqualsTheFullTableForTheSamePays) {

@@ -1,6 +1,7 @@
 // 期待値と勝負, headless: scripted cards, a fake clock, silent sound.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 
@@ -52,6 +53,11 @@ TEST_F(KyousoukitaitiTest, LoadsWithSoundsOnAndNoVerdict) {
     // 期待値先生's row above the player's.
     EXPECT_LT(w("Label15_18")->mapTo(screen, QPoint()).y(), w("Image1_1")->mapTo(screen, QPoint()).y());
     EXPECT_LT(w("Image1_1")->mapTo(screen, QPoint()).y(), w("Label15_12")->mapTo(screen, QPoint()).y());
+}
+
+TEST_F(KyousoukitaitiTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
 TEST_F(KyousoukitaitiTest, TheSameHoldGetsTheCircle) {
@@ -129,6 +135,43 @@ TEST_F(KyousoukitaitiTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands
     EXPECT_EQ(colour("Label8"), QColor(0, 0, 0));
     EXPECT_EQ(colour("Label6"), QColor(255, 255, 0));
     EXPECT_EQ(text("Label31"), "1");
+}
+
+// Red as the verdict draws it (its smoothed edges included).
+bool verdictRed(QRgb p) { return qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110; }
+
+TEST_F(KyousoukitaitiTest, TheCrossLeavesEveryStatisticsBoxReadable) {
+    ASSERT_NE(open(concat({kJacks, kJunk})), nullptr);
+    click("Command1");
+    click("Image1_3");
+    click("Image2_4");
+    click("Command3");
+    expectVerdict(false, true);
+    const QImage shot = screen->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    // The cross is drawn (a point a tenth along its falling stroke, left of
+    // the cards), and runs across 期待値先生's row of boxes.
+    const QRect falling = w<QWidget>("Line1")->geometry();
+    const QPoint centre = falling.topLeft() + QPoint(falling.width() / 10, falling.height() / 10);
+    int red = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            red += verdictRed(shot.pixel(static_cast<int>((centre.x() + dx) * ratio),
+                                         static_cast<int>((centre.y() + dy) * ratio))) ? 1 : 0;
+    ASSERT_GT(red, 0);
+    int crossed = 0;
+    for (const char* box : {"Label15_18", "Label15_17", "Label15_19", "Label10", "Label11", "Label19", "Label31"}) {
+        SCOPED_TRACE(box);
+        const QRect r(w(box)->mapTo(screen, QPoint()), w(box)->size());
+        const QRect mark(w<QWidget>("Line1")->geometry());
+        if (mark.intersects(r)) ++crossed;
+        int inside = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                inside += verdictRed(shot.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio))) ? 1 : 0;
+        EXPECT_EQ(inside, 0);
+    }
+    EXPECT_GT(crossed, 0);
 }
 
 TEST_F(KyousoukitaitiTest, AnEqualValueHeldOtherwiseGetsTheCross) {

@@ -1,5 +1,6 @@
 // スピードトレーニング, headless: scripted cards, silent sound and a fake
 // clock that the tests move on while a hand waits (no real waiting).
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
@@ -71,6 +72,11 @@ TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
     click("Image1_2");
     EXPECT_EQ(screen->cardRow()->holdMask(), 0);
     EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Idle);
+}
+
+TEST_F(KyousouautoTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
 TEST_F(KyousouautoTest, ThePaceTableAsWritten) {
@@ -247,11 +253,11 @@ TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
 }
 
 // The wait sleeps in the event loop, its timer set for the rest of the pace
-// on the kit's clock, and wakes for events only. Each step, a short timer
-// later, moves the fake clock on by a quarter of the pace: the wait wakes
-// once for it (not over and over in between) and sleeps again for what is
-// left; the fourth step ends the wait and the hand settles. How long a step
-// takes on the machine changes nothing.
+// on the kit's clock, and wakes for events only. Each time it is about to
+// sleep, the test moves the fake clock on by a quarter of the pace and wakes
+// it with an event: the wait wakes once for it (not over and over in
+// between) and sleeps again for what is left; the fourth step ends the wait
+// and the hand settles. Nothing depends on how long a step takes.
 TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     ASSERT_NE(open({}), nullptr);
     ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr
@@ -260,29 +266,36 @@ TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
         int hand, wakeUps, wakeInMs;
     };
     std::vector<Seen> seen;
-    std::function<void()> step = [&] {
-        QTimer::singleShot(20, screen, [&] {
-            // A busy machine can fire this before the screen is asleep in
-            // its wait: look again a little later.
-            if (guard->wakeInMs() < 0) return step();
-            seen.push_back({guard->waitingHand(), guard->wakeUps(), guard->wakeInMs()});
-            if (guard->waitingHand() == 1) {
-                clock->advanceMs(2500);
-                step();
-            } else {
-                stop();
-            }
-        });
+    bool wakeSent = false;
+    QObject context;  // gone before what its calls use: none of them runs after the test
+    // An event for the sleeping wait; until it is handled the wait is awake.
+    const auto wake = [&] {
+        wakeSent = true;
+        QMetaObject::invokeMethod(&context, [&] { wakeSent = false; }, Qt::QueuedConnection);
     };
-    step();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &context, [&] {
+        if (wakeSent || !guard || guard->isClosing() || guard->waitingHand() == 0 || guard->wakeInMs() < 0) return;
+        seen.push_back({guard->waitingHand(), guard->wakeUps(), guard->wakeInMs()});
+        if (guard->waitingHand() == 1)
+            clock->advanceMs(2500);
+        else
+            stop();
+        wake();
+    });
+    // A wait that never sleeps would never let the test move the clock on:
+    // past a hundred wakes in one wait the screen is closed, and the checks
+    // below fail.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &context, [&] {
+        if (guard && !guard->isClosing() && guard->wakeUps() > 100) stop();
+    });
     click("Command4");
     ASSERT_FALSE(guard.isNull());
     ASSERT_EQ(seen.size(), 5u);
     // Hand 1 asleep for its whole pace, then for 7500, 5000 and 2500 ms.
-    const int sleeps[] = {10000, 7500, 5000, 2500};
+    const int rests[] = {10000, 7500, 5000, 2500};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(seen[k].hand, 1) << k;
-        EXPECT_EQ(seen[k].wakeInMs, sleeps[k]) << k;
+        EXPECT_EQ(seen[k].wakeInMs, rests[k]) << k;
         // One wake a step (give or take a stray window event), never a loop
         // over the clock.
         EXPECT_GE(seen[k].wakeUps, static_cast<int>(k)) << k;

@@ -4,10 +4,13 @@
 // a temporary program folder.
 #pragma once
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,6 +45,29 @@ using vp::test::repeated;
 // lowest, wins, losses.
 inline const QStringList kPlayerRow = {"Label15_12", "Label15_11", "Label15_13", "Label5",
                                        "Label7",     "Label23",    "Label26"};
+
+// A box that works looks it, ticked or not: its box and tick are drawn as
+// the style draws a plain enabled check box beside it, whatever colour its
+// caption has.
+inline void expectCheckBoxLooksEnabled(QCheckBox* box) {
+    ASSERT_NE(box, nullptr);
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_TRUE(box->isEnabled());
+    QCheckBox plain(box->text(), box->parentWidget());
+    plain.setGeometry(box->geometry());
+    plain.setFont(box->font());
+    const bool was = box->isChecked();
+    for (bool ticked : {true, false}) {
+        box->setChecked(ticked);
+        plain.setChecked(ticked);
+        QStyleOptionButton option;
+        option.initFrom(&plain);
+        const QRect indicator = plain.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &plain);
+        ASSERT_FALSE(indicator.isEmpty());
+        EXPECT_TRUE(box->grab(indicator).toImage() == plain.grab(indicator).toImage()) << (ticked ? "ticked" : "not ticked");
+    }
+    box->setChecked(was);
+}
 
 template <class Screen>
 class PlayScreenTest : public ::testing::Test {

@@ -522,6 +522,30 @@ TEST_F(TotalTest, AutomaticRunEndsWithConsistentTotals) {
     EXPECT_TRUE(sound->played.isEmpty());
 }
 
+TEST_F(TotalTest, TheButtonsTheRunIgnoresLookDisabledUntilItEnds) {
+    ASSERT_NE(openSeeded(7), nullptr);
+    w<QComboBox>("Combo3")->setCurrentText("1H");
+    w<QComboBox>("Combo4")->setCurrentText("100");
+    int looks = 0, enabledLooks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!screen->autoRunning()) return;
+        ++looks;
+        for (const char* name : {"Command1", "Command4"}) enabledLooks += w<QWidget>(name)->isEnabled() ? 1 : 0;
+        EXPECT_TRUE(w<QWidget>("Command5")->isEnabled());  // clearing the totals still works
+    });
+    timer.start(0);
+    click("Command4");
+    timer.stop();
+    ASSERT_GT(looks, 0);
+    EXPECT_EQ(enabledLooks, 0);
+    EXPECT_TRUE(w<QWidget>("Command1")->isEnabled());
+    EXPECT_TRUE(w<QWidget>("Command4")->isEnabled());
+    // Both work again.
+    click("Command1");
+    EXPECT_EQ(screen->session().handsDealt(), 101);
+}
+
 TEST_F(TotalTest, AutomaticRunPlaysAtMostOneSoundPerRefresh) {
     ASSERT_NE(openSeeded(7), nullptr);
     w<QComboBox>("Combo3")->setCurrentText("1H");

@@ -3,7 +3,6 @@
 // printer; page boxes, missing files, the file read anew at each load.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,12 +22,14 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/registry.h"
-#include "kit/report.h"
+#include "kit/print_sinks.h"
+#include "kit/report_control.h"
 #include "kit/data_file.h"
 #include "screens/play/practical_log.h"
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"
 #include "sim/results_table.h"
+#include "support/drawn_cells.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -320,6 +321,21 @@ TEST_F(PrintScreensTest, PageBoxesTakeOnlyWholeNumbersInOrder) {
     EXPECT_TRUE(pdfs().isEmpty());
 }
 
+TEST_F(PrintScreensTest, PageBoxesShowTheLargestPageWhole) {
+    const testing_support::ProgramFont font;  // before the screen is made
+    const QString name = QString::fromUtf8(screenCases().front().screen);
+    close(name);
+    PrintScreen* s = open(name);
+    ASSERT_NE(s, nullptr);
+    for (const char* box : {"Text1", "Text2"}) {
+        auto* edit = s->findChild<QLineEdit*>(box);
+        edit->setText(QStringLiteral("1000000"));
+        emit edit->editingFinished();
+        testing_support::expectBoxDrawsWhole(*edit);
+    }
+    close(name);
+}
+
 TEST_F(PrintScreensTest, MissingFilesAndFolderAreToldAndNothingPrints) {
     target->printer = true;
     PrintScreen* s = open("insatuSoui");  // souicard001.csv is not there
@@ -355,11 +371,10 @@ TEST_F(PrintScreensTest, APipeInPlaceOfAFileIsToldAndNothingWaits) {
         for (const char* name : {"kitaiti001.csv", "Kitaiti001W.wfr"}) QFile::remove(data(name));
         if (QString(pipe) == "Kitaiti001W.wfr") writeData("kitaiti001.csv", "");
         ASSERT_EQ(::mkfifo(QFile::encodeName(data(pipe)).constData(), 0644), 0) << pipe;
-        QElapsedTimer timer;
-        timer.start();
+        // No one is at the other end: a screen that opened the pipe would
+        // wait there for good, and this would not return.
         PrintScreen* s = open("insatuKitaiti");
         ASSERT_NE(s, nullptr);
-        EXPECT_LT(timer.elapsed(), 2000) << pipe;
         EXPECT_EQ(label(s, "ReportMessage"), kit::notRegularFileText(pipe));
         prompts->messages.clear();
         print(s, "1", "1");
@@ -461,7 +476,8 @@ TEST_F(PrintScreensTest, ClosingTheScreenOrTheMenuMidPrintStopsItAndLeavesNoPdf)
         QPointer<kit::ReportControl> report = s->report();
         closings[i](s);
         EXPECT_TRUE(!report || !report->isPrinting());
-        QTest::qWait(100);
+        // What is already due runs (a print step among it, were one left): nothing more happens.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join("; ").toStdString();
         EXPECT_EQ(dataFiles(), (QStringList{"実戦.wfr", "実戦明細.csv"}));

@@ -1,7 +1,6 @@
 // VP期待値シュミレーション, headless: seeded or scripted stores, a fake clock,
 // scripted prompts, silent sound and a temporary program folder.
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QComboBox>
@@ -14,6 +13,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -23,6 +23,7 @@
 
 #include "kit/assets.h"
 #include "kit/data_file.h"
+#include "kit/grid_view.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -34,6 +35,7 @@
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/ev_simulation.h"
 #include "sim/evsim_table.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -60,7 +62,6 @@ protected:
     void TearDown() override {
         kit::Registry::instance().unload("KaH2");
         PlayScreenTest::TearDown();
-        vp::setAvailableMemoryForTests(-1);
     }
 
     Kihonstep055kairyo* openSeeded(std::uint64_t seed = 17) {
@@ -152,6 +153,61 @@ TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
     EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
 }
 
+TEST_F(EvSimScreenTest, TheTaxBoxLooksEnabled) {
+    ASSERT_NE(openSeeded(), nullptr);
+    playtest::expectCheckBoxLooksEnabled(w<QCheckBox>("Check1"));
+}
+
+TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
+    const testing_support::ProgramFont font;
+    ASSERT_NE(openSeeded(), nullptr);
+    // 2000H of 100000 hands at $5 x 5, the hands made about as often as
+    // best play makes them.
+    const std::int64_t hands = 200000000;
+    vp::EvSimHour run;
+    run.handCount = hands;
+    run.counts = {5200, 23000, 472307, 2302440, 2202860, 2245780, 14889720, 25855780, 42917000, 0};
+    std::int64_t made = 0;
+    for (std::size_t k = 0; k < 9; ++k) made += run.counts[k];
+    run.counts[9] = hands - made;
+    run.net = -vp::Money::units(117654321) - *vp::Money::parse("0.75");
+    run.highestNet = 1234567;
+    run.lowestNet = -117999999;
+    vp::EvSimTableSettings settings;
+    settings.stake = vp::stakeFromTexts("＄５", "×５");
+    settings.denominationText = "＄５";
+    settings.coinsText = "×５";
+    auto* view = w<kit::GridView>("MG");
+    vp::buildEvSimResultsTable(view->grid(), {run}, settings);
+    view->grid().setVisible(true);
+    view->refresh();
+    view->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+    ASSERT_EQ(view->grid().textMatrix(vp::sim::moneyRowOf(1), 7), "295,191,875");  // four of a kind
+
+    const auto drawn = testing_support::drawnCells(*view);
+    int cells = 0;
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        for (int col = 0; col < view->model()->columnCount(); ++col) {
+            const QString whole = view->model()->index(r, col).data().toString();
+            if (whole.isEmpty()) continue;
+            ++cells;
+            ASSERT_TRUE(drawn.count({r, col})) << whole.toStdString();
+            EXPECT_EQ(drawn.at({r, col}), whole) << "row " << r << ", column " << col;
+        }
+    }
+    EXPECT_GE(cells, 50);
+}
+
+TEST_F(EvSimScreenTest, PayBoxesShowTheLargestPayWhole) {
+    const testing_support::ProgramFont font;
+    ASSERT_NE(openSeeded(), nullptr);
+    for (int box = 0; box < 10; ++box) {
+        typePay(box, "1000000");
+        testing_support::expectBoxDrawsWhole(*w<QLineEdit>(QStringLiteral("Text2_%1").arg(box)));
+    }
+}
+
 TEST_F(EvSimScreenTest, PayTableFollowsStakeCoinsAndTaxBox) {
     ASSERT_NE(openSeeded(), nullptr);
     select("Combo2", "×５");
@@ -235,15 +291,19 @@ bool captionLooksWhite(QWidget* box) {
 TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     ASSERT_NE(openSeeded(), nullptr);
     select("Combo3", "100H");
-    select("Combo4", "10000");  // a million hands: the run is still going when looked at
+    select("Combo4", "10000");  // a million hands: the run is closed long before its end
     screen->setRunThreads(1);
     click("Command1");
     EXPECT_TRUE(captionLooksWhite(w<QWidget>("Check1")));
     struct Seen {
-        bool looked = false, taxEnabled = true, taxWhite = true, chartRun = true, bothRun = true, evRun = true;
+        bool looked = false, running = false, taxEnabled = true, taxWhite = true, chartRun = true, bothRun = true,
+             evRun = true;
     } seen;
-    QTimer::singleShot(30, [&] {
+    // Looked at the first time the run lets events through, with the run
+    // under way, then closed.
+    QTimer::singleShot(0, [&] {
         seen.looked = true;
+        seen.running = screen->isRunning();
         seen.taxEnabled = enabled("Check1");
         seen.taxWhite = captionLooksWhite(w<QWidget>("Check1"));
         seen.chartRun = enabled("Command2");
@@ -255,6 +315,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(seen.looked);
+    EXPECT_TRUE(seen.running);
     EXPECT_FALSE(seen.taxEnabled);
     EXPECT_FALSE(seen.taxWhite);
     EXPECT_FALSE(seen.chartRun);
@@ -307,16 +368,33 @@ TEST_F(EvSimScreenTest, ListsAfterSeparateRunsCanBeScrolledAndTheirRowsPickNothi
     EXPECT_TRUE(enabled("Command11"));
 }
 
+TEST_F(EvSimScreenTest, EveryListFilledAnewStartsAtItsFirstRow) {
+    ASSERT_TRUE(listDifferingJacks("1H", "50"));
+    auto* view = w<QTableView>("MG3");
+    // Each list after the one before was scrolled to its end.
+    for (const char* list : {"Command5", "Command10", "Command9", "Command10", "Command5"}) {
+        SCOPED_TRACE(list);
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        ASSERT_GT(view->rowAt(0), 0);
+        click(list);
+        ASSERT_EQ(screen->handList().handRows(), 50);
+        EXPECT_EQ(view->rowAt(0), 0);
+        EXPECT_EQ(bar->value(), 0);
+    }
+}
+
 TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
     ASSERT_NE(openSeeded(), nullptr);
-    vp::setAvailableMemoryForTests(5000);  // less than 1000 hands need
+    screen->setAvailableMemory(5000);  // less than 1000 hands need
     click("Command1");
     ASSERT_EQ(prompts->messages.size(), 1);
     EXPECT_TRUE(prompts->messages[0].contains("メモリが足りません")) << prompts->messages[0].toStdString();
     EXPECT_TRUE(enabled("Command1"));
     EXPECT_FALSE(enabled("Command4"));
     EXPECT_TRUE(screen->store().empty());
-    vp::setAvailableMemoryForTests(-1);
+    screen->setAvailableMemory(std::nullopt);
     click("Command1");
     EXPECT_EQ(screen->store().size(), 1000);
     EXPECT_FALSE(enabled("Command1"));
@@ -630,13 +708,12 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsA
         ASSERT_EQ(::mkfifo(QFile::encodeName(dataPath(name)).constData(), 0644), 0);
     }
     click("Command6");
+    // With no one at the other end of either pipe, a save that opened one
+    // would wait there for good and the clicks would not return.
     for (const bool recreate : {true, false}) {
         prompts->answers = {recreate, recreate};
-        QElapsedTimer timer;
-        timer.start();
         click("Command82");
         click("Command77");
-        EXPECT_LT(timer.elapsed(), 2000);
     }
     ASSERT_EQ(prompts->messages.size(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -648,45 +725,58 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsA
     EXPECT_TRUE(enabled("Command82"));
 }
 
-// A large save, slowed down at the disk: the worker writes while the screen
-// handles events with its run and save buttons off.
-class SlowDisk {
+// A large save held at the disk: the worker's first write waits there until
+// atFirstWrite, run on the worker, has had the screen do what it needs (the
+// screen handles events meanwhile); the later writes go straight through.
+class HeldDisk {
 public:
-    explicit SlowDisk(std::function<void()> atFirstWrite) {
+    explicit HeldDisk(std::function<void()> atFirstWrite) {
         previous_ = kit::setFileWriteCall([this, first = std::move(atFirstWrite)](int fd, const char* data, long long size) {
             if (calls_++ == 0) first();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             return static_cast<long long>(::write(fd, data, static_cast<size_t>(size)));
         });
     }
-    ~SlowDisk() { kit::setFileWriteCall(previous_); }
+    ~HeldDisk() { kit::setFileWriteCall(previous_); }
 
 private:
     kit::FileWriteCall previous_;
     std::atomic<int> calls_{0};
 };
 
+// Runs step on the GUI thread at its next look at events and waits, on the
+// calling thread, until it has run. Called on the GUI thread itself (a save
+// that does not run on a worker), it does nothing: the step is never seen.
+void onGuiThreadAndWait(QObject* context, const std::function<void()>& step) {
+    if (QThread::currentThread() == qApp->thread()) return;
+    std::atomic<bool> done{false};
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            step();
+            done = true;
+            done.notify_all();
+        },
+        Qt::QueuedConnection);
+    done.wait(false);
+}
+
 TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
     ASSERT_TRUE(listDifferingJacks("2H", "10000"));  // 20,000 differing hands, about 1.3 MB
     ASSERT_EQ(screen->handList().handRows(), 20000);
-    std::atomic<bool> checked{false};
+    bool checked = false;
     QStringList off, status;
     int questionsDuringSave = -1;
     {
-        SlowDisk disk([&] {
-            QMetaObject::invokeMethod(
-                screen,
-                [&] {
-                    for (const char* name : {"Command1", "Command4", "Command2", "Command8", "Command77", "Command78",
-                                             "Command82", "Command6", "Command3"})
-                        if (!enabled(name)) off << name;
-                    status << w<QLabel>("Label2")->text();
-                    click("Command82");  // a second save does not start
-                    questionsDuringSave = static_cast<int>(prompts->questions.size());
-                    checked = true;
-                },
-                Qt::QueuedConnection);
-            while (!checked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        HeldDisk disk([&] {
+            onGuiThreadAndWait(screen, [&] {
+                for (const char* name : {"Command1", "Command4", "Command2", "Command8", "Command77", "Command78",
+                                         "Command82", "Command6", "Command3"})
+                    if (!enabled(name)) off << name;
+                status << w<QLabel>("Label2")->text();
+                click("Command82");  // a second save does not start
+                questionsDuringSave = static_cast<int>(prompts->questions.size());
+                checked = true;
+            });
         });
         prompts->answers = {true};
         click("Command82");
@@ -703,31 +793,25 @@ TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
     EXPECT_FALSE(enabled("Command77"));  // as before the save
 }
 
+// The screen closed while its save is at the disk: the click returns once
+// the worker has stopped, and the old file is as it was.
 TEST_F(EvSimScreenTest, ClosingDuringASaveStopsItAndLeavesTheOldFile) {
     for (const bool recreate : {true, false}) {
         ASSERT_TRUE(listDifferingJacks("2H", "10000"));
         writeData("souicard001.csv", "old\r\n");
         QPointer<Kihonstep055kairyo> open = screen;
-        QElapsedTimer sinceClose;
-        std::atomic<bool> closed{false};
+        bool closed = false;
         {
-            SlowDisk disk([&] {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        sinceClose.start();
-                        kit::Registry::instance().unload(kName);
-                        closed = true;
-                    },
-                    Qt::QueuedConnection);
-                while (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the screen asks the save to stop
+            HeldDisk disk([&] {
+                onGuiThreadAndWait(qApp, [&] {
+                    kit::Registry::instance().unload(kName);
+                    closed = true;
+                });
             });
             prompts->answers = {recreate};
             click("Command82");
         }
         ASSERT_TRUE(closed);
-        EXPECT_LT(sinceClose.elapsed(), 1000) << recreate;
         screen = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(open.isNull()) << recreate;
@@ -748,8 +832,8 @@ TEST_F(EvSimScreenTest, ClosingWhileTheStoreIsMadeOrATableIsBuiltStopsTheWork) {
     };
     for (const Case& c : {Case{"screen", ""}, Case{"menu", ""}, Case{"screen", "Command4"}, Case{"menu", "Command2"}}) {
         SCOPED_TRACE(std::string(c.how) + " " + c.button);
-        vp::setAvailableMemoryForTests(std::int64_t{4} << 30);  // room for 200,000,000 hands
         ASSERT_NE(openSeeded(), nullptr);
+        screen->setAvailableMemory(std::uint64_t{4} << 30);  // room for 200,000,000 hands
         const bool storeOnly = std::string(c.button).empty();
         select("Combo3", storeOnly ? "2000H" : "100H");
         select("Combo4", storeOnly ? "100000" : "10000");
@@ -777,7 +861,7 @@ TEST_F(EvSimScreenTest, TheSameSeedGivesTheSameStoreOnAnyThreadsInTheBackgroundO
     // background equals the one dealt here at once from the same seed.
     vp::HandStore direct;
     kit::SeededRandom random(23);
-    ASSERT_EQ(direct.makeForRun(300'000, random, 1), vp::HandStore::Outcome::Made);
+    ASSERT_EQ(direct.makeForRun(300'000, random, 1, vp::availableMemoryBytes()), vp::HandStore::Outcome::Made);
     for (unsigned threads : {1u, 3u, 8u}) {
         ASSERT_NE(openSeeded(23), nullptr);
         select("Combo3", "30H");

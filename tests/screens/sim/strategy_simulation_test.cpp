@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
@@ -15,6 +14,7 @@
 #include "kit/geometry.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/strategy_simulation.h"
+#include "support/message_box_watch.h"
 
 namespace {
 
@@ -104,6 +104,11 @@ TEST_F(StrategySimTest, StrategyScreenAfterLoad) {
     EXPECT_TRUE(enabled("Command4"));
     EXPECT_FALSE(w<QWidget>("MG")->isVisible());
     EXPECT_FALSE(w<QWidget>("Command1")->isVisible());
+}
+
+TEST_F(StrategySimTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+    open();
+    for (const char* name : {"Check1", "Check3", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
 TEST_F(LimitSimTest, LimitScreenAfterLoad) {
@@ -268,7 +273,7 @@ TEST_F(StrategySimTest, SoundsOnlyWhenUnmutedAndMutedAtUnload) {
 
 // ---------------------------------------------------------------- limit
 
-TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
+TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextGivesWayToTheStopInForce) {
     open();
     choose("Combo2", "×５");
     EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(50));
@@ -282,14 +287,15 @@ TEST_F(LimitSimTest, StopsFollowTheStakeAndAnUnknownTypedTextKeepsTheAmount) {
     emit lower->textActivated(lower->currentText());
     EXPECT_EQ(screen->machine().lowerStop(), vp::Money::units(25));
 
-    // A typed text that is no item: the amount stays, also after a stake change.
+    // A typed text that is no item: the box shows the stop in force again,
+    // which follows a stake change.
     upper->setEditText(QStringLiteral("７倍"));
     QTest::keyClick(upper->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(upper->currentText(), "７倍");
+    EXPECT_EQ(upper->currentText(), "１倍");
     EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(5));
     choose("Combo1", "５￠");
     choose("Combo2", "×１");
-    EXPECT_EQ(screen->machine().upperStop(), vp::Money::units(5));
+    EXPECT_EQ(screen->machine().upperStop(), *vp::Money::parse("0.05"));
     EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse("0.25"));
 }
 
@@ -416,6 +422,57 @@ TEST_F(LimitSimTest, LimitFileLineCarriesTheStops) {
               "0.05,1,#03:04:05#,0.5,1.25\r\n");
 }
 
+// Types into a stop box as an input method gives the text (over the old
+// one); the edit ends with Return or with the focus leaving the box.
+void typeStop(QComboBox* box, const QString& text, bool byReturn) {
+    box->lineEdit()->selectAll();
+    box->lineEdit()->insert(text);
+    if (byReturn) {
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &out);
+    }
+}
+
+TEST_F(LimitSimTest, ATypedStopIsTheStopOfTheRunAndARefusedOneShowsTheStopInForce) {
+    open(repeated(kLosingHand, 40));
+    click("Check3");
+    choose("Combo1", "５￠");
+    QComboBox* upper = w<QComboBox>("Combo5");
+    QComboBox* lower = w<QComboBox>("Combo6");
+    for (bool byReturn : {true, false}) {
+        SCOPED_TRACE(byReturn ? "Return" : "focus out");
+        typeStop(upper, byReturn ? QStringLiteral("5倍") : QStringLiteral("３倍"), byReturn);
+        typeStop(lower, byReturn ? QStringLiteral("３０倍") : QStringLiteral("4０倍"), byReturn);
+        EXPECT_EQ(upper->currentText(), byReturn ? "５倍" : "３倍");
+        EXPECT_EQ(lower->currentText(), byReturn ? "３０倍" : "４０倍");
+        EXPECT_EQ(screen->machine().upperStop(), *vp::Money::parse(byReturn ? "0.25" : "0.15"));
+        EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse(byReturn ? "1.5" : "2"));
+    }
+    // Texts that are no stop: the boxes show the stops in force again.
+    for (const char* refused : {"47", "１０００００００倍", "", "5 倍"}) {
+        SCOPED_TRACE(refused);
+        typeStop(upper, QString::fromUtf8(refused), true);
+        typeStop(lower, QString::fromUtf8(refused), false);
+        EXPECT_EQ(upper->currentText(), "３倍");
+        EXPECT_EQ(lower->currentText(), "４０倍");
+        EXPECT_EQ(screen->machine().upperStop(), *vp::Money::parse("0.15"));
+        EXPECT_EQ(screen->machine().lowerStop(), *vp::Money::parse("2"));
+    }
+    typeStop(upper, QStringLiteral("5倍"), true);
+    typeStop(lower, QStringLiteral("３０倍"), false);
+
+    // The run and its file line carry the typed stops.
+    click("Command4");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QList<QByteArray> lines = dataFileBytes("Gendogaku.csv").split('\n');
+    ASSERT_EQ(lines.size(), 3);  // two lines and the empty rest
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(lines[i].endsWith(",0.25,1.5\r")) << lines[i].toStdString();
+}
+
 TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
     open(repeated(kLosingHand, 40));
     click("Check3");
@@ -432,21 +489,14 @@ TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
     std::unique_ptr<kit::Prompter> scripted = kit::setPrompter(nullptr);
     bool seen = false, stayedAfterEscape = false;
     QMessageBox::Icon icon = QMessageBox::Question;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(top);
-            if (!box || !box->isVisible() || seen) continue;
-            seen = true;
-            icon = box->icon();
-            QTest::keyClick(box, Qt::Key_Escape);
-            stayedAfterEscape = box->isVisible();
-            if (box->isVisible()) box->button(QMessageBox::Yes)->click();
-        }
+    testing_support::whenNextMessageBoxShows([&](QMessageBox* box) {
+        seen = true;
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Escape);
+        stayedAfterEscape = box->isVisible();
+        if (box->isVisible()) box->button(QMessageBox::Yes)->click();
     });
-    poll.start(10);
     click("Command7");
-    poll.stop();
     kit::setPrompter(std::move(scripted));
 
     ASSERT_TRUE(seen);

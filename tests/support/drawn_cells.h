@@ -1,0 +1,178 @@
+// What an item view really draws: a paint device that records every text
+// drawn on it, the texts of each cell read from it, and a cell's tooltip.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QTextItem>
+#include <QToolTip>
+#include <algorithm>
+#include <climits>
+#include <gtest/gtest.h>
+#include <map>
+#include <vector>
+
+namespace testing_support {
+
+// The program's own type (as its main sets it) for the length of a scope.
+struct ProgramFont {
+    ProgramFont() : before(QApplication::font()) {
+        QFont font = before;
+        font.setFamilies({QStringLiteral("Noto Sans CJK JP"), before.family()});
+        QApplication::setFont(font);
+    }
+    ~ProgramFont() { QApplication::setFont(before); }
+    ProgramFont(const ProgramFont&) = delete;
+    ProgramFont& operator=(const ProgramFont&) = delete;
+    QFont before;
+};
+
+// A paint device that records the texts drawn on it, where and in what type.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Drawn {
+        QPointF at;  // the start of the baseline, in device pixels
+        QString text;
+        QFont font;
+    };
+
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const std::vector<Drawn>& drawn() const { return engine_.drawn; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmWidthMM: return size_.width() * 254 / 960;
+            case PdmHeightMM: return size_.height() * 254 / 960;
+            case PdmNumColors: return INT_MAX;
+            case PdmDepth: return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            default: return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            drawn.push_back({transform_.map(p), item.text(), item.font()});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<Drawn> drawn;
+
+    private:
+        QTransform transform_;
+    };
+
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// The texts a widget draws (its children left out), where and in what type.
+inline std::vector<TextRecorder::Drawn> drawnTexts(QWidget& widget) {
+    TextRecorder recorder(widget.size());
+    widget.render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return recorder.drawn();
+}
+
+// A box not being edited draws its whole text, every glyph inside its
+// frame, with no "…" over it and no tooltip.
+inline void expectBoxDrawsWhole(QLineEdit& box) {
+    SCOPED_TRACE(box.objectName().toStdString() + " holding " + box.text().toStdString());
+    std::vector<TextRecorder::Drawn> items = drawnTexts(box);
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    QString shown;
+    for (const TextRecorder::Drawn& d : items) {
+        shown += d.text;
+        EXPECT_GE(d.at.x(), frame - 0.5) << d.text.toStdString();
+        EXPECT_LE(d.at.x() + QFontMetricsF(d.font).horizontalAdvance(d.text), box.width() - frame + 0.5)
+            << d.text.toStdString() << " in " << d.font.pointSizeF() << " pt";
+    }
+    EXPECT_EQ(shown, box.text());
+    auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+    EXPECT_TRUE(!mark || mark->isHidden());
+    EXPECT_TRUE(box.toolTip().isEmpty());
+}
+
+// The texts drawn in each cell of the view, joined left to right; a text
+// that crosses a cell's edge fails the test.
+inline std::map<std::pair<int, int>, QString> drawnCells(QAbstractItemView& view) {
+    TextRecorder recorder(view.viewport()->size());
+    view.viewport()->render(&recorder);
+    std::map<std::pair<int, int>, std::vector<TextRecorder::Drawn>> byCell;
+    for (const TextRecorder::Drawn& d : recorder.drawn()) {
+        const qreal right = d.at.x() + QFontMetricsF(d.font).horizontalAdvance(d.text);
+        bool inside = false;
+        for (int r = 0; r < view.model()->rowCount() && !inside; ++r) {
+            for (int c = 0; c < view.model()->columnCount() && !inside; ++c) {
+                const QRect cell = view.visualRect(view.model()->index(r, c));
+                if (d.at.y() < cell.top() || d.at.y() > cell.bottom() + 1) continue;
+                if (d.at.x() >= cell.left() - 0.5 && right <= cell.right() + 1.5) {
+                    byCell[{r, c}].push_back(d);
+                    inside = true;
+                }
+            }
+        }
+        EXPECT_TRUE(inside) << "\"" << d.text.toStdString() << "\" crosses its cell's edge at x " << d.at.x()
+                            << ".." << right;
+    }
+    std::map<std::pair<int, int>, QString> texts;
+    for (auto& [cell, items] : byCell) {
+        std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+        for (const auto& d : items) texts[cell] += d.text;
+    }
+    return texts;
+}
+
+// Takes a shown tooltip away at once (hideText lets it fade for a while).
+inline void dropToolTip() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel")) w->hide();
+}
+
+inline QString toolTipAt(QAbstractItemView& view, const QModelIndex& index) {
+    dropToolTip();
+    const QPoint at = view.visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    dropToolTip();
+    return text;
+}
+
+}  // namespace testing_support
