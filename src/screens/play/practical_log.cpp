@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace screens {
@@ -114,19 +115,30 @@ struct DetailLog::Writer {
         for (;;) {
             wake.wait(lock, [this] { return quitting || !jobs.empty(); });
             if (jobs.empty()) return;
-            const Item item = std::move(jobs.front());
-            jobs.pop_front();
-            busy = true;
-            lock.unlock();
-            const std::optional<Outcome> outcome = run(item);
-            lock.lock();
-            busy = false;
-            if (outcome && receiver) {
-                outcomes.push_back(*outcome);
-                QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
-            }
-            idle.notify_all();
+            runFirst(lock);
         }
+    }
+
+    // Runs the first job queued; the lock is let go while it runs.
+    void runFirst(std::unique_lock<std::mutex>& lock) {
+        const Item item = std::move(jobs.front());
+        jobs.pop_front();
+        busy = true;
+        lock.unlock();
+        const std::optional<Outcome> outcome = run(item);
+        lock.lock();
+        busy = false;
+        if (outcome && receiver) {
+            outcomes.push_back(*outcome);
+            QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
+        }
+        idle.notify_all();
+    }
+
+    // Without a thread: every job queued, on the calling thread.
+    void runAllHere() {
+        std::unique_lock lock(mutex);
+        while (!jobs.empty()) runFirst(lock);
     }
 };
 
@@ -177,7 +189,14 @@ void DetailLog::enqueue(Job job, QByteArray bytes) {
         writer_->jobs.push_back({job, path(), std::move(bytes)});
     }
     writer_->wake.notify_one();
-    if (!writer_->thread.joinable()) writer_->thread = std::thread([w = writer_] { w->loop(); });
+    if (writer_->thread.joinable()) return;
+    try {
+        auto work = [w = writer_] { w->loop(); };
+        writer_->thread = start_ ? start_(work) : std::thread(work);
+    } catch (const std::system_error&) {
+        writer_->runAllHere();  // no thread to be had: written now, here
+        tell();
+    }
 }
 
 void DetailLog::open() { enqueue(Job::Open, {}); }

@@ -22,6 +22,7 @@
 #include "cards/card.h"
 #include "cards/money.h"
 #include "kit/data_file.h"
+#include "sim/worker_threads.h"
 #include "screens/common/detail_log_columns.h"
 #include "screens/common/play_widgets.h"
 
@@ -82,6 +83,11 @@ public:
     // not yet told; false when saves are still under way.
     bool finish(std::chrono::milliseconds timeout = kCloseWait);
 
+    // How the writer's thread is started (tests give one that refuses).
+    // When the system will not start it, the saves queued are written on
+    // the calling thread, and the next save tries again.
+    void setThreadStarter(vp::ThreadStarter start) { start_ = std::move(start); }
+
     // Whether records are being kept, as of the last outcome told.
     bool isLogging() const { return logging_; }
     QString path() const;
@@ -105,6 +111,7 @@ private:
     QPointer<QWidget> owner_;
     std::unique_ptr<QObject> receiver_;  // outcomes are told through it, on its thread
     std::shared_ptr<Writer> writer_;
+    vp::ThreadStarter start_;
     bool logging_ = false;
     bool reported_ = false;
     bool telling_ = false;

@@ -10,6 +10,7 @@
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
 #include "support/disk_full.h"
+#include "support/refusing_threads.h"
 
 namespace {
 
@@ -158,6 +159,24 @@ TEST_F(DetailLogFaults, WithNoLogToFallBackOnAFailedRecreateSaysPlayGoesOnUnlogg
     log.append(record(1));
     ASSERT_TRUE(log.finish());
     EXPECT_EQ(prompts->messages.size(), 3);
+}
+
+// The system will not start the writer's thread: the log is opened and the
+// record written on the calling thread all the same, and a later save
+// starts the thread.
+TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
+    auto starts = std::make_shared<std::atomic<int>>(0);
+    DetailLog log(nullptr);
+    log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
+    EXPECT_NO_THROW(log.open());
+    EXPECT_NO_THROW(log.append(record(1)));
+    ASSERT_TRUE(log.finish());
+    EXPECT_EQ(logBytes(), line(1));
+    log.append(record(2));
+    ASSERT_TRUE(log.finish());
+    EXPECT_EQ(logBytes(), line(1) + line(2));
+    EXPECT_EQ(starts->load(), 3);  // refused twice, then started
+    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 }  // namespace
