@@ -25,9 +25,9 @@ unsigned benchThreads() {
     return 0;
 }
 
-const vp::HandStore& sharedStore() {
-    static const vp::HandStore store = [] {
-        vp::HandStore s;
+const vp::sim::HandStore& sharedStore() {
+    static const vp::sim::HandStore store = [] {
+        vp::sim::HandStore s;
         s.makeSeeded(benchHands(), 20260101, benchThreads());
         return s;
     }();
@@ -36,7 +36,7 @@ const vp::HandStore& sharedStore() {
 
 void BM_EvSimMakeStore(benchmark::State& state) {
     for (auto _ : state) {
-        vp::HandStore store;
+        vp::sim::HandStore store;
         store.makeSeeded(benchHands(), 7, benchThreads());
         benchmark::DoNotOptimize(store.packedHand(1));
     }
@@ -44,32 +44,32 @@ void BM_EvSimMakeStore(benchmark::State& state) {
 }
 BENCHMARK(BM_EvSimMakeStore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void runMode(benchmark::State& state, vp::EvSimMode mode) {
-    const vp::HandStore& store = sharedStore();
-    vp::EvSimRunSettings settings;
+void runMode(benchmark::State& state, vp::sim::EvSimMode mode) {
+    const vp::sim::HandStore& store = sharedStore();
+    vp::sim::EvSimRunSettings settings;
     settings.mode = mode;
     settings.handsPerHour = 100'000;
     settings.threads = benchThreads();
-    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
-    vp::EvSimCodes codes;
+    settings.pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false);
+    vp::sim::EvSimCodes codes;
     for (auto _ : state) {
-        const auto result = vp::playEvSimRun(store, settings, codes);
+        const auto result = vp::sim::playEvSimRun(store, settings, codes);
         benchmark::DoNotOptimize(result.hours.data());
     }
     state.SetItemsProcessed(state.iterations() * store.size());
 }
 
-void BM_EvSimBestPlayRun(benchmark::State& state) { runMode(state, vp::EvSimMode::BestEv); }
+void BM_EvSimBestPlayRun(benchmark::State& state) { runMode(state, vp::sim::EvSimMode::BestEv); }
 BENCHMARK(BM_EvSimBestPlayRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_EvSimChartRun(benchmark::State& state) { runMode(state, vp::EvSimMode::Chart); }
+void BM_EvSimChartRun(benchmark::State& state) { runMode(state, vp::sim::EvSimMode::Chart); }
 BENCHMARK(BM_EvSimChartRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The tables of every deal that a large run builds before its first hand.
 void BM_EvSimBestHoldTable(benchmark::State& state) {
-    const auto pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    const auto pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false);
     for (auto _ : state) {
-        vp::BestHoldTable table;
+        vp::sim::BestHoldTable table;
         benchmark::DoNotOptimize(table.build(pays));
     }
 }
@@ -77,7 +77,7 @@ BENCHMARK(BM_EvSimBestHoldTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EvSimChartHoldTable(benchmark::State& state) {
     for (auto _ : state) {
-        vp::ChartHoldTable table;
+        vp::sim::ChartHoldTable table;
         benchmark::DoNotOptimize(table.build());
     }
 }

@@ -43,7 +43,7 @@ void BM_EvSimSaveDifferingHands(benchmark::State& state) {
     const std::vector<int> script = jacksHands(hours * 10000);
     kit::setRandomFactory([&script] { return std::make_unique<kit::ScriptedRandom>(script); });
     auto* screen =
-        qobject_cast<screens::Kihonstep055kairyo*>(kit::Registry::instance().show(QStringLiteral("Kihonstep055kairyo")));
+        qobject_cast<screens::EvSimulationScreen*>(kit::Registry::instance().show(QStringLiteral("Kihonstep055kairyo")));
     screen->findChild<QComboBox*>(QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("%1H").arg(hours));
     screen->findChild<QComboBox*>(QStringLiteral("Combo4"))->setCurrentText(QStringLiteral("10000"));
     for (int box = 0; box < 10; ++box) {
@@ -52,15 +52,15 @@ void BM_EvSimSaveDifferingHands(benchmark::State& state) {
         QTest::keyClicks(e, QStringLiteral("0"));  // typed, as the user does
         emit e->editingFinished();
     }
-    screen->CreateHands();
+    screen->createHands();
     state.counters["stored"] = static_cast<double>(screen->store().size());
-    screen->RunBothModes();
-    screen->ShowDifferingHands();
+    screen->runBothModes();
+    screen->showDifferingHands();
 
     double worstGapMs = 0;
     for (auto _ : state) {
         StallProbe probe;
-        screen->SaveDifferingHandsCsv();
+        screen->saveDifferingHandsCsv();
         const double gap = probe.longestMs();  // up to the save's end
         worstGapMs = std::max(worstGapMs, gap);
     }

@@ -35,16 +35,16 @@ double peakResidentMb() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-screens::Kihonstep055kairyo* showLargest() {
+screens::EvSimulationScreen* showLargest() {
     kit::setRandomFactory([] { return std::make_unique<vp::SeededRandom>(20261217); });
-    auto* screen = qobject_cast<screens::Kihonstep055kairyo*>(kit::Registry::instance().show(kName));
+    auto* screen = qobject_cast<screens::EvSimulationScreen*>(kit::Registry::instance().show(kName));
     screen->findChild<QComboBox*>(QStringLiteral("Combo3"))->setCurrentText(QStringLiteral("2000H"));
     screen->findChild<QComboBox*>(QStringLiteral("Combo4"))->setCurrentText(QStringLiteral("100000"));
     QCoreApplication::processEvents();
     return screen;
 }
 
-void click(screens::Kihonstep055kairyo* screen, const char* button) {
+void click(screens::EvSimulationScreen* screen, const char* button) {
     QTest::mouseClick(screen->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
 }
 
@@ -64,7 +64,7 @@ void closeAfter(int delayMs, bool byMenu, CloseTimer& timer) {
     });
 }
 
-double finishClose(QPointer<screens::Kihonstep055kairyo>& screen, CloseTimer& timer) {
+double finishClose(QPointer<screens::EvSimulationScreen>& screen, CloseTimer& timer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return screen.isNull() && timer.since.isValid() ? static_cast<double>(timer.since.nsecsElapsed()) / 1e6 : -1;
 }
@@ -92,8 +92,8 @@ BENCHMARK(BM_EvSimScreenMakeStore)->Unit(benchmark::kMillisecond)->UseRealTime()
 // Clicks the button and closes the screen `afterMs` in, by its close box
 // (arg 0) or by the main menu (arg 1): the longest stall of the window and
 // the time from the close request until the screen is gone.
-void clickAndClose(benchmark::State& state, screens::Kihonstep055kairyo* made, const char* button, int afterMs) {
-    QPointer<screens::Kihonstep055kairyo> screen = made;
+void clickAndClose(benchmark::State& state, screens::EvSimulationScreen* made, const char* button, int afterMs) {
+    QPointer<screens::EvSimulationScreen> screen = made;
     CloseTimer timer;
     closeAfter(afterMs, state.range(0) == 1, timer);
     StallProbe probe;

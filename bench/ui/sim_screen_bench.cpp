@@ -30,7 +30,7 @@ void runScreen(benchmark::State& state, const QString& name) {
         QCoreApplication::processEvents();
         before = maxResidentMb();
         state.ResumeTiming();
-        screen->RunSimulation();
+        screen->runSimulation();
         state.PauseTiming();
         state.counters["hands"] = static_cast<double>(screen->machine().runHandIndex());
         state.counters["records"] = screen->machine().recordCount();

@@ -17,11 +17,11 @@ namespace {
 void BM_TotalTrainingAutoRun(benchmark::State& state) {
     kit::ScopedSilentSound silent;
     auto& registry = kit::Registry::instance();
-    const QString name = QString::fromUtf8(screens::TotalTraining::kName);
+    const QString name = QString::fromUtf8(screens::TotalTrainingScreen::kName);
     std::int64_t hands = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto* screen = qobject_cast<screens::TotalTraining*>(registry.show(name));
+        auto* screen = qobject_cast<screens::TotalTrainingScreen*>(registry.show(name));
         screen->findChild<QComboBox*>("Combo3")->setCurrentText("100H");
         screen->findChild<QComboBox*>("Combo4")->setCurrentText("1000");
         for (const char* box : {"Check1", "Check2", "Check3", "Check4"})

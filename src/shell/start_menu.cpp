@@ -62,19 +62,19 @@ StartMenu::StartMenu(QWidget* parent) : QWidget(parent) {
         connect(b, &QPushButton::clicked, this, [this, &spec] { pressed(spec); });
         buttons_[spec.number] = b;
     }
-    InitMainMenu();
+    initMainMenu();
 }
 
 QPushButton* StartMenu::button(int number) const {
     return number >= 1 && number <= 17 ? buttons_[number] : nullptr;
 }
 
-void StartMenu::InitMainMenu() {
+void StartMenu::initMainMenu() {
     kit::Registry::instance().unloadAll(
         {kTotal, "Kihonstep044", "KHyou", "Kyousouauto", "Kyousou", "Kyousoukitaiti", "Kihonstep04"});
 }
 
-void StartMenu::UnloadScreensOnFocus() {
+void StartMenu::unloadScreensOnFocus() {
     kit::Registry::instance().unloadAll(
         {"Kihonstep044", "KHyou", "Kyousouauto", "Kyousou", "Kyousoukitaiti", "Kihonstep04"});
 }
@@ -82,7 +82,7 @@ void StartMenu::UnloadScreensOnFocus() {
 void StartMenu::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     // Only the window itself, never one of its buttons, runs the list.
-    if (QApplication::focusWidget() == this) UnloadScreensOnFocus();
+    if (QApplication::focusWidget() == this) unloadScreensOnFocus();
 }
 
 void StartMenu::pressed(const ButtonSpec& spec) {

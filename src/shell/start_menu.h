@@ -17,7 +17,7 @@ public:
     QPushButton* button(int number) const;  // Command1 .. Command17
 
     // Runs the unload list of the menu's own focus event.
-    void UnloadScreensOnFocus();
+    void unloadScreensOnFocus();
 
     struct ButtonSpec {
         int number;
@@ -33,7 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void InitMainMenu();
+    void initMainMenu();
     void pressed(const ButtonSpec& spec);
     QList<QPushButton*> buttons_;
 };

@@ -13,7 +13,7 @@
 #include "sim/evsim_store.h"
 #include "strategy/chart_uses.h"
 
-namespace vp {
+namespace vp::sim {
 namespace {
 
 bool stopAsked(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
@@ -346,4 +346,4 @@ bool ChartHoldTable::build(unsigned threads, const std::atomic<bool>* stop, cons
     return true;
 }
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -26,7 +26,7 @@
 #include "sim/evsim_pays.h"
 #include "sim/worker_threads.h"
 
-namespace vp {
+namespace vp::sim {
 
 // A byte for every deal, kept in huge pages where the system offers them:
 // a run's lookups jump all over the table, and misses of the address
@@ -124,4 +124,4 @@ private:
     DealBytes entry_;  // by deal: the hold over the ascending cards, or kAskTheChart
 };
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -7,7 +7,7 @@
 
 #include "sim/evsim_store.h"
 
-namespace vp {
+namespace vp::sim {
 namespace {
 
 #ifdef VP_X86_WIDE
@@ -96,4 +96,4 @@ void dealKeys(const std::uint64_t* packedHands, std::size_t n, DealKey* keys, In
     for (; i < n; ++i) keys[i] = dealKey(HandStore::dealtOf(packedHands[i]));
 }
 
-}  // namespace vp
+}  // namespace vp::sim

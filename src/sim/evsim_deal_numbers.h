@@ -12,7 +12,7 @@
 #include "cards/card.h"
 #include "sim/instruction_set.h"
 
-namespace vp {
+namespace vp::sim {
 
 inline constexpr std::size_t kDealCount = 2'598'960;
 
@@ -97,4 +97,4 @@ inline int dealtOrderMask(int ascendingMask, const DealKey& key) {
     return kDealtOrderMasks.mask[key.order][ascendingMask];
 }
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -1,6 +1,6 @@
 #include "sim/evsim_pays.h"
 
-namespace vp {
+namespace vp::sim {
 namespace {
 
 // The draw totals C(47, k) all divide 7,669,695; a hold's count-weighted pay
@@ -85,4 +85,4 @@ int bestEvHold(const std::array<OutcomeCounts, 32>& counts, const EvSimPays& pay
 
 int bestEvHold(const Hand& dealt, const EvSimPays& pays) { return bestEvHold(countHoldOutcomes(dealt), pays); }
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -17,7 +17,7 @@
 #include "cards/stake.h"
 #include "ev/engine.h"
 
-namespace vp {
+namespace vp::sim {
 
 // Box 0..8: the pay per coin of royal flush .. jacks or better (box k feeds
 // the pay slot kOutcomePaySlot[k]); box 9: the royal flush at five coins.
@@ -56,4 +56,4 @@ int bestEvHold(const Hand& dealt, const EvSimPays& pays);
 // of two holds of any sizes compare as these whole numbers do.
 std::int64_t evSimHoldValue(const OutcomeCounts& counts, const EvSimPays& pays);
 
-}  // namespace vp
+}  // namespace vp::sim

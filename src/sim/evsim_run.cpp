@@ -10,7 +10,7 @@
 #include "sim/evsim_deal_numbers.h"
 #include "strategy/chart_uses.h"
 
-namespace vp {
+namespace vp::sim {
 
 std::string_view evSimCodeText(std::uint8_t code) {
     if (code == 0 || code > kCategoryCount) return {};
@@ -286,4 +286,4 @@ std::vector<std::uint32_t> differingHands(const EvSimCodes& bestEv, const EvSimC
     return hands;
 }
 
-}  // namespace vp
+}  // namespace vp::sim

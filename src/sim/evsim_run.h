@@ -31,7 +31,7 @@
 #include "sim/instruction_set.h"
 #include "sim/worker_threads.h"
 
-namespace vp {
+namespace vp::sim {
 
 enum class EvSimMode : std::uint8_t { BestEv = 1, Chart = 2 };
 
@@ -180,4 +180,4 @@ EvSimRunResult playEvSimRun(const HandStore& store, const EvSimRunSettings& sett
 // The hands whose two codes differ, in increasing order (hand numbers).
 std::vector<std::uint32_t> differingHands(const EvSimCodes& bestEv, const EvSimCodes& chart);
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <new>
 
-namespace vp {
+namespace vp::sim {
 
 BlockStream::BlockStream(std::uint64_t seed, std::uint64_t block)
     : state_(mix(seed ^ mix(block + 0x632BE59BD9B4E019ull))) {}
@@ -243,4 +243,4 @@ std::uint64_t availableMemoryBytes() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-}  // namespace vp
+}  // namespace vp::sim

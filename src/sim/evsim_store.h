@@ -24,7 +24,7 @@
 #include "sim/instruction_set.h"
 #include "sim/worker_threads.h"
 
-namespace vp {
+namespace vp::sim {
 
 // Shared with the making of a store on other threads: a stop request, and the
 // hands made so far (for a progress caption).
@@ -161,4 +161,4 @@ void* allocateHugePages(std::size_t bytes);
 // Physical memory that can still be had, in bytes (0 when unknown).
 std::uint64_t availableMemoryBytes();
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -2,7 +2,7 @@
 
 #include "cards/decode.h"
 
-namespace vp {
+namespace vp::sim {
 
 sim::ResultsLayout evSimResultsLayout(std::string_view firstHeader) {
     sim::ResultsLayout layout;
@@ -54,4 +54,4 @@ std::string cardLabelsText(const TenCards& cards, int first) {
     return text;
 }
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -16,7 +16,7 @@
 #include "sim/results_table.h"
 #include "sim/evsim_run.h"
 
-namespace vp {
+namespace vp::sim {
 
 inline constexpr std::string_view kEvSimTableHeaderBestEv = "期待値回数";
 inline constexpr std::string_view kEvSimTableHeaderChart = "戦略回数";
@@ -47,4 +47,4 @@ std::string differingHandCsvLine(std::int64_t hand, std::string_view dealt, std:
 // ("Ac 9h Td 2s Kc"); first = 0 for the dealt cards, 5 for the replacements.
 std::string cardLabelsText(const TenCards& cards, int first);
 
-}  // namespace vp
+}  // namespace vp::sim

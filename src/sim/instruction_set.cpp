@@ -1,6 +1,6 @@
 #include "sim/instruction_set.h"
 
-namespace vp {
+namespace vp::sim {
 
 InstructionSet InstructionSet::detected() {
 #if defined(__x86_64__)
@@ -14,4 +14,4 @@ InstructionSet InstructionSet::detected() {
 #endif
 }
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -1,7 +1,7 @@
 // Which of the processor's wider instructions a piece of work may use.
 #pragma once
 
-namespace vp {
+namespace vp::sim {
 
 // The processor's wider instructions the store and the runs may use: eight
 // at once in 256-bit registers (avx2), or counting a word's bits and shifting
@@ -15,4 +15,4 @@ struct InstructionSet {
     static constexpr InstructionSet plain() { return {}; }
 };
 
-}  // namespace vp
+}  // namespace vp::sim

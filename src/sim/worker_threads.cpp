@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-namespace vp {
+namespace vp::sim {
 
 unsigned threadsOrAll(unsigned threads) { return threads ? threads : std::max(1u, std::thread::hardware_concurrency()); }
 
@@ -31,4 +31,4 @@ unsigned runOnThreads(unsigned threads, const std::function<void()>& work, const
     return static_cast<unsigned>(started.size()) + 1;
 }
 
-}  // namespace vp
+}  // namespace vp::sim

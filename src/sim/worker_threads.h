@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-namespace vp {
+namespace vp::sim {
 
 // Starts a thread that runs the function; throws (std::system_error) when the
 // system will not start one. Left empty, std::thread itself starts it; tests
@@ -23,4 +23,4 @@ unsigned threadsOrAll(unsigned threads);
 // joined.
 unsigned runOnThreads(unsigned threads, const std::function<void()>& work, const ThreadStarter& start = {});
 
-}  // namespace vp
+}  // namespace vp::sim

@@ -127,7 +127,7 @@ TEST_F(MenuTest, UnloadedScreensTickTheirMuteBox) {
 
 TEST_F(MenuTest, TheMenusOwnFocusListLeavesTheTotalTrainingOpen) {
     openAll();
-    menu->UnloadScreensOnFocus();
+    menu->unloadScreensOnFocus();
     for (const char* gone : {"Kihonstep044", "KHyou", "Kyousouauto", "Kyousou", "Kyousoukitaiti", "Kihonstep04"})
         EXPECT_FALSE(kit::Registry::instance().isLoaded(gone)) << gone;
     EXPECT_TRUE(kit::Registry::instance().isLoaded("基本step03"));

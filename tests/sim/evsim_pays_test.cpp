@@ -8,14 +8,14 @@
 
 namespace {
 
-using vp::EvSimPays;
+using vp::sim::EvSimPays;
 using vp::Money;
 
 // The pay table in money for the screen's stake, slot by slot.
 vp::MoneyPayTable moneyPays(const char* denomination, const char* coins, bool taxed,
-                            vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes()) {
+                            vp::sim::EvSimPayBoxes boxes = vp::sim::defaultEvSimPayBoxes()) {
     const vp::Stake stake = vp::stakeFromTexts(denomination, coins);
-    return vp::evSimMoneyPays(vp::evSimPays(boxes, stake.isMaxBet(), taxed), stake.amount());
+    return vp::sim::evSimMoneyPays(vp::sim::evSimPays(boxes, stake.isMaxBet(), taxed), stake.amount());
 }
 
 std::vector<std::string> texts(const vp::MoneyPayTable& t) {
@@ -38,15 +38,15 @@ TEST(EvSimPayTable, CasesAtOneAndFiveCoinsWithAndWithoutTax) {
     EXPECT_EQ(half[1], "75");
     EXPECT_EQ(half[10], "1.5");
     // The five-coin royal box is read only at five coins.
-    vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
-    boxes[vp::kEvSimRoyalFiveCoinBox] = *vp::PayPerCoin::parse("900");
+    vp::sim::EvSimPayBoxes boxes = vp::sim::defaultEvSimPayBoxes();
+    boxes[vp::sim::kEvSimRoyalFiveCoinBox] = *vp::PayPerCoin::parse("900");
     EXPECT_EQ(texts(moneyPays("＄１", "×１", false, boxes))[0], "250");
     EXPECT_EQ(texts(moneyPays("＄１", "×５", false, boxes))[0], "4500");
     EXPECT_EQ(texts(moneyPays("＄１", "×５", true, boxes))[0], "3150");
 }
 
 TEST(EvSimPayTable, FractionalPayTimesStakeIsExact) {
-    vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
+    vp::sim::EvSimPayBoxes boxes = vp::sim::defaultEvSimPayBoxes();
     boxes[3] = *vp::PayPerCoin::parse("8.5");
     EXPECT_EQ(texts(moneyPays("＄２", "×３", false, boxes))[3], "51");
     boxes[9] = *vp::PayPerCoin::parse("0.0001");
@@ -81,31 +81,31 @@ int bruteForceBestHold(const std::array<vp::OutcomeCounts, 32>& counts, const Ev
 
 TEST(EvSimBestHold, EqualsTheBruteForceMaximumAlsoWithFractionalPays) {
     using vp::test::hand;
-    vp::EvSimPayBoxes fractional = vp::defaultEvSimPayBoxes();
+    vp::sim::EvSimPayBoxes fractional = vp::sim::defaultEvSimPayBoxes();
     for (auto [box, text] : std::initializer_list<std::pair<int, const char*>>{
              {1, "49.9999"}, {3, "8.9999"}, {4, "6.0001"}, {5, "3.9999"}, {7, "2.0001"}, {8, "1.0001"}})
         fractional[static_cast<std::size_t>(box)] = *vp::PayPerCoin::parse(text);
-    const EvSimPays pays[] = {vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false),
-                              vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true),
-                              vp::evSimPays(fractional, false, false)};
+    const EvSimPays pays[] = {vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false),
+                              vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), true, true),
+                              vp::sim::evSimPays(fractional, false, false)};
     for (const char* h : {"Ah Kh Qh Jh 9h", "5c 5d 5h 5s Kc", "Kc 5d 5h 5s 5c", "7s 5c Jh 4c As", "Tc Jd 2h 5s 3c",
                           "2c 3d 5h 9s Qc", "9h Th Jh Kd Qh"}) {
         const auto enumerated = enumerateAllHolds(hand(h));
-        for (const EvSimPays& p : pays) EXPECT_EQ(vp::bestEvHold(hand(h), p), bruteForceBestHold(enumerated, p)) << h;
+        for (const EvSimPays& p : pays) EXPECT_EQ(vp::sim::bestEvHold(hand(h), p), bruteForceBestHold(enumerated, p)) << h;
     }
 }
 
 TEST(EvSimBestHold, TiesGoToTheLowestHoldInDealtOrder) {
     using vp::test::hand;
-    const EvSimPays pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    const EvSimPays pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false);
     // Four of a kind: holding the four and holding all five are worth the same.
-    EXPECT_EQ(vp::bestEvHold(hand("5c 5d 5h 5s Kc"), pays), 0b11110);
-    EXPECT_EQ(vp::bestEvHold(hand("Kc 5d 5h 5s 5c"), pays), 0b01111);
+    EXPECT_EQ(vp::sim::bestEvHold(hand("5c 5d 5h 5s Kc"), pays), 0b11110);
+    EXPECT_EQ(vp::sim::bestEvHold(hand("Kc 5d 5h 5s 5c"), pays), 0b01111);
     // Nothing pays at all: holding nothing wins the tie.
-    vp::EvSimPayBoxes zero{};
-    EXPECT_EQ(vp::bestEvHold(hand("Ah Kh Qh Jh Th"), vp::evSimPays(zero, false, false)), 0);
+    vp::sim::EvSimPayBoxes zero{};
+    EXPECT_EQ(vp::sim::bestEvHold(hand("Ah Kh Qh Jh Th"), vp::sim::evSimPays(zero, false, false)), 0);
     // A four-card royal beats the made flush.
-    EXPECT_EQ(vp::bestEvHold(hand("Ah Kh Qh Jh 9h"), pays), 0b11110);
+    EXPECT_EQ(vp::sim::bestEvHold(hand("Ah Kh Qh Jh 9h"), pays), 0b11110);
 }
 
 TEST(EvSimBestHold, ExactComparisonSeparatesHoldsADoubleToleranceWouldMerge) {
@@ -116,16 +116,16 @@ TEST(EvSimBestHold, ExactComparisonSeparatesHoldsADoubleToleranceWouldMerge) {
     b.slot = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1533938, 1533939};
     EvSimPays pays;
     pays.perCoin[10] = vp::PayPerCoin::whole(1);
-    EXPECT_EQ(vp::evSimHoldValue(a, pays), vp::evSimHoldValue(b, pays));
+    EXPECT_EQ(vp::sim::evSimHoldValue(a, pays), vp::sim::evSimHoldValue(b, pays));
     std::array<vp::OutcomeCounts, 32> counts{};
     for (auto& c : counts) c.slot[vp::OutcomeCounts::kTotal] = 1;
     counts[3] = a;
     counts[5] = b;
     counts[5].slot[0] = 1;  // a royal on top, worth 0.0001 per coin
     pays.perCoin[0] = *vp::PayPerCoin::parse("0.0001");
-    EXPECT_EQ(vp::bestEvHold(counts, pays), 5);
+    EXPECT_EQ(vp::sim::bestEvHold(counts, pays), 5);
     counts[5].slot[0] = 0;
-    EXPECT_EQ(vp::bestEvHold(counts, pays), 3);  // equal: the lower hold
+    EXPECT_EQ(vp::sim::bestEvHold(counts, pays), 3);  // equal: the lower hold
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 
 namespace {
 
-using vp::EvSimCodes;
-using vp::EvSimMode;
-using vp::EvSimRunSettings;
-using vp::HandStore;
+using vp::sim::EvSimCodes;
+using vp::sim::EvSimMode;
+using vp::sim::EvSimRunSettings;
+using vp::sim::HandStore;
 using vp::Money;
 
 const HandStore& smallStore() {
@@ -44,18 +44,18 @@ EvSimRunSettings settingsFor(EvSimMode mode, unsigned threads, std::int64_t perH
     s.mode = mode;
     s.threads = threads;
     s.handsPerHour = perHour;
-    s.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
+    s.pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false);
     return s;
 }
 
 TEST(EvSimRun, SameHoursAndCodesForAnyThreadsAndOrder) {
     for (std::int64_t perHour : {100, 7, 100000}) {
         EvSimCodes ev1, ev8, chart1, chart5, chartFirst, evSecond;
-        const auto a = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 1, perHour), ev1);
-        const auto b = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 1, perHour), chart1);
+        const auto a = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 1, perHour), ev1);
+        const auto b = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 1, perHour), chart1);
         // The other order, and many threads.
-        const auto c = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 5, perHour), chart5);
-        const auto d = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 8, perHour), ev8);
+        const auto c = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 5, perHour), chart5);
+        const auto d = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 8, perHour), ev8);
         EXPECT_EQ(a.hours, d.hours) << perHour;
         EXPECT_EQ(b.hours, c.hours) << perHour;
         EXPECT_EQ(ev1, ev8);
@@ -69,15 +69,15 @@ TEST(EvSimRun, SameHoursAndCodesForAnyThreadsAndOrder) {
 }
 
 // Hour figures straight from the hands, one after the other.
-std::vector<vp::EvSimHour> handByHand(const HandStore& store, EvSimMode mode, std::int64_t perHour,
+std::vector<vp::sim::EvSimHour> handByHand(const HandStore& store, EvSimMode mode, std::int64_t perHour,
                                       const vp::Stake& stake) {
-    std::vector<vp::EvSimHour> hours;
-    vp::EvSimHour hour;
+    std::vector<vp::sim::EvSimHour> hours;
+    vp::sim::EvSimHour hour;
     Money highest, lowest;
-    const auto pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), stake.isMaxBet(), false);
+    const auto pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), stake.isMaxBet(), false);
     for (std::int64_t n = 1; n <= store.size(); ++n) {
         const auto cards = store.hand(n);
-        const auto score = vp::scoreFinalHand(vp::evSimFinalHand(cards, vp::evSimHold(mode, vp::dealtHand(cards), pays)), stake);
+        const auto score = vp::scoreFinalHand(vp::sim::evSimFinalHand(cards, vp::sim::evSimHold(mode, vp::dealtHand(cards), pays)), stake);
         ++hour.counts[static_cast<std::size_t>(score.category)];
         hour.net = hour.net + score.payout - stake.amount();
         highest = std::max(highest, hour.net);
@@ -99,9 +99,9 @@ TEST(EvSimRun, HoursHoldTheirHandsInOrder) {
     for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
         auto settings = settingsFor(mode, 6, 50);
         settings.stake = stake;
-        settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), true, false);
+        settings.pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), true, false);
         EvSimCodes codes;
-        const auto result = vp::playEvSimRun(smallStore(), settings, codes);
+        const auto result = vp::sim::playEvSimRun(smallStore(), settings, codes);
         EXPECT_EQ(result.hours, handByHand(smallStore(), mode, 50, stake));
     }
 }
@@ -112,12 +112,12 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
         std::size_t hours;
     };
     EvSimCodes full;
-    const auto complete = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), full);
+    const auto complete = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), full);
     for (const Case& c : {Case{250, 2}, Case{300, 2}, Case{301, 3}, Case{1, 0}, Case{0, 0}}) {
-        vp::EvSimRunControl control;
+        vp::sim::EvSimRunControl control;
         control.stopAfterHand = c.stopAfter;
         EvSimCodes codes;
-        const auto result = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), codes, &control);
+        const auto result = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::Chart, 4), codes, &control);
         EXPECT_TRUE(result.stopped);
         EXPECT_EQ(result.handsPlayed, c.stopAfter);
         ASSERT_EQ(result.hours.size(), c.hours) << c.stopAfter;
@@ -127,10 +127,10 @@ TEST(EvSimRun, AStoppedRunKeepsTheHoursClosedBeforeTheStop) {
             ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], full[static_cast<std::size_t>(n - 1)]) << n;
     }
     // A stop request before any work: nothing played, nothing fails.
-    vp::EvSimRunControl control;
+    vp::sim::EvSimRunControl control;
     control.stop = true;
     EvSimCodes codes;
-    const auto result = vp::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 4), codes, &control);
+    const auto result = vp::sim::playEvSimRun(smallStore(), settingsFor(EvSimMode::BestEv, 4), codes, &control);
     EXPECT_EQ(result.handsPlayed, 0);
     EXPECT_TRUE(result.hours.empty());
 }
@@ -161,11 +161,11 @@ TEST(EvSimRun, ThreadsTheSystemRefusesLeaveTheirShareToTheOthers) {
         auto settings = settingsFor(c.mode, 4);
         settings.dealTableFromHands = c.onTable ? 0 : 1'000'000'000;
         EvSimCodes usualCodes, codes;
-        const auto usual = vp::playEvSimRun(store, settings, usualCodes);
-        vp::EvSimRunControl control;
+        const auto usual = vp::sim::playEvSimRun(store, settings, usualCodes);
+        vp::sim::EvSimRunControl control;
         const auto starts = std::make_shared<std::atomic<int>>(0);
         control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
-        const auto refused = vp::playEvSimRun(store, settings, codes, &control);
+        const auto refused = vp::sim::playEvSimRun(store, settings, codes, &control);
         EXPECT_GE(starts->load(), c.first);  // a start was refused
         EXPECT_FALSE(refused.stopped);
         EXPECT_EQ(refused.handsPlayed, store.size());
@@ -176,8 +176,8 @@ TEST(EvSimRun, ThreadsTheSystemRefusesLeaveTheirShareToTheOthers) {
 
 TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {
     const EvSimCodes ev = {1, 2, 3, 10, 10}, chart = {1, 3, 3, 9, 10};
-    EXPECT_EQ(vp::differingHands(ev, chart), (std::vector<std::uint32_t>{2, 4}));
-    EXPECT_TRUE(vp::differingHands(ev, ev).empty());
+    EXPECT_EQ(vp::sim::differingHands(ev, chart), (std::vector<std::uint32_t>{2, 4}));
+    EXPECT_TRUE(vp::sim::differingHands(ev, ev).empty());
 }
 
 }  // namespace
@@ -185,38 +185,38 @@ TEST(EvSimRun, DifferingHandsAreThoseWhoseCodesDiffer) {
 namespace {
 
 TEST(EvSimDealTable, GivesTheHoldOfTheExactChooserOnEveryHand) {
-    vp::EvSimPayBoxes fractional = vp::defaultEvSimPayBoxes();
+    vp::sim::EvSimPayBoxes fractional = vp::sim::defaultEvSimPayBoxes();
     fractional[3] = *vp::PayPerCoin::parse("8.9999");
     fractional[8] = *vp::PayPerCoin::parse("1.0001");
-    const vp::EvSimPays paysList[] = {vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false),
-                                      vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true),
-                                      vp::evSimPays(fractional, false, false), vp::evSimPays({}, false, false)};
-    for (const vp::EvSimPays& pays : paysList) {
-        vp::BestHoldTable table;
+    const vp::sim::EvSimPays paysList[] = {vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false),
+                                      vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), true, true),
+                                      vp::sim::evSimPays(fractional, false, false), vp::sim::evSimPays({}, false, false)};
+    for (const vp::sim::EvSimPays& pays : paysList) {
+        vp::sim::BestHoldTable table;
         table.build(pays);
         for (std::int64_t n = 1; n <= 20000; ++n) {
             const vp::Hand dealt = vp::dealtHand(smallStoreOf20k().hand(n));
-            ASSERT_EQ(table.bestHold(dealt), vp::bestEvHold(dealt, pays)) << n;
+            ASSERT_EQ(table.bestHold(dealt), vp::sim::bestEvHold(dealt, pays)) << n;
         }
         // Four of a kind in every order keeps the four, never the kicker.
         const vp::Hand quads{5, 18, 31, 44, 13};
-        EXPECT_EQ(table.bestHold(quads), vp::bestEvHold(quads, pays));
-        EXPECT_EQ(table.bestHold(vp::Hand{13, 5, 18, 31, 44}), vp::bestEvHold(vp::Hand{13, 5, 18, 31, 44}, pays));
+        EXPECT_EQ(table.bestHold(quads), vp::sim::bestEvHold(quads, pays));
+        EXPECT_EQ(table.bestHold(vp::Hand{13, 5, 18, 31, 44}), vp::sim::bestEvHold(vp::Hand{13, 5, 18, 31, 44}, pays));
     }
 }
 
 TEST(EvSimDealTable, ARunOnTheTableEqualsARunValuingEachHand) {
     auto settings = settingsFor(EvSimMode::BestEv, 8, 100);
-    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), true, true);
+    settings.pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), true, true);
     settings.stake = vp::stakeFromTexts("＄１", "×５");
     EvSimCodes perHand, onTable;
     settings.dealTableFromHands = 1'000'000'000;
-    const auto a = vp::playEvSimRun(smallStoreOf20k(), settings, perHand);
+    const auto a = vp::sim::playEvSimRun(smallStoreOf20k(), settings, perHand);
     settings.dealTableFromHands = 0;
     // With the processor's wider instructions and without.
     for (const bool wide : {true, false}) {
-        settings.instructions = wide ? vp::InstructionSet::detected() : vp::InstructionSet::plain();
-        const auto b = vp::playEvSimRun(smallStoreOf20k(), settings, onTable);
+        settings.instructions = wide ? vp::sim::InstructionSet::detected() : vp::sim::InstructionSet::plain();
+        const auto b = vp::sim::playEvSimRun(smallStoreOf20k(), settings, onTable);
         EXPECT_EQ(a.hours, b.hours) << wide;
         EXPECT_EQ(perHand, onTable) << wide;
     }
@@ -249,7 +249,7 @@ TEST(EvSimScorer, ClassifiesEveryHandAsTheReferenceDoes) {
     std::int64_t hands = 0;
     forEveryDeal([&](const vp::Hand& hand) {
         ++hands;
-        ASSERT_EQ(vp::classifyByCounts(hand), vp::classify(hand)) << hand[0] << " " << hand[1] << " " << hand[2] << " "
+        ASSERT_EQ(vp::sim::classifyByCounts(hand), vp::classify(hand)) << hand[0] << " " << hand[1] << " " << hand[2] << " "
                                                                   << hand[3] << " " << hand[4];
     });
     EXPECT_EQ(hands, 2'598'960);
@@ -268,14 +268,14 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
         hands.push_back(hand);
         packed.push_back(HandStore::pack(ten));
     });
-    std::vector<vp::DealKey> keys(packed.size());
+    std::vector<vp::sim::DealKey> keys(packed.size());
     // In runs of 13 hands from an odd start: whole steps of eight and the rest.
-    const vp::InstructionSet instructions = vp::InstructionSet::detected();
-    vp::dealKeys(packed.data(), 3, keys.data(), instructions);
+    const vp::sim::InstructionSet instructions = vp::sim::InstructionSet::detected();
+    vp::sim::dealKeys(packed.data(), 3, keys.data(), instructions);
     for (std::size_t i = 3; i < packed.size(); i += 13)
-        vp::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i, instructions);
+        vp::sim::dealKeys(packed.data() + i, std::min<std::size_t>(13, packed.size() - i), keys.data() + i, instructions);
     for (std::size_t i = 0; i < hands.size(); ++i) {
-        const vp::DealKey one = vp::dealKey(hands[i]);
+        const vp::sim::DealKey one = vp::sim::dealKey(hands[i]);
         const vp::Hand& h = hands[i];
         ASSERT_EQ(keys[i].index, one.index) << h[0] << " " << h[1] << " " << h[2] << " " << h[3] << " " << h[4];
         ASSERT_EQ(keys[i].order, one.order) << h[0] << " " << h[1] << " " << h[2] << " " << h[3] << " " << h[4];
@@ -287,9 +287,9 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
         std::copy(hand.begin(), hand.end(), ten.begin());
         const std::uint64_t eight[8] = {HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten),
                                         HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten), HandStore::pack(ten)};
-        vp::DealKey wide[8];
-        vp::dealKeys(eight, 8, wide, vp::InstructionSet::detected());
-        const vp::DealKey key = vp::dealKey(hand);
+        vp::sim::DealKey wide[8];
+        vp::sim::dealKeys(eight, 8, wide, vp::sim::InstructionSet::detected());
+        const vp::sim::DealKey key = vp::sim::dealKey(hand);
         EXPECT_EQ(wide[7].index, key.index);
         EXPECT_EQ(wide[7].order, key.order);
         ASSERT_LT(key.order, 120u);
@@ -303,40 +303,40 @@ TEST(EvSimDealTable, DealKeysAgreeAndOrdersMapHoldsCardForCard) {
                 const auto place = std::find(sorted.begin(), sorted.end(), hand[static_cast<std::size_t>(p)]) - sorted.begin();
                 if ((ascending >> (4 - place)) & 1) expected |= 1 << (4 - p);
             }
-            ASSERT_EQ(vp::dealtOrderMask(ascending, key), expected) << "order " << key.order << " hold " << ascending;
+            ASSERT_EQ(vp::sim::dealtOrderMask(ascending, key), expected) << "order " << key.order << " hold " << ascending;
         }
     } while (std::next_permutation(hand.begin(), hand.end()));
 }
 
 TEST(EvSimDealTable, TheChartTableGivesTheChartsHoldOnEveryDeal) {
-    vp::ChartHoldTable table;
+    vp::sim::ChartHoldTable table;
     ASSERT_TRUE(table.build());
     forEveryDeal([&](const vp::Hand& hand) {
-        ASSERT_EQ(table.hold(hand), vp::evSimHold(EvSimMode::Chart, hand, {}))
+        ASSERT_EQ(table.hold(hand), vp::sim::evSimHold(EvSimMode::Chart, hand, {}))
             << hand[0] << " " << hand[1] << " " << hand[2] << " " << hand[3] << " " << hand[4];
     });
     // Equal ranks in either order: the chart's own answer each time.
     for (const vp::Hand& hand : {vp::Hand{10, 11, 12, 13, 26}, vp::Hand{26, 10, 11, 12, 13}, vp::Hand{1, 14, 27, 2, 3},
                                  vp::Hand{27, 3, 14, 2, 1}})
-        EXPECT_EQ(table.hold(hand), vp::evSimHold(EvSimMode::Chart, hand, {}));
+        EXPECT_EQ(table.hold(hand), vp::sim::evSimHold(EvSimMode::Chart, hand, {}));
 }
 
 TEST(EvSimDealTable, BuildingStopsOnRequestAndLeavesNoTable) {
     std::atomic<bool> stop{true};
-    vp::BestHoldTable best;
-    EXPECT_FALSE(best.build(vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false), 2, &stop));
+    vp::sim::BestHoldTable best;
+    EXPECT_FALSE(best.build(vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false), 2, &stop));
     EXPECT_FALSE(best.built());
-    vp::ChartHoldTable chart;
+    vp::sim::ChartHoldTable chart;
     EXPECT_FALSE(chart.build(2, &stop));
     EXPECT_FALSE(chart.built());
     // A run whose table is stopped plays no hand.
     for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
         auto settings = settingsFor(mode, 3);
         settings.dealTableFromHands = 0;
-        vp::EvSimRunControl control;
+        vp::sim::EvSimRunControl control;
         control.stop = true;
         EvSimCodes codes;
-        const auto result = vp::playEvSimRun(smallStore(), settings, codes, &control);
+        const auto result = vp::sim::playEvSimRun(smallStore(), settings, codes, &control);
         EXPECT_TRUE(result.stopped);
         EXPECT_EQ(result.handsPlayed, 0);
         EXPECT_TRUE(codes.empty());
@@ -348,20 +348,20 @@ TEST(EvSimDealTable, BuildingStopsOnRequestAndLeavesNoTable) {
 TEST(EvSimDealTable, EveryCodeOfALargeRunIsTheHandByHandCode) {
     HandStore store;
     ASSERT_EQ(store.makeSeeded(300'000, 31337, 4), HandStore::Outcome::Made);
-    vp::EvSimPayBoxes boxes = vp::defaultEvSimPayBoxes();
+    vp::sim::EvSimPayBoxes boxes = vp::sim::defaultEvSimPayBoxes();
     boxes[7] = *vp::PayPerCoin::parse("2.5");  // two pair worth more: other holds win
-    for (const vp::EvSimPays& pays : {vp::evSimPays(vp::defaultEvSimPayBoxes(), true, false), vp::evSimPays(boxes, false, false)})
+    for (const vp::sim::EvSimPays& pays : {vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), true, false), vp::sim::evSimPays(boxes, false, false)})
         for (EvSimMode mode : {EvSimMode::BestEv, EvSimMode::Chart}) {
             auto settings = settingsFor(mode, 8);
             settings.pays = pays;
             settings.dealTableFromHands = 0;
             EvSimCodes codes;
-            const auto result = vp::playEvSimRun(store, settings, codes);
+            const auto result = vp::sim::playEvSimRun(store, settings, codes);
             ASSERT_EQ(result.handsPlayed, store.size());
             for (std::int64_t n = 1; n <= store.size(); ++n) {
                 const auto cards = store.hand(n);
-                const int hold = vp::evSimHold(mode, vp::dealtHand(cards), pays);
-                ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], vp::codeOf(vp::classify(vp::evSimFinalHand(cards, hold))))
+                const int hold = vp::sim::evSimHold(mode, vp::dealtHand(cards), pays);
+                ASSERT_EQ(codes[static_cast<std::size_t>(n - 1)], vp::sim::codeOf(vp::classify(vp::sim::evSimFinalHand(cards, hold))))
                     << "hand " << n << " mode " << static_cast<int>(mode);
             }
         }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using vp::HandStore;
+using vp::sim::HandStore;
 using vp::TenCards;
 
 bool distinct(const TenCards& cards) {
@@ -45,7 +45,7 @@ TEST(EvSimStore, ScriptedRepeatRestartsTheWholeHand) {
 TEST(EvSimStore, SeededHandsAreDistinctAndIndependentOfTheThreads) {
     const std::int64_t count = 3 * HandStore::kBlockHands + 123;  // a partial last block
     HandStore one, many;
-    vp::HandStoreControl control;
+    vp::sim::HandStoreControl control;
     ASSERT_EQ(one.makeSeeded(count, 99, 1), HandStore::Outcome::Made);
     ASSERT_EQ(many.makeSeeded(count, 99, 7, &control), HandStore::Outcome::Made);
     ASSERT_EQ(one.size(), count);
@@ -67,15 +67,15 @@ TEST(EvSimStore, EachBlockDealsFromItsOwnStreamInTurn) {
     const std::int64_t count = 2 * HandStore::kBlockHands + 1000;
     HandStore store, plain;
     ASSERT_EQ(store.makeSeeded(count, 424242, 2), HandStore::Outcome::Made);
-    ASSERT_EQ(plain.makeSeeded(count, 424242, 2, nullptr, vp::InstructionSet::plain()), HandStore::Outcome::Made);
+    ASSERT_EQ(plain.makeSeeded(count, 424242, 2, nullptr, vp::sim::InstructionSet::plain()), HandStore::Outcome::Made);
     for (std::int64_t n = 1; n <= count; ++n) ASSERT_EQ(plain.packedHand(n), store.packedHand(n)) << "hand " << n;
     for (std::int64_t block = 0; block * HandStore::kBlockHands < count; ++block) {
-        vp::BlockStream stream(424242, static_cast<std::uint64_t>(block));
-        auto deck = vp::orderedDeck();
+        vp::sim::BlockStream stream(424242, static_cast<std::uint64_t>(block));
+        auto deck = vp::sim::orderedDeck();
         const std::int64_t first = block * HandStore::kBlockHands + 1;
         const std::int64_t last = std::min(count, first + HandStore::kBlockHands - 1);
         for (std::int64_t n = first; n <= last; ++n)
-            ASSERT_EQ(store.hand(n), vp::dealTenCards(stream, deck)) << "hand " << n;
+            ASSERT_EQ(store.hand(n), vp::sim::dealTenCards(stream, deck)) << "hand " << n;
     }
 }
 
@@ -95,7 +95,7 @@ TEST(EvSimStore, ASeedGivesLiterallyTheseFirstHands) {
         {4, 0x05ec16e35f8d5120ull, {32, 4, 21, 35, 31, 13, 46, 5, 44, 23}},
         {HandStore::kBlockHands + 1, 0x0ad831b0853af1dcull, {28, 7, 47, 14, 5, 2, 27, 12, 24, 43}},
     };
-    for (const vp::InstructionSet instructions : {vp::InstructionSet::detected(), vp::InstructionSet::plain()}) {
+    for (const vp::sim::InstructionSet instructions : {vp::sim::InstructionSet::detected(), vp::sim::InstructionSet::plain()}) {
         HandStore store;
         ASSERT_EQ(store.makeSeeded(HandStore::kBlockHands + 2, 20261217, 2, nullptr, instructions),
                   HandStore::Outcome::Made);
@@ -118,7 +118,7 @@ TEST(EvSimStore, ThreadsTheSystemRefusesLeaveTheirBlocksToTheOthers) {
     for (const Case& c : {Case{1, 1000}, Case{2, 2}, Case{3, 1000}, Case{4, 4}}) {
         SCOPED_TRACE(testing::Message() << "refused " << c.first << ".." << c.last);
         const auto starts = std::make_shared<std::atomic<int>>(0);
-        vp::HandStoreControl control;
+        vp::sim::HandStoreControl control;
         control.startThread = vp::test::refusingStarts(c.first, c.last, starts);
         HandStore store;
         ASSERT_EQ(store.makeSeeded(count, 31337, 5, &control), HandStore::Outcome::Made);
@@ -170,7 +170,7 @@ TEST(EvSimStore, EveryCardIsEquallyLikelyAtEveryPositionAndAfterEveryOther) {
 }
 
 TEST(EvSimStore, AStopRequestLeavesNoStore) {
-    vp::HandStoreControl control;
+    vp::sim::HandStoreControl control;
     control.stop = true;
     HandStore store;
     EXPECT_EQ(store.makeSeeded(5 * HandStore::kBlockHands, 1, 3, &control), HandStore::Outcome::Stopped);
@@ -219,7 +219,7 @@ TEST(EvSimDraw, DiscardedPositionsTakeTheReplacementsLeftToRight) {
     for (const Case& c : {Case{0b10101, {1, 6, 3, 7, 5}}, Case{0b01111, {6, 2, 3, 4, 5}},
                           Case{0b11111, {1, 2, 3, 4, 5}}, Case{0b00000, {6, 7, 8, 9, 10}},
                           Case{0b11000, {1, 2, 6, 7, 8}}})
-        EXPECT_EQ(vp::evSimFinalHand(cards, c.hold), c.final) << c.hold;
+        EXPECT_EQ(vp::sim::evSimFinalHand(cards, c.hold), c.final) << c.hold;
 }
 
 TEST(EvSimCodes, FinalHandsAreCodedWithTheSimulationsStraight) {
@@ -233,9 +233,9 @@ TEST(EvSimCodes, FinalHandsAreCodedWithTheSimulationsStraight) {
                           Case{"7c 7d 7h 2s 2c", "FH"}, Case{"2c 7c 9c Jc Kc", "FL"}, Case{"7c 7d 7h 2s 3c", "3K"},
                           Case{"7c 7d 2h 2s 3c", "2P"}, Case{"Jc Jd 2h 5s 3c", "JB"}, Case{"Ac Ad 2h 5s 3c", "JB"},
                           Case{"Tc Td 2h 5s 3c", "NO"}, Case{"Jc Qd Kh As 2c", "NO"}}) {
-        EXPECT_EQ(vp::evSimCodeText(vp::codeOf(vp::classify(hand(c.hand)))), c.code) << c.hand;
+        EXPECT_EQ(vp::sim::evSimCodeText(vp::sim::codeOf(vp::classify(hand(c.hand)))), c.code) << c.hand;
     }
-    EXPECT_EQ(vp::evSimCodeText(0), "");
+    EXPECT_EQ(vp::sim::evSimCodeText(0), "");
 }
 
 }  // namespace

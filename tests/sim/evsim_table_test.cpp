@@ -6,7 +6,7 @@
 
 namespace {
 
-using vp::EvSimHour;
+using vp::sim::EvSimHour;
 using vp::Money;
 using vp::TextGrid;
 
@@ -30,17 +30,17 @@ std::vector<std::string> row(const TextGrid& g, int r) {
 using Row = std::vector<std::string>;
 
 TEST(EvSimTable, DefaultRunGivesTenHourRowsAndThreeSummaryRows) {
-    const vp::HandStore store = [] {
-        vp::HandStore s;
+    const vp::sim::HandStore store = [] {
+        vp::sim::HandStore s;
         s.makeSeeded(1000, 5);
         return s;
     }();
-    vp::EvSimRunSettings settings;
-    settings.pays = vp::evSimPays(vp::defaultEvSimPayBoxes(), false, false);
-    vp::EvSimCodes codes;
-    const auto run = vp::playEvSimRun(store, settings, codes);
+    vp::sim::EvSimRunSettings settings;
+    settings.pays = vp::sim::evSimPays(vp::sim::defaultEvSimPayBoxes(), false, false);
+    vp::sim::EvSimCodes codes;
+    const auto run = vp::sim::playEvSimRun(store, settings, codes);
     TextGrid grid;
-    vp::buildEvSimResultsTable(grid, run.hours, vp::EvSimTableSettings{});
+    vp::sim::buildEvSimResultsTable(grid, run.hours, vp::sim::EvSimTableSettings{});
     ASSERT_EQ(grid.rows(), 14);
     EXPECT_FALSE(grid.visible());
     EXPECT_EQ(row(grid, 0), (Row{"期待値回数", "時間", "最終額", "最高額", "最低額", "RF", "SF", "4K", "FH", "FL", "SR",
@@ -73,14 +73,14 @@ TEST(EvSimTable, MoneyRowsPriceTheCountsExactlyWithTheTaxBox) {
     const std::vector<EvSimHour> hours = {
         hourOf(20, "-3.75", 2, -4, {1, 0, 0, 3, 0, 0, 1, 2, 3, 10}),
         hourOf(40, "0.5", 0, -1, {0, 0, 0, 0, 0, 1, 0, 0, 4, 15})};
-    vp::EvSimTableSettings s;
-    s.firstHeader = vp::kEvSimTableHeaderChart;
+    vp::sim::EvSimTableSettings s;
+    s.firstHeader = vp::sim::kEvSimTableHeaderChart;
     s.stake = vp::stakeFromTexts("２５￠", "×５");
     s.denominationText = "２５￠";
     s.coinsText = "×５";
     s.taxTicked = true;
     TextGrid grid;
-    vp::buildEvSimResultsTable(grid, hours, s);
+    vp::sim::buildEvSimResultsTable(grid, hours, s);
     ASSERT_EQ(grid.rows(), 6);
     EXPECT_EQ(grid.textMatrix(0, 0), "戦略回数");
     EXPECT_EQ(row(grid, 1), (Row{"20", "1", "-3.75", "2", "-4", "1", "0", "0", "3", "0", "0", "1", "2", "3", "10"}));
@@ -94,7 +94,7 @@ TEST(EvSimTable, MoneyRowsPriceTheCountsExactlyWithTheTaxBox) {
 
 TEST(EvSimTable, ARunThatClosedNoHourGivesZeros) {
     TextGrid grid;
-    vp::buildEvSimResultsTable(grid, {}, vp::EvSimTableSettings{});
+    vp::sim::buildEvSimResultsTable(grid, {}, vp::sim::EvSimTableSettings{});
     ASSERT_EQ(grid.rows(), 4);
     EXPECT_EQ(row(grid, 1), (Row{"合計", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(row(grid, 2), (Row{"＄１×１", "", "0", "0", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
@@ -103,16 +103,16 @@ TEST(EvSimTable, ARunThatClosedNoHourGivesZeros) {
 
 TEST(EvSimFiles, LinesOfEachFileByteForByte) {
     TextGrid grid;
-    vp::buildEvSimResultsTable(grid, {hourOf(20, "-10.05", 0, -11, {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})},
-                               vp::EvSimTableSettings{});
+    vp::sim::buildEvSimResultsTable(grid, {hourOf(20, "-10.05", 0, -11, {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})},
+                               vp::sim::EvSimTableSettings{});
     EXPECT_EQ(vp::sim::resultsCsvLine(grid, 1, *Money::parse("0.05"), 3, {14, 5, 9}),
               "\"20\",\"1\",\"-10.05\",\"0\",\"-11\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"2\",\"3\",\"14\","
               "0.05,3,#14:05:09#");
-    EXPECT_EQ(vp::differingHandCsvLine(37, "Ac 9h Td 2s Kc", "2c 3c 4c 5c 6c", "JB", "NO", {7, 0, 1}),
+    EXPECT_EQ(vp::sim::differingHandCsvLine(37, "Ac 9h Td 2s Kc", "2c 3c 4c 5c 6c", "JB", "NO", {7, 0, 1}),
               "\"37\",\"Ac 9h Td 2s Kc\",\"2c 3c 4c 5c 6c\",\"JB\",\"NO\",#07:00:01#");
     const vp::TenCards cards{1, 35, 23, 41, 13, 2, 3, 4, 5, 52};
-    EXPECT_EQ(vp::cardLabelsText(cards, 0), "Ac 9h Td 2s Kc");
-    EXPECT_EQ(vp::cardLabelsText(cards, 5), "2c 3c 4c 5c Ks");
+    EXPECT_EQ(vp::sim::cardLabelsText(cards, 0), "Ac 9h Td 2s Kc");
+    EXPECT_EQ(vp::sim::cardLabelsText(cards, 5), "2c 3c 4c 5c Ks");
 }
 
 }  // namespace

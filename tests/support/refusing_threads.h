@@ -14,7 +14,7 @@ namespace vp::test {
 
 // Refuses starts number `first` to `last` (counted from 1 over the starter's
 // life); `starts` counts every start asked for.
-inline ThreadStarter refusingStarts(int first, int last, std::shared_ptr<std::atomic<int>> starts) {
+inline sim::ThreadStarter refusingStarts(int first, int last, std::shared_ptr<std::atomic<int>> starts) {
     return [=](std::function<void()> work) {
         const int n = ++*starts;
         if (n >= first && n <= last)

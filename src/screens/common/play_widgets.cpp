@@ -324,7 +324,7 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
     resize(kit::twips(kWidthTwips), kit::twips(look.headings ? kHeightTwips : kLineHeight));
 }
 
-void StatsRow::display(const PlayerStats& s) {
+void StatsRow::display(const vp::PlayerStats& s) {
     cells_[StatsRowNames::Staked]->setText(moneyText(s.staked));
     cells_[StatsRowNames::Won]->setText(moneyText(s.won));
     cells_[StatsRowNames::Wallet]->setText(moneyText(s.wallet));

@@ -33,12 +33,6 @@ using kit::arrayName;
 
 // ---------------------------------------------------------------- cards
 
-using vp::PlayerStats;
-using vp::TenCards;
-using vp::dealTenCards;
-using vp::drawByPosition;
-using vp::drawInOrder;
-
 // The practical screens' two-character card label: "Ac", "9h", "Td".
 QString cardLabel(vp::CardNumber card);
 // The labels of a hand run together ("Ac9hTd2s5c").
@@ -232,7 +226,7 @@ class StatsRow : public QWidget {
 public:
     StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNames& names, const StatsRowLook& look = {});
 
-    void display(const PlayerStats& stats);
+    void display(const vp::PlayerStats& stats);
     QLabel* cell(StatsRowNames::Column column) const { return cells_[column]; }
     // Where the last cell ends, in twips from the row's left.
     int cellsRightTwips() const { return cellsRight_; }

@@ -34,8 +34,8 @@ EvPeekScreen::EvPeekScreen(const Window& w)
     kit::placeTwips(grid_->view(), w.grid);
     byValue_ = kit::makeControl<QPushButton>(this, QStringLiteral("期待値順"), QStringLiteral("Command3"), w.byValue);
     byRate_ = kit::makeControl<QPushButton>(this, QStringLiteral("成約率順"), QStringLiteral("Command4"), w.byRate);
-    connect(byValue_, &QPushButton::clicked, this, [this] { SortByExpectedValueEv(); });
-    connect(byRate_, &QPushButton::clicked, this, [this] { SortByCompletionRateEv(); });
+    connect(byValue_, &QPushButton::clicked, this, [this] { sortByExpectedValueEv(); });
+    connect(byRate_, &QPushButton::clicked, this, [this] { sortByCompletionRateEv(); });
 }
 
 void EvPeekScreen::takeHandOver(const std::any& values) {
@@ -49,10 +49,10 @@ void EvPeekScreen::onLoad() {
     // The pays in money, exact to the thousandth of a unit.
     for (std::size_t s = 0; s < payTable_.size(); ++s) payTable_[s] = handOver_.pays[s].toDouble();
     if (centred_) centreOnScreen(this);
-    LoadHandOver();
+    loadHandOver();
 }
 
-void EvPeekScreen::LoadHandOver() {
+void EvPeekScreen::loadHandOver() {
     grid_->resetHeadings();
     handCards_ = handOver_.cards;
     tableShown_ = vp::isValidHand(handCards_);
@@ -69,11 +69,11 @@ void EvPeekScreen::LoadHandOver() {
     grid_->recalculate(handCards_, payTable_);
 }
 
-void EvPeekScreen::SortByExpectedValueEv() {
+void EvPeekScreen::sortByExpectedValueEv() {
     if (tableShown_) grid_->sortByExpectedValue();
 }
 
-void EvPeekScreen::SortByCompletionRateEv() {
+void EvPeekScreen::sortByCompletionRateEv() {
     if (tableShown_) grid_->sortByCompletionRate();
 }
 
@@ -82,7 +82,7 @@ void EvPeekScreen::onUnload() {
     if (kit::Screen* opener = kit::Registry::instance().find(opener_)) opener->setEnabled(true);
 }
 
-KaH::KaH() : EvPeekScreen(kKaH) {}
-KaH2::KaH2() : EvPeekScreen(kKaH2) {}
+EvCheatScreen::EvCheatScreen() : EvPeekScreen(kKaH) {}
+EvCheckScreen::EvCheckScreen() : EvPeekScreen(kKaH2) {}
 
 }  // namespace screens

@@ -1,7 +1,7 @@
-// "期待値カンニング" (KaH) and "期待値確認" (KaH2), the peek screens: the hold
+// "期待値カンニング" (EvCheatScreen) and "期待値確認" (EvCheckScreen), the peek screens: the hold
 // table of a hand that another screen hands over when it opens the screen
 // (openEvPeek with an EvPeekHand), in money for the opener's stake.
-// KaH is opened by the total training, KaH2 by the expected-value
+// EvCheatScreen is opened by the total training, EvCheckScreen by the expected-value
 // simulation; each enables its opener again when it closes.
 #pragma once
 
@@ -39,9 +39,9 @@ public:
 
     // Takes the hand-over into the screen and computes its table. A hand
     // that is not five distinct cards leaves card backs and an empty table.
-    void LoadHandOver();
-    void SortByExpectedValueEv();
-    void SortByCompletionRateEv();
+    void loadHandOver();
+    void sortByExpectedValueEv();
+    void sortByCompletionRateEv();
 
     const vp::Hand& handCards() const { return handCards_; }
     const vp::PayTable& payTable() const { return payTable_; }
@@ -64,16 +64,16 @@ private:
     std::unique_ptr<HoldGrid> grid_;
 };
 
-class KaH : public EvPeekScreen {
+class EvCheatScreen : public EvPeekScreen {
     Q_OBJECT
 public:
-    KaH();
+    EvCheatScreen();
 };
 
-class KaH2 : public EvPeekScreen {
+class EvCheckScreen : public EvPeekScreen {
     Q_OBJECT
 public:
-    KaH2();
+    EvCheckScreen();
 };
 
 }  // namespace screens

@@ -15,7 +15,7 @@ constexpr int kSampleLeft = 7440, kSampleWidth = 855, kSamplePitchX = 900;
 constexpr int kSampleTop = 660, kSamplePitchY = 600, kSampleHeight = 330, kPayLabelHeight = 225;
 }  // namespace
 
-const std::array<vp::Hand, 9>& KHyou::sampleHands() {
+const std::array<vp::Hand, 9>& EvTableScreen::sampleHands() {
     static const std::array<vp::Hand, 9> hands = {{
         {1, 10, 11, 12, 13},    // RF: clubs A T J Q K
         {16, 17, 18, 19, 20},   // SF: diamonds 3 to 7
@@ -30,7 +30,7 @@ const std::array<vp::Hand, 9>& KHyou::sampleHands() {
     return hands;
 }
 
-KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("期待値計算")), random_(kit::newRandomSource()) {
+EvTableScreen::EvTableScreen() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("期待値計算")), random_(kit::newRandomSource()) {
     makeFixedWindow(this, kWindowWidth, kWindowHeight);
 
     Layout l;
@@ -59,7 +59,7 @@ KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("期�
     deal_ = new QPushButton(QStringLiteral("乱数カード発生"), this);
     deal_->setObjectName(QStringLiteral("Command2"));
     kit::placeTwips(deal_, kSampleLeft, 120, 2655, 420);
-    connect(deal_, &QPushButton::clicked, this, [this] { DealRandomHand(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealRandomHand(); });
 
     for (int i = 0; i < 9; ++i) {
         const int left = kSampleLeft + kSamplePitchX * (i % 3);
@@ -67,7 +67,7 @@ KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("期�
         auto* b = new QPushButton(QString::fromLatin1(kSampleCaptions[i]), this);
         b->setObjectName(kit::arrayName(QStringLiteral("Command5"), i));
         kit::placeTwips(b, left, top, kSampleWidth, kSampleHeight);
-        connect(b, &QPushButton::clicked, this, [this, i] { LoadSampleHand(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { loadSampleHand(i); });
         samples_[static_cast<std::size_t>(i)] = b;
         auto* pay = new QLabel(this);
         pay->setObjectName(kit::arrayName(QStringLiteral("Label1"), i));
@@ -92,18 +92,18 @@ KHyou::KHyou() : PickerTableScreen(QStringLiteral("KHyou"), QStringLiteral("期�
     countDriver->setVisible(false);
 }
 
-void KHyou::onLoad() {
+void EvTableScreen::onLoad() {
     setCommandsEnabled(false);
     grid_->resetHeadings();
     for (int p = 1; p <= 5; ++p) showCardBack(p);
-    ApplyPayTable();
-    ShowPayLabels();
+    applyPayTable();
+    showPayLabels();
     resetSelection();
     centreOnScreen(this);
-    DealRandomHand();
+    dealRandomHand();
 }
 
-void KHyou::DealRandomHand() {
+void EvTableScreen::dealRandomHand() {
     setCommandsEnabled(true);
     grid_->resetHeadings();
     // Uniform over the cards that are neither anchored nor drawn before in
@@ -128,7 +128,7 @@ void KHyou::DealRandomHand() {
     showHand();
 }
 
-void KHyou::LoadSampleHand(int i) {
+void EvTableScreen::loadSampleHand(int i) {
     if (i < 0 || i > 8) return;
     setCommandsEnabled(true);
     grid_->resetHeadings();
@@ -136,32 +136,32 @@ void KHyou::LoadSampleHand(int i) {
     showHand();
 }
 
-void KHyou::showHand() {
+void EvTableScreen::showHand() {
     for (int p = 1; p <= 5; ++p) setPosition(p, handCards_[static_cast<std::size_t>(p - 1)]);
-    RecalculateHoldTable();
+    recalculateHoldTable();
 }
 
-void KHyou::PlaceSelectedCard(int p) {
+void EvTableScreen::placeCardAndRecalculate(int p) {
     if (!placeSelectedCard(p)) return;
     handCards_[static_cast<std::size_t>(p - 1)] = decodedHand()[static_cast<std::size_t>(p - 1)];
-    RecalculateHoldTable();
+    recalculateHoldTable();
 }
 
-void KHyou::ShowPayLabels() {
+void EvTableScreen::showPayLabels() {
     payEntry_.fiveCoins = fiveCoins_->isChecked();
     payEntry_.taxed = tax_->isChecked();
     for (int k = 0; k < 9; ++k) payLabels_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(payEntry_.caption(k)));
 }
 
-void KHyou::ApplyPayOptions() {
-    ApplyPayTable();
-    ShowPayLabels();
-    RecalculateHoldTable();
+void EvTableScreen::applyPayOptions() {
+    applyPayTable();
+    showPayLabels();
+    recalculateHoldTable();
 }
 
-void KHyou::EditPayTable() {
-    ApplyPayTable();
-    ShowPayLabels();
+void EvTableScreen::editPayTable() {
+    applyPayTable();
+    showPayLabels();
 }
 
 }  // namespace screens

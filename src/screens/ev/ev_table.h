@@ -14,10 +14,10 @@
 
 namespace screens {
 
-class KHyou : public PickerTableScreen {
+class EvTableScreen : public PickerTableScreen {
     Q_OBJECT
 public:
-    KHyou();
+    EvTableScreen();
 
     // InitHoldTableScreen: default pays, then a random hand and its table.
     void onLoad() override;
@@ -26,23 +26,23 @@ public:
     const vp::Hand& handCards() const { return handCards_; }
 
     // "乱数カード発生": five distinct cards, the anchored positions kept.
-    void DealRandomHand();
+    void dealRandomHand();
     // Sample button i (0 "RF" .. 8 "JB").
-    void LoadSampleHand(int i);
+    void loadSampleHand(int i);
     // A click on card picture p (1..5).
-    void PlaceSelectedCard(int p);
+    void placeCardAndRecalculate(int p);
     // The pays in force under the sample buttons.
-    void ShowPayLabels();
+    void showPayLabels();
     // "5倍計算" / "３０％税金を計算に反映" clicked; a pay box changed.
-    void ApplyPayOptions();
-    void EditPayTable();
+    void applyPayOptions();
+    void editPayTable();
 
     static const std::array<vp::Hand, 9>& sampleHands();
 
 protected:
-    void cardClicked(int p) override { PlaceSelectedCard(p); }
-    void payBoxChanged() override { EditPayTable(); }
-    void payOptionClicked() override { ApplyPayOptions(); }
+    void cardClicked(int p) override { placeCardAndRecalculate(p); }
+    void payBoxChanged() override { editPayTable(); }
+    void payOptionClicked() override { applyPayOptions(); }
 
 private:
     void showHand();  // decode, pictures, table

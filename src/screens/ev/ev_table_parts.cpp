@@ -182,7 +182,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         o->setObjectName(kit::arrayName(QStringLiteral("Option1"), i));
         kit::placeTwips(o, 105 + suitPitch * (i - 1), 210, suitPitch - 30, 255);
         o->installEventFilter(singleClick);
-        connect(o, &QRadioButton::clicked, this, [this, i] { SelectSuit(i); });
+        connect(o, &QRadioButton::clicked, this, [this, i] { selectSuit(i); });
         suitOptions_[static_cast<std::size_t>(i - 1)] = o;
     }
     suitOptions_[0]->setChecked(true);
@@ -196,7 +196,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         o->setObjectName(kit::arrayName(QStringLiteral("Option2"), i));
         kit::placeTwips(o, 105 + rankPitch * (i - 1), 255, rankPitch - 15, 270);
         o->installEventFilter(singleClick);
-        connect(o, &QRadioButton::clicked, this, [this, i] { SelectRank(i); });
+        connect(o, &QRadioButton::clicked, this, [this, i] { selectRank(i); });
         rankOptions_[static_cast<std::size_t>(i - 1)] = o;
     }
     rankOptions_[0]->setChecked(true);
@@ -221,9 +221,9 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     recalc_ = kit::makeControl<QPushButton>(this, QStringLiteral("再計算"), QStringLiteral("Command1"), l.recalc);
     byValue_ = kit::makeControl<QPushButton>(this, QStringLiteral("期待値順"), QStringLiteral("Command3"), l.byValue);
     byRate_ = kit::makeControl<QPushButton>(this, QStringLiteral("成約率順"), QStringLiteral("Command4"), l.byRate);
-    connect(recalc_, &QPushButton::clicked, this, [this] { RecalculateHoldTable(); });
-    connect(byValue_, &QPushButton::clicked, this, [this] { SortByExpectedValue(); });
-    connect(byRate_, &QPushButton::clicked, this, [this] { SortByCompletionRate(); });
+    connect(recalc_, &QPushButton::clicked, this, [this] { recalculateHoldTable(); });
+    connect(byValue_, &QPushButton::clicked, this, [this] { sortByExpectedValue(); });
+    connect(byRate_, &QPushButton::clicked, this, [this] { sortByCompletionRate(); });
 
     grid_ = std::make_unique<HoldGrid>(this, kTableColumnWidths);
     place(grid_->view(), l.grid);
@@ -259,7 +259,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     restore_ = new QPushButton(QStringLiteral("規定値"), this);
     restore_->setObjectName(QStringLiteral("Command12"));
     place(restore_, l.restore);
-    connect(restore_, &QPushButton::clicked, this, [this] { RestoreDefaultPayTable(); });
+    connect(restore_, &QPushButton::clicked, this, [this] { restoreDefaultPayTable(); });
 }
 
 vp::Hand PickerTableScreen::decodedHand() const {
@@ -271,22 +271,22 @@ vp::Hand PickerTableScreen::decodedHand() const {
 
 bool PickerTableScreen::handComplete() const { return vp::isValidHand(decodedHand()); }
 
-void PickerTableScreen::RecalculateHoldTable() {
+void PickerTableScreen::recalculateHoldTable() {
     if (!handComplete()) return;
     grid_->recalculate(decodedHand(), payTable_);
 }
 
-void PickerTableScreen::SortByExpectedValue() {
+void PickerTableScreen::sortByExpectedValue() {
     if (!handComplete()) return;
     grid_->sortByExpectedValue();
 }
 
-void PickerTableScreen::SortByCompletionRate() {
+void PickerTableScreen::sortByCompletionRate() {
     if (!handComplete()) return;
     grid_->sortByCompletionRate();
 }
 
-void PickerTableScreen::RestoreDefaultPayTable() {
+void PickerTableScreen::restoreDefaultPayTable() {
     writeDefaultPayTexts();
     payBoxChanged();
 }
@@ -314,7 +314,7 @@ void PickerTableScreen::setPosition(int p, vp::CardNumber card) {
     pictures_[i]->showFile(pictureFileOf("CDHS"[vp::suitOf(card)], vp::rankOf(card)));
 }
 
-void PickerTableScreen::ApplyPayTable() {
+void PickerTableScreen::applyPayTable() {
     payEntry_.fiveCoins = fiveCoins_->isChecked();
     payEntry_.taxed = tax_->isChecked();
     payTable_ = payEntry_.payTable();
@@ -333,7 +333,7 @@ void PickerTableScreen::warnIfSelectionInHand() {
         if (name == selectedCardName_) kit::prompter().message(this, QStringLiteral("使っています"));
 }
 
-void PickerTableScreen::SelectSuit(int i) {
+void PickerTableScreen::selectSuit(int i) {
     if (i < 1 || i > 4) return;
     setCommandsEnabled(true);
     selectedSuit_ = kSuitLetters[i - 1];
@@ -342,7 +342,7 @@ void PickerTableScreen::SelectSuit(int i) {
     warnIfSelectionInHand();
 }
 
-void PickerTableScreen::SelectRank(int i) {
+void PickerTableScreen::selectRank(int i) {
     if (i < 1 || i > 13) return;
     setCommandsEnabled(true);
     selectedRank_ = std::string(1, vp::rankCharOf(i, vp::AceChar::A));

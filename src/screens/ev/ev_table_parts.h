@@ -102,15 +102,15 @@ public:
 
     // Handlers of the pickers and the card pictures (indexes as the
     // controls: suit 1..4, rank 1..13, position 1..5).
-    void SelectSuit(int i);
-    void SelectRank(int i);
+    void selectSuit(int i);
+    void selectRank(int i);
     // The table buttons ("再計算", "期待値順", "成約率順"): they work on a
     // complete hand only.
-    void RecalculateHoldTable();
-    void SortByExpectedValue();
-    void SortByCompletionRate();
+    void recalculateHoldTable();
+    void sortByExpectedValue();
+    void sortByCompletionRate();
     // "規定値": the default texts into the boxes, then the pays again.
-    void RestoreDefaultPayTable();
+    void restoreDefaultPayTable();
 
     // The hand as the decoded entries describe it (0 at an empty position).
     vp::Hand decodedHand() const;
@@ -137,7 +137,7 @@ protected:
     virtual void cardClicked(int p) = 0;
 
     // Builds the pay table from the boxes and the two options.
-    void ApplyPayTable();
+    void applyPayTable();
     // Pay events: a box's edit finished with a new pay (and "規定値"), an
     // option clicked.
     virtual void payBoxChanged() = 0;

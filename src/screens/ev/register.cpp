@@ -9,11 +9,11 @@ namespace screens {
 
 void registerEvScreens() {
     auto& registry = kit::Registry::instance();
-    registry.registerScreen(QStringLiteral("KHyou"), [] { return new KHyou; });
-    registry.registerScreen(QStringLiteral("KHyoukani"), [] { return new KHyoukani; });
-    registry.registerScreen(QStringLiteral("KHyoutime"), [] { return new KHyoutime; });
-    registry.registerScreen(QStringLiteral("KaH"), [] { return new KaH; });
-    registry.registerScreen(QStringLiteral("KaH2"), [] { return new KaH2; });
+    registry.registerScreen(QStringLiteral("KHyou"), [] { return new EvTableScreen; });
+    registry.registerScreen(QStringLiteral("KHyoukani"), [] { return new SimpleEvTableScreen; });
+    registry.registerScreen(QStringLiteral("KHyoutime"), [] { return new TimedDrillScreen; });
+    registry.registerScreen(QStringLiteral("KaH"), [] { return new EvCheatScreen; });
+    registry.registerScreen(QStringLiteral("KaH2"), [] { return new EvCheckScreen; });
 }
 
 }  // namespace screens

@@ -2,7 +2,7 @@
 
 namespace screens {
 
-KHyoukani::KHyoukani() : PickerTableScreen(QStringLiteral("KHyoukani"), QStringLiteral("簡易版期待値")) {
+SimpleEvTableScreen::SimpleEvTableScreen() : PickerTableScreen(QStringLiteral("KHyoukani"), QStringLiteral("簡易版期待値")) {
     makeFixedWindow(this, 6630, 5595);
 
     Layout l;
@@ -29,7 +29,7 @@ KHyoukani::KHyoukani() : PickerTableScreen(QStringLiteral("KHyoukani"), QStringL
     buildCommon(l);
 }
 
-void KHyoukani::onLoad() {
+void SimpleEvTableScreen::onLoad() {
     // The three table buttons wait for the first click of a picker option.
     setCommandsEnabled(false);
     grid_->resetHeadings();
@@ -41,14 +41,14 @@ void KHyoukani::onLoad() {
         suitCodes_[i] = 0;
         handRanks_[i] = 0;
     }
-    ApplyPayTable();
+    applyPayTable();
     resetSelection();
 }
 
-void KHyoukani::PlaceSelectedCardSimple(int p) {
+void SimpleEvTableScreen::placeSelectedCardSimple(int p) {
     if (!placeSelectedCard(p)) return;
     // Computed once the hand is complete; until then the table stays empty.
-    RecalculateHoldTable();
+    recalculateHoldTable();
 }
 
 }  // namespace screens

@@ -8,23 +8,23 @@
 
 namespace screens {
 
-class KHyoukani : public PickerTableScreen {
+class SimpleEvTableScreen : public PickerTableScreen {
     Q_OBJECT
 public:
-    KHyoukani();
+    SimpleEvTableScreen();
 
     // InitHoldTableScreenSimple: card backs, empty table, default pays.
     void onLoad() override;
 
     // A click on card picture p (1..5).
-    void PlaceSelectedCardSimple(int p);
+    void placeSelectedCardSimple(int p);
     // A pay box changed or an option clicked: the pay table only.
-    void ApplyPayTableSimple() { ApplyPayTable(); }
+    void applyPayTableSimple() { applyPayTable(); }
 
 protected:
-    void cardClicked(int p) override { PlaceSelectedCardSimple(p); }
-    void payBoxChanged() override { ApplyPayTableSimple(); }
-    void payOptionClicked() override { ApplyPayTableSimple(); }
+    void cardClicked(int p) override { placeSelectedCardSimple(p); }
+    void payBoxChanged() override { applyPayTableSimple(); }
+    void payOptionClicked() override { applyPayTableSimple(); }
 };
 
 }  // namespace screens

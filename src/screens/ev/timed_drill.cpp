@@ -17,7 +17,7 @@ constexpr std::array<int, 5> kCardLefts = {360, 1740, 3120, 4500, 5880};
 constexpr vp::PayTable kDrillPays = {4000, 250, 125, 45, 0, 30, 20, 15, 0, 10, 5};
 }  // namespace
 
-const std::array<KHyoutime::Level, 5>& KHyoutime::levels() {
+const std::array<TimedDrillScreen::Level, 5>& TimedDrillScreen::levels() {
     static const std::array<Level, 5> table = {{
         {6, "入門", 20000, 10000},
         {5, "初級", 14000, 7000},
@@ -28,7 +28,7 @@ const std::array<KHyoutime::Level, 5>& KHyoutime::levels() {
     return table;
 }
 
-KHyoutime::KHyoutime()
+TimedDrillScreen::TimedDrillScreen()
     : kit::Screen(QStringLiteral("KHyoutime"), QStringLiteral("期待値計算")), random_(kit::newRandomSource()) {
     makeFixedWindow(this, 10545, 7860);
     for (int p = 1; p <= 5; ++p) {
@@ -42,7 +42,7 @@ KHyoutime::KHyoutime()
         auto* b = new QPushButton(QString::fromUtf8(level.caption), this);
         b->setObjectName(QStringLiteral("Command%1").arg(level.command));
         kit::placeTwips(b, 8280, 120 + 600 * i, 1815, 375);
-        connect(b, &QPushButton::clicked, this, [this, i] { SelectDrillLevel(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { selectDrillLevel(i); });
     }
     grid_ = std::make_unique<HoldGrid>(this, kTableColumnWidths);
     kit::placeTwips(grid_->view(), 120, 3120, 10215, 4575);
@@ -52,15 +52,15 @@ KHyoutime::KHyoutime()
     connect(&pulse_, &QTimer::timeout, this, [this] { poll(); });
 }
 
-void KHyoutime::onLoad() {
+void TimedDrillScreen::onLoad() {
     grid_->resetHeadings();
     for (EvCardPicture* pic : pictures_) pic->showFile(QString::fromLatin1(kit::kCardBack));
     payTable_ = kDrillPays;
-    DealRandomHandEv();
+    dealRandomHandEv();
     centreOnScreen(this);
 }
 
-void KHyoutime::DealRandomHandEv() {
+void TimedDrillScreen::dealRandomHandEv() {
     grid_->writeHeadings();
     // Five distinct cards, each uniform over those not drawn before.
     for (std::size_t i = 0; i < 5; ++i) {
@@ -75,15 +75,15 @@ void KHyoutime::DealRandomHandEv() {
         pictures_[i]->showFile(pictureFileOf("CDHS"[vp::suitOf(handCards_[i])], vp::rankOf(handCards_[i])));
 }
 
-void KHyoutime::ShowNextDrillHand() {
-    DealRandomHandEv();
+void TimedDrillScreen::showNextDrillHand() {
+    dealRandomHandEv();
     grid_->blankRows();
     kit::sound().beep();
 }
 
-void KHyoutime::RevealDrillTable() { grid_->recalculate(handCards_, payTable_); }
+void TimedDrillScreen::revealDrillTable() { grid_->recalculate(handCards_, payTable_); }
 
-void KHyoutime::SelectDrillLevel(int levelIndex) {
+void TimedDrillScreen::selectDrillLevel(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(levels().size())) return;
     const Level& level = levels()[static_cast<std::size_t>(levelIndex)];
     const qint64 now = kit::clock().elapsedMs();
@@ -92,30 +92,30 @@ void KHyoutime::SelectDrillLevel(int levelIndex) {
     schedulePulse();
 }
 
-void KHyoutime::serve(DrillTimer& t, qint64 now) {
+void TimedDrillScreen::serve(DrillTimer& t, qint64 now) {
     // Ticks missed while the program was busy are not made up: the timer
     // fires once and goes on from its own rhythm.
     const qint64 behind = now - t.dueMs;
     t.dueMs += (behind / t.intervalMs + 1) * t.intervalMs;
 }
 
-void KHyoutime::poll() {
+void TimedDrillScreen::poll() {
     if (isClosing()) return;
     const qint64 now = kit::clock().elapsedMs();
     const bool reveal = timer2_.running() && timer2_.dueMs <= now;
     const bool next = timer1_.running() && timer1_.dueMs <= now;
     if (reveal) {
         serve(timer2_, now);
-        RevealDrillTable();
+        revealDrillTable();
     }
     if (next) {
         serve(timer1_, now);
-        ShowNextDrillHand();
+        showNextDrillHand();
     }
     schedulePulse();
 }
 
-void KHyoutime::schedulePulse() {
+void TimedDrillScreen::schedulePulse() {
     if (!timer1_.running() && !timer2_.running()) return;
     const qint64 now = kit::clock().elapsedMs();
     qint64 due = timer1_.running() ? timer1_.dueMs : timer2_.dueMs;

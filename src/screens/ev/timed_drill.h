@@ -1,4 +1,4 @@
-// "期待値計算" (KHyoutime), the timed drill: a random hand with a blank
+// "期待値計算" (TimedDrillScreen), the timed drill: a random hand with a blank
 // table; half a pace later its table is revealed, a full pace later the next
 // hand comes with a beep. The five level buttons set the pace; nothing runs
 // before the first of them.
@@ -22,7 +22,7 @@
 
 namespace screens {
 
-class KHyoutime : public kit::Screen {
+class TimedDrillScreen : public kit::Screen {
     Q_OBJECT
 public:
     // A drill timer: its interval (0 idle) and when it next falls due.
@@ -39,16 +39,16 @@ public:
     };
     static const std::array<Level, 5>& levels();
 
-    KHyoutime();
+    TimedDrillScreen();
 
     // InitTimedDrill: fixed pays, a random hand, an empty table.
     void onLoad() override;
 
     // Level buttons: the two intervals of the level, from now on.
-    void SelectDrillLevel(int levelIndex);  // 0 "入門" .. 4 "神様"
+    void selectDrillLevel(int levelIndex);  // 0 "入門" .. 4 "神様"
     // Tick of Timer1 and of Timer2.
-    void ShowNextDrillHand();
-    void RevealDrillTable();
+    void showNextDrillHand();
+    void revealDrillTable();
     // Serves whatever fell due by the program clock (the reveal first).
     void poll();
 
@@ -59,7 +59,7 @@ public:
     HoldGrid& grid() { return *grid_; }
 
 private:
-    void DealRandomHandEv();
+    void dealRandomHandEv();
     void schedulePulse();
     static void serve(DrillTimer& t, qint64 now);
 

@@ -69,7 +69,7 @@ void HoldVerdictMark::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------- screen
 
-Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
+EvMatchScreen::EvMatchScreen(QWidget* parent)
     : MatchFamilyScreen(QStringLiteral("Kyousoukitaiti"), QStringLiteral("期待値と勝負"), kClientWidth, kClientHeight,
                         parent),
       random_(kit::newRandomSource()),
@@ -114,8 +114,8 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7200, 6420, 2190, 720));
     deal_ = buttons.deal;
     draw_ = buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { DealHandEvMatch(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleEvMatch(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHandEvMatch(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleEvMatch(); });
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(240, 6870, 3300, 330));
     placeMuteBox(QRect(3700, 6870, 1500, 330), false);
 
@@ -145,11 +145,11 @@ Kyousoukitaiti::Kyousoukitaiti(QWidget* parent)
     evCards_->setInteractive(false);
 }
 
-Kyousoukitaiti::~Kyousoukitaiti() = default;
+EvMatchScreen::~EvMatchScreen() = default;
 
-void Kyousoukitaiti::onLoad() { InitEvMatchTraining(); }
+void EvMatchScreen::onLoad() { initEvMatchTraining(); }
 
-void Kyousoukitaiti::InitEvMatchTraining() {
+void EvMatchScreen::initEvMatchTraining() {
     startMs_ = kit::clock().elapsedMs();
     showVerdict(false, false);
     stake_->selectDefault();
@@ -161,18 +161,18 @@ void Kyousoukitaiti::InitEvMatchTraining() {
     phase_ = Phase::Idle;
 }
 
-void Kyousoukitaiti::setButtons(bool holding) {
+void EvMatchScreen::setButtons(bool holding) {
     deal_->setVisible(!holding);
     draw_->setVisible(holding);
 }
 
-void Kyousoukitaiti::showVerdict(bool shown, bool sameHold) {
+void EvMatchScreen::showVerdict(bool shown, bool sameHold) {
     circle_->setVisible(shown && sameHold);
     falling_->setVisible(shown && !sameHold);
     rising_->setVisible(shown && !sameHold);
 }
 
-void Kyousoukitaiti::showStats() {
+void EvMatchScreen::showStats() {
     playerRow_->display(player_);
     evRow_->display(evTeacher_);
     playerWin_->setText(moneyText(player_.handWin));
@@ -181,12 +181,12 @@ void Kyousoukitaiti::showStats() {
 }
 
 // "$0.4582/$1": an expected value in money and the stake of the hand's deal.
-QString Kyousoukitaiti::valueCaption(const std::string& value) const {
+QString EvMatchScreen::valueCaption(const std::string& value) const {
     return QStringLiteral("$") + QString::fromStdString(value) + QStringLiteral("/$") +
            QString::fromStdString(handStake_.caption());
 }
 
-void Kyousoukitaiti::DealHandEvMatch() {
+void EvMatchScreen::dealHandEvMatch() {
     if (phase_ == Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
@@ -209,7 +209,7 @@ void Kyousoukitaiti::DealHandEvMatch() {
     cards_->clearHolds();
     evCards_->clearHolds();
 
-    cards10_ = dealTenCards(*random_);
+    cards10_ = vp::dealTenCards(*random_);
     const vp::Hand dealt = vp::dealtHand(cards10_);
     cards_->showHand(dealt);
     evCards_->showHand(dealt);
@@ -221,16 +221,16 @@ void Kyousoukitaiti::DealHandEvMatch() {
     phase_ = Phase::Holding;
 }
 
-void Kyousoukitaiti::DrawAndSettleEvMatch() {
+void EvMatchScreen::drawAndSettleEvMatch() {
     if (phase_ != Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     rate_->setText(handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
-    ScoreHumanWithHoldEv();
+    scoreHumanWithHoldEv();
     grid_.sortByExpectedValue();
     evMask_ = grid_.topHoldMask();
     evValue_->setText(valueCaption(grid_.expectedValueTextOfRow(1)));
-    ScoreEvTeacherShown();
+    scoreEvTeacherShown();
     // The same five hold flags, nothing less: an equal value held otherwise
     // gets the cross.
     showVerdict(true, cards_->holdMask() == evMask_);
@@ -239,7 +239,7 @@ void Kyousoukitaiti::DrawAndSettleEvMatch() {
     phase_ = Phase::Settled;
 }
 
-void Kyousoukitaiti::ScoreHumanWithHoldEv() {
+void EvMatchScreen::scoreHumanWithHoldEv() {
     const int mask = cards_->holdMask();
     playerValue_->setText(valueCaption(grid_.expectedValueTextOfHold(mask)));
     const vp::PlayedHand played = vp::playHand(cards10_, mask, handStake_, player_);
@@ -251,7 +251,7 @@ void Kyousoukitaiti::ScoreHumanWithHoldEv() {
     showResult(result_, vp::resultLineOf(played.score.category, vp::ResultStyle::Fixed));
 }
 
-void Kyousoukitaiti::ScoreEvTeacherShown() {
+void EvMatchScreen::scoreEvTeacherShown() {
     const vp::PlayedHand played = vp::playHand(cards10_, evMask_, handStake_, evTeacher_);
     evFinal_ = played.finalHand;
     evCards_->addHolds(evMask_);

@@ -47,20 +47,20 @@ private:
     Shape shape_;
 };
 
-class Kyousoukitaiti : public MatchFamilyScreen {
+class EvMatchScreen : public MatchFamilyScreen {
     Q_OBJECT
 public:
-    explicit Kyousoukitaiti(QWidget* parent = nullptr);
-    ~Kyousoukitaiti() override;
+    explicit EvMatchScreen(QWidget* parent = nullptr);
+    ~EvMatchScreen() override;
 
     void onLoad() override;
 
-    void InitEvMatchTraining();
+    void initEvMatchTraining();
     // Command1: ten new cards on both rows, the 32 holds valued, made hands
     // pre-held for the player.
-    void DealHandEvMatch();
+    void dealHandEvMatch();
     // Command3: the player's settle, 期待値先生's hold and settle, the verdict.
-    void DrawAndSettleEvMatch();
+    void drawAndSettleEvMatch();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }
@@ -77,8 +77,8 @@ public:
     CardRow* evTeacherCardRow() const { return evCards_; }
 
 private:
-    void ScoreHumanWithHoldEv();
-    void ScoreEvTeacherShown();
+    void scoreHumanWithHoldEv();
+    void scoreEvTeacherShown();
     void setButtons(bool holding);
     void showVerdict(bool shown, bool sameHold);
     void showStats();

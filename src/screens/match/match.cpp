@@ -16,7 +16,7 @@ constexpr int kClientHeight = 6000;
 
 }  // namespace
 
-Kyousou::Kyousou(QWidget* parent)
+MatchScreen::MatchScreen(QWidget* parent)
     : MatchFamilyScreen(QStringLiteral("Kyousou"), QStringLiteral("対戦トレーニング"), kClientWidth, kClientHeight,
                         parent),
       random_(kit::newRandomSource()) {
@@ -38,8 +38,8 @@ Kyousou::Kyousou(QWidget* parent)
     rate_ = row.rate;
     deal_ = row.buttons.deal;
     draw_ = row.buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { DealHandMatch(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMatch(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHandMatch(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleMatch(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3510, 3900, 330));
     placeMuteBox(QRect(4300, 3510, 1500, 330), true);
@@ -53,30 +53,30 @@ Kyousou::Kyousou(QWidget* parent)
     cards_->setInteractive(false);
 }
 
-Kyousou::~Kyousou() = default;
+MatchScreen::~MatchScreen() = default;
 
-void Kyousou::onLoad() { InitMatchTraining(); }
+void MatchScreen::onLoad() { initMatchTraining(); }
 
-void Kyousou::InitMatchTraining() {
+void MatchScreen::initMatchTraining() {
     startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
 }
 
-void Kyousou::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
+void MatchScreen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
 
-void Kyousou::showStats() {
+void MatchScreen::showStats() {
     rows_->display(table_);
     handsDealt_->setText(QString::number(table_.handsDealt()));
 }
 
-void Kyousou::DealHandMatch() {
+void MatchScreen::dealHandMatch() {
     if (phase_ == Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
 
     // The hand keeps the stake it is dealt with, whatever the boxes show later.
     const vp::Stake stake = stake_->stake();
-    table_.deal(dealTenCards(*random_), stake);
+    table_.deal(vp::dealTenCards(*random_), stake);
     showStats();
     result_->clear();
 
@@ -90,7 +90,7 @@ void Kyousou::DealHandMatch() {
     phase_ = Phase::Holding;
 }
 
-void Kyousou::DrawAndSettleMatch() {
+void MatchScreen::drawAndSettleMatch() {
     if (phase_ != Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(sinceLoadMs()));
     rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));

@@ -28,20 +28,20 @@
 
 namespace screens {
 
-class Kyousou : public MatchFamilyScreen {
+class MatchScreen : public MatchFamilyScreen {
     Q_OBJECT
 public:
-    explicit Kyousou(QWidget* parent = nullptr);
-    ~Kyousou() override;
+    explicit MatchScreen(QWidget* parent = nullptr);
+    ~MatchScreen() override;
 
     void onLoad() override;
 
     // Loading: stake "＄１" x "×１", card backs, clock started.
-    void InitMatchTraining();
+    void initMatchTraining();
     // Command1: ten new cards, the computer players' holds, made hands pre-held.
-    void DealHandMatch();
+    void dealHandMatch();
     // Command3: the four settles.
-    void DrawAndSettleMatch();
+    void drawAndSettleMatch();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }

@@ -8,9 +8,9 @@ namespace screens {
 
 void registerMatchScreens() {
     auto& registry = kit::Registry::instance();
-    registry.registerScreen(QStringLiteral("Kyousou"), [] { return new Kyousou; });
-    registry.registerScreen(QStringLiteral("Kyousouauto"), [] { return new Kyousouauto; });
-    registry.registerScreen(QStringLiteral("Kyousoukitaiti"), [] { return new Kyousoukitaiti; });
+    registry.registerScreen(QStringLiteral("Kyousou"), [] { return new MatchScreen; });
+    registry.registerScreen(QStringLiteral("Kyousouauto"), [] { return new SpeedTrainingScreen; });
+    registry.registerScreen(QStringLiteral("Kyousoukitaiti"), [] { return new EvMatchScreen; });
 }
 
 }  // namespace screens

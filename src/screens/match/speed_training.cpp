@@ -15,7 +15,7 @@ constexpr int kClientWidth = 10275;
 constexpr int kClientHeight = 5445;
 }  // namespace
 
-Kyousouauto::Kyousouauto(QWidget* parent)
+SpeedTrainingScreen::SpeedTrainingScreen(QWidget* parent)
     : MatchFamilyScreen(QStringLiteral("Kyousouauto"), QStringLiteral("スピードトレーニング"), kClientWidth, kClientHeight,
                         parent),
       random_(kit::newRandomSource()) {
@@ -34,9 +34,9 @@ Kyousouauto::Kyousouauto(QWidget* parent)
     pace_->setObjectName(QStringLiteral("Combo4"));
     kit::placeTwips(pace_, 3780, 2610, 1300, 360);
     for (const SpeedPace& p : kSpeedPaces) pace_->addItem(QString::fromLatin1(p.text));
-    connect(pace_, &QComboBox::currentIndexChanged, this, [this] { ApplySpeedSelection(); });
+    connect(pace_, &QComboBox::currentIndexChanged, this, [this] { applySpeedSelection(); });
     start_ = makeBigButton(this, QStringLiteral("自動スタート"), QStringLiteral("Command4"), QRect(7845, 2580, 2190, 720));
-    connect(start_, &QPushButton::clicked, this, [this] { RunSpeedTraining(); });
+    connect(start_, &QPushButton::clicked, this, [this] { runSpeedTraining(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3030, 3900, 330));
     placeMuteBox(QRect(4300, 3030, 1500, 330), true);
@@ -49,11 +49,11 @@ Kyousouauto::Kyousouauto(QWidget* parent)
     cards_->setInteractive(false);
 }
 
-Kyousouauto::~Kyousouauto() = default;
+SpeedTrainingScreen::~SpeedTrainingScreen() = default;
 
-void Kyousouauto::onLoad() { InitSpeedTraining(); }
+void SpeedTrainingScreen::onLoad() { initSpeedTraining(); }
 
-void Kyousouauto::InitSpeedTraining() {
+void SpeedTrainingScreen::initSpeedTraining() {
     stake_->selectDefault();
     if (pace_->currentIndex() != 0) pace_->setCurrentIndex(0);
     paceMs_ = kSpeedPaces[0].milliseconds;
@@ -63,18 +63,18 @@ void Kyousouauto::InitSpeedTraining() {
     phase_ = Phase::Idle;
 }
 
-void Kyousouauto::ApplySpeedSelection() {
+void SpeedTrainingScreen::applySpeedSelection() {
     const QString item = pace_->currentText();
     for (const SpeedPace& p : kSpeedPaces)
         if (item == QLatin1String(p.text)) paceMs_ = p.milliseconds;
 }
 
-void Kyousouauto::showStats() {
+void SpeedTrainingScreen::showStats() {
     rows_->display(table_);
     handsDealt_->setText(QString::number(table_.handsDealt()));
 }
 
-void Kyousouauto::RunSpeedTraining() {
+void SpeedTrainingScreen::runSpeedTraining() {
     if (phase_ != Phase::Idle) return;  // one run per opening of the screen
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;
@@ -100,10 +100,10 @@ void Kyousouauto::RunSpeedTraining() {
     phase_ = Phase::Ended;
 }
 
-void Kyousouauto::dealHand(int hand) {
+void SpeedTrainingScreen::dealHand(int hand) {
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
     const vp::Stake stake = stake_->stake();
-    table_.deal(dealTenCards(*random_), stake);
+    table_.deal(vp::dealTenCards(*random_), stake);
     showStats();
 
     const vp::Hand dealt = vp::dealtHand(table_.cards());
@@ -118,7 +118,7 @@ void Kyousouauto::dealHand(int hand) {
     waitingHand_ = hand;
 }
 
-bool Kyousouauto::waitForPace(qint64 startMs, int paceMs) {
+bool SpeedTrainingScreen::waitForPace(qint64 startMs, int paceMs) {
     wakeUps_ = 0;
     // Every hand lets pending events through, even one that took longer to
     // value than its pace.
@@ -141,7 +141,7 @@ bool Kyousouauto::waitForPace(qint64 startMs, int paceMs) {
     return false;
 }
 
-void Kyousouauto::settleHand() {
+void SpeedTrainingScreen::settleHand() {
     cards_->setInteractive(false);
     table_.setHold(vp::Seat::Fourth, cards_->holdMask());
     results_ = table_.settle(vp::kSpeedSettleOrder);

@@ -49,22 +49,22 @@ inline constexpr std::array<SpeedPace, 7> kSpeedPaces = {{{"300/hr", 10000},
                                                           {"3600/hr", 500},
                                                           {"7200/hr", 200}}};
 
-class Kyousouauto : public MatchFamilyScreen {
+class SpeedTrainingScreen : public MatchFamilyScreen {
     Q_OBJECT
 public:
     static constexpr int kHandsPerRun = 7200;
 
-    explicit Kyousouauto(QWidget* parent = nullptr);
-    ~Kyousouauto() override;
+    explicit SpeedTrainingScreen(QWidget* parent = nullptr);
+    ~SpeedTrainingScreen() override;
 
     void onLoad() override;
 
-    void InitSpeedTraining();
+    void initSpeedTraining();
     // Combo4: the pace of the hands to come.
-    void ApplySpeedSelection();
+    void applySpeedSelection();
     // Command4: the run, inside this call, until hand 7,200 is settled or the
     // screen is closed.
-    void RunSpeedTraining();
+    void runSpeedTraining();
 
     enum class Phase { Idle, Running, Ended, Stopped };
     Phase phase() const { return phase_; }

@@ -25,7 +25,7 @@ struct SmallHandPlace {
     const char* result;
     int left, top, resultLeft, resultTop;
 };
-constexpr std::array<SmallHandPlace, JitusenMulti::kHands - 1> kSmallHands = {{
+constexpr std::array<SmallHandPlace, MultiHandScreen::kHands - 1> kSmallHands = {{
     {"Image3", "Label9", 270, 165, 915, 885},
     {"Image4", "Label10", 3570, 165, 4140, 900},
     {"Image5", "Label11", 6840, 165, 7470, 915},
@@ -48,7 +48,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
 }
 }  // namespace
 
-JitusenMulti::JitusenMulti(QWidget* parent)
+MultiHandScreen::MultiHandScreen(QWidget* parent)
     : kit::Screen(QStringLiteral("JitusenMulti"), QStringLiteral("実戦マルチトレーニング"), parent),
       random_(kit::newRandomSource()) {
     setUpPlayWindow(this, kClientWidth, kClientHeight);
@@ -105,8 +105,8 @@ JitusenMulti::JitusenMulti(QWidget* parent)
     const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7815, 6810, 2010, 540));
     deal_ = buttons.deal;
     draw_ = buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { DealHandMulti(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleMulti(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHandMulti(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleMulti(); });
 
     // Hidden: the deals played, the payout of the hand settled last, the
     // time and rate captions, and the tax box.
@@ -122,22 +122,22 @@ JitusenMulti::JitusenMulti(QWidget* parent)
     setButtons(false);
 }
 
-JitusenMulti::~JitusenMulti() = default;
+MultiHandScreen::~MultiHandScreen() = default;
 
-void JitusenMulti::fitMainResult() {
+void MultiHandScreen::fitMainResult() {
     // The main hand's line keeps its large type unless the text would not fit
     // the label ("Jacks or Better"); then the type shrinks until it does.
     kit::fitLabel(results_[0], kMainResultPoints);
 }
 
-void JitusenMulti::showEvent(QShowEvent* event) {
+void MultiHandScreen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
     centreOnScreen(this);
 }
 
-void JitusenMulti::onLoad() {
+void MultiHandScreen::onLoad() {
     startMs_ = kit::clock().elapsedMs();
     stake_->selectDefault();
     rows_[0]->clearHolds();
@@ -147,16 +147,16 @@ void JitusenMulti::onLoad() {
     phase_ = Phase::Idle;
 }
 
-qint64 JitusenMulti::elapsedMs() const { return kit::clock().elapsedMs() - startMs_; }
+qint64 MultiHandScreen::elapsedMs() const { return kit::clock().elapsedMs() - startMs_; }
 
-int JitusenMulti::holdMask() const { return rows_[0]->holdMask(); }
+int MultiHandScreen::holdMask() const { return rows_[0]->holdMask(); }
 
-void JitusenMulti::setButtons(bool holding) {
+void MultiHandScreen::setButtons(bool holding) {
     deal_->setVisible(!holding);
     draw_->setVisible(holding);
 }
 
-void JitusenMulti::showStats() {
+void MultiHandScreen::showStats() {
     playerRow_->display(player_);
     // The hand's payout at the stake of the whole deal, ten times its credit.
     handWin_->setText(moneyText(player_.handWin * kHands));
@@ -164,7 +164,7 @@ void JitusenMulti::showStats() {
     winnings_->setText(moneyText(dealWon_));
 }
 
-void JitusenMulti::DealHandMulti() {
+void MultiHandScreen::dealHandMulti() {
     if (phase_ == Phase::Holding) return;
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;  // a deal is already under way
@@ -190,7 +190,7 @@ void JitusenMulti::DealHandMulti() {
 
     // Only the first five of the ten cards are used: every hand draws its
     // replacements from its own deck.
-    dealt_ = vp::dealtHand(dealTenCards(*random_));
+    dealt_ = vp::dealtHand(vp::dealTenCards(*random_));
     for (CardRow* row : rows_) row->showHand(dealt_);
     for (int p = 1; p <= 5; ++p) rows_[0]->setCaption(p, cardLabel(dealt_[static_cast<std::size_t>(p - 1)]));
     rows_[0]->addHolds(vp::autoHoldMadeHand(dealt_).holdMask);
@@ -201,19 +201,19 @@ void JitusenMulti::DealHandMulti() {
     phase_ = Phase::Holding;
 }
 
-void JitusenMulti::ToggleCardHold(int index) { rows_[0]->toggle(index); }
+void MultiHandScreen::toggleCardHold(int index) { rows_[0]->toggle(index); }
 
-void JitusenMulti::DrawAndSettleMulti() {
+void MultiHandScreen::drawAndSettleMulti() {
     if (phase_ != Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(elapsedMs()));
     rate_->setText(handsPerMinuteText(player_.handsSettled(), elapsedMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
-    for (int hand = 1; hand <= kHands; ++hand) DrawAndScoreMultiHand(hand);
+    for (int hand = 1; hand <= kHands; ++hand) drawAndScoreMultiHand(hand);
     rows_[0]->clearMarkers();
     phase_ = Phase::Settled;
 }
 
-void JitusenMulti::DrawAndScoreMultiHand(int hand) {
+void MultiHandScreen::drawAndScoreMultiHand(int hand) {
     const auto i = static_cast<std::size_t>(hand - 1);
     finals_[i] = vp::drawFromUnseen(dealt_, holdMask(), *random_);
     rows_[i]->showHand(finals_[i]);

@@ -36,22 +36,22 @@
 
 namespace screens {
 
-class JitusenMulti : public kit::Screen {
+class MultiHandScreen : public kit::Screen {
     Q_OBJECT
 public:
     static constexpr int kHands = 10;
 
-    explicit JitusenMulti(QWidget* parent = nullptr);
-    ~JitusenMulti() override;
+    explicit MultiHandScreen(QWidget* parent = nullptr);
+    ~MultiHandScreen() override;
 
     void onLoad() override;
 
     // Command1: five cards on all ten hands, made hands pre-held.
-    void DealHandMulti();
+    void dealHandMulti();
     // A click on a main-hand card or HOLD marker index (1..5) while a deal waits.
-    void ToggleCardHold(int index);
+    void toggleCardHold(int index);
     // Command3: hands 1 to 10 drawn, scored and credited in turn.
-    void DrawAndSettleMulti();
+    void drawAndSettleMulti();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }
@@ -64,7 +64,7 @@ public:
     const vp::Hand& finalHand(int hand) const { return finals_[static_cast<std::size_t>(hand - 1)]; }
     const vp::FinalScore& score(int hand) const { return scores_[static_cast<std::size_t>(hand - 1)]; }
 
-    const PlayerStats& playerStats() const { return player_; }
+    const vp::PlayerStats& playerStats() const { return player_; }
     std::int64_t dealsPlayed() const { return dealsPlayed_; }
 
     // Hand 1 is the main row, hands 2 to 10 the small ones.
@@ -76,7 +76,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void DrawAndScoreMultiHand(int hand);
+    void drawAndScoreMultiHand(int hand);
     void showStats();
     void fitMainResult();
     static constexpr double kMainResultPoints = 21.75;
@@ -107,7 +107,7 @@ private:
     std::array<vp::Hand, kHands> finals_{};
     std::array<vp::FinalScore, kHands> scores_{};
     vp::Money dealWon_;
-    PlayerStats player_;
+    vp::PlayerStats player_;
     bool centred_ = false;
 };
 

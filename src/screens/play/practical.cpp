@@ -17,7 +17,7 @@ constexpr int kClientHeight = 5130;
 const char* const kWhiteText = "color: white;";
 }  // namespace
 
-Jitusen::Jitusen(QWidget* parent)
+PracticalScreen::PracticalScreen(QWidget* parent)
     : kit::Screen(QStringLiteral("Jitusen"), QStringLiteral("実戦トレーニング"), parent),
       random_(kit::newRandomSource()),
       grid_(vp::PlayGridScale::Play, vp::AceChar::A),
@@ -45,9 +45,9 @@ Jitusen::Jitusen(QWidget* parent)
     recreate_ = new QPushButton(QStringLiteral("初期化"), this);
     recreate_->setObjectName(QStringLiteral("Command2"));
     kit::placeTwips(recreate_, 240, 3765, 1095, 360);
-    connect(deal_, &QPushButton::clicked, this, [this] { DealHand(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettle(); });
-    connect(recreate_, &QPushButton::clicked, this, [this] { RecreateDetailLog(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettle(); });
+    connect(recreate_, &QPushButton::clicked, this, [this] { recreateDetailLog(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(1500, 3780, 3300, 330));
     mute_ = makeMuteBox(this);
@@ -73,9 +73,9 @@ Jitusen::Jitusen(QWidget* parent)
     cards_->setInteractive(false);
 }
 
-Jitusen::~Jitusen() = default;
+PracticalScreen::~PracticalScreen() = default;
 
-QLabel* Jitusen::makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
+QLabel* PracticalScreen::makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
                            const QString& style) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
@@ -84,40 +84,40 @@ QLabel* Jitusen::makeLabel(const QString& name, const QString& text, int left, i
     return l;
 }
 
-void Jitusen::showEvent(QShowEvent* event) {
+void PracticalScreen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
     centreOnScreen(this);
 }
 
-void Jitusen::onLoad() { OpenPracticeSession(); }
+void PracticalScreen::onLoad() { openPracticeSession(); }
 
-void Jitusen::onUnload() { ClosePracticeSession(); }
+void PracticalScreen::onUnload() { closePracticeSession(); }
 
-void Jitusen::OpenPracticeSession() {
+void PracticalScreen::openPracticeSession() {
     startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
     log_.open();
 }
 
-void Jitusen::ClosePracticeSession() {
+void PracticalScreen::closePracticeSession() {
     // The records still queued are written (for a few seconds at most);
     // nothing stays open.
     log_.finish();
 }
 
-void Jitusen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
+void PracticalScreen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
 
-void Jitusen::writeElapsed() {
+void PracticalScreen::writeElapsed() {
     seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
 }
 
-void Jitusen::writeRate() {
+void PracticalScreen::writeRate() {
     rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
 }
 
-void Jitusen::showStats() {
+void PracticalScreen::showStats() {
     playerRow_->display(player_);
     bestRow_->display(best_);
     playerWin_->setText(moneyText(player_.handWin));
@@ -125,9 +125,9 @@ void Jitusen::showStats() {
     handsDealtLabel_->setText(QString::number(handsDealt_));
 }
 
-int Jitusen::playerHoldMask() const { return cards_->holdMask(); }
+int PracticalScreen::playerHoldMask() const { return cards_->holdMask(); }
 
-void Jitusen::DealHand() {
+void PracticalScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;  // a deal is already under way
@@ -155,7 +155,7 @@ void Jitusen::DealHand() {
     playerFinal_ = {};
     bestFinal_ = {};
 
-    cards10_ = dealTenCards(*random_);
+    cards10_ = vp::dealTenCards(*random_);
     const vp::Hand dealt = vp::dealtHand(cards10_);
     for (int p = 1; p <= 5; ++p) {
         cards_->showCard(p, dealt[static_cast<std::size_t>(p - 1)]);
@@ -168,24 +168,24 @@ void Jitusen::DealHand() {
     phase_ = Phase::Holding;
 }
 
-void Jitusen::ToggleCardHold(int index) { cards_->toggle(index); }
+void PracticalScreen::toggleCardHold(int index) { cards_->toggle(index); }
 
-void Jitusen::holdToggled() {
+void PracticalScreen::holdToggled() {
     writeElapsed();
     sounds_.beep();
 }
 
-void Jitusen::DrawAndSettle() {
+void PracticalScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     writeElapsed();
     writeRate();
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
-    ScoreRoundHuman();
+    scoreRoundHuman();
     grid_.sortByExpectedValue();
     bestMask_ = grid_.topHoldMask();
     bestEv_->setText(QString::fromStdString(grid_.expectedValueTextOfRow(1)));
     cards_->clearMarkers();
-    ScoreRoundEvTeacher();
+    scoreRoundEvTeacher();
 
     DetailRecord record;
     record.when = kit::clock().now();
@@ -202,9 +202,9 @@ void Jitusen::DrawAndSettle() {
     log_.append(record);
 }
 
-void Jitusen::ScoreRoundHuman() {
+void PracticalScreen::scoreRoundHuman() {
     const int mask = cards_->holdMask();
-    playerFinal_ = drawInOrder(cards10_, mask);
+    playerFinal_ = vp::drawInOrder(cards10_, mask);
     playerEv_->setText(QString::fromStdString(grid_.expectedValueTextOfHold(mask)));
     cards_->showHand(playerFinal_);
     cards_->setInteractive(false);
@@ -216,14 +216,14 @@ void Jitusen::ScoreRoundHuman() {
     phase_ = Phase::Settled;
 }
 
-void Jitusen::ScoreRoundEvTeacher() {
-    bestFinal_ = drawInOrder(cards10_, bestMask_);
+void PracticalScreen::scoreRoundEvTeacher() {
+    bestFinal_ = vp::drawInOrder(cards10_, bestMask_);
     bestScore_ = vp::settleHand(bestFinal_, handStake_, best_);
     sounds_.coin(bestScore_.sound());
     bestResult_->setText(fromStd(bestScore_.text()));
     showStats();
 }
 
-void Jitusen::RecreateDetailLog() { log_.recreate(); }
+void PracticalScreen::recreateDetailLog() { log_.recreate(); }
 
 }  // namespace screens

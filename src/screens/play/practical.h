@@ -34,32 +34,32 @@
 
 namespace screens {
 
-class Jitusen : public kit::Screen {
+class PracticalScreen : public kit::Screen {
     Q_OBJECT
 public:
-    explicit Jitusen(QWidget* parent = nullptr);
-    ~Jitusen() override;
+    explicit PracticalScreen(QWidget* parent = nullptr);
+    ~PracticalScreen() override;
 
     void onLoad() override;
     void onUnload() override;
 
     // Loading: stake "＄１" x "×１", card backs, log made ready, clock started.
-    void OpenPracticeSession();
-    void ClosePracticeSession();
+    void openPracticeSession();
+    void closePracticeSession();
     // Command1: ten new cards, the five dealt shown, made hands pre-held.
-    void DealHand();
+    void dealHand();
     // A click on card or HOLD marker index (1..5) while a hand waits.
-    void ToggleCardHold(int index);
+    void toggleCardHold(int index);
     // Command3: the player's draw and settle, then 期待値先生's, then the log.
-    void DrawAndSettle();
+    void drawAndSettle();
     // Command2: asks whether to make the log anew.
-    void RecreateDetailLog();
+    void recreateDetailLog();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }
 
     // The hand in play (valid from the first deal).
-    const TenCards& dealtCards() const { return cards10_; }
+    const vp::TenCards& dealtCards() const { return cards10_; }
     vp::Stake handStake() const { return handStake_; }
     int playerHoldMask() const;
     int bestHoldMask() const { return bestMask_; }
@@ -68,8 +68,8 @@ public:
     vp::FinalScore playerScore() const { return playerScore_; }
     vp::FinalScore bestScore() const { return bestScore_; }
 
-    const PlayerStats& playerStats() const { return player_; }
-    const PlayerStats& bestStats() const { return best_; }
+    const vp::PlayerStats& playerStats() const { return player_; }
+    const vp::PlayerStats& bestStats() const { return best_; }
     std::int64_t handsDealt() const { return handsDealt_; }
 
     const vp::PlayEvGrid& grid() const { return grid_; }
@@ -83,8 +83,8 @@ protected:
 
 private:
     void holdToggled();
-    void ScoreRoundHuman();
-    void ScoreRoundEvTeacher();
+    void scoreRoundHuman();
+    void scoreRoundEvTeacher();
     void writeElapsed();
     void writeRate();
     void showStats();
@@ -119,15 +119,15 @@ private:
     Phase phase_ = Phase::Idle;
     qint64 startMs_ = 0;
     std::int64_t handsDealt_ = 0;
-    TenCards cards10_{};
+    vp::TenCards cards10_{};
     vp::Stake handStake_;
     int bestMask_ = 0;
     vp::Hand playerFinal_{};
     vp::Hand bestFinal_{};
     vp::FinalScore playerScore_;
     vp::FinalScore bestScore_;
-    PlayerStats player_;
-    PlayerStats best_;
+    vp::PlayerStats player_;
+    vp::PlayerStats best_;
     bool centred_ = false;
 };
 

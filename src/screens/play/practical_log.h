@@ -31,7 +31,7 @@ namespace screens {
 struct DetailRecord {
     QDateTime when;          // of the draw
     vp::Money stake;         // the hand's stake
-    TenCards cards{};        // dealt 1..5, replacements 6..10
+    vp::TenCards cards{};        // dealt 1..5, replacements 6..10
     vp::Hand playerFinal{};  // the player's final hand
     vp::Hand bestFinal{};    // the best-expected-value player's final hand
     vp::HandCategory playerResult = vp::HandCategory::Nothing;
@@ -86,7 +86,7 @@ public:
     // How the writer's thread is started (tests give one that refuses).
     // When the system will not start it, the saves queued are written on
     // the calling thread, and the next save tries again.
-    void setThreadStarter(vp::ThreadStarter start) { start_ = std::move(start); }
+    void setThreadStarter(vp::sim::ThreadStarter start) { start_ = std::move(start); }
 
     // Whether records are being kept, as of the last outcome told.
     bool isLogging() const { return logging_; }
@@ -111,7 +111,7 @@ private:
     QPointer<QWidget> owner_;
     std::unique_ptr<QObject> receiver_;  // outcomes are told through it, on its thread
     std::shared_ptr<Writer> writer_;
-    vp::ThreadStarter start_;
+    vp::sim::ThreadStarter start_;
     bool logging_ = false;
     bool reported_ = false;
     bool telling_ = false;

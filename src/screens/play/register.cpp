@@ -8,9 +8,9 @@ namespace screens {
 
 void registerPlayScreens() {
     auto& registry = kit::Registry::instance();
-    registry.registerScreen(QStringLiteral("Jitusen"), [] { return new Jitusen; });
-    registry.registerScreen(QStringLiteral("JitusenMulti"), [] { return new JitusenMulti; });
-    registry.registerScreen(QString::fromUtf8(TotalTraining::kName), [] { return new TotalTraining; });
+    registry.registerScreen(QStringLiteral("Jitusen"), [] { return new PracticalScreen; });
+    registry.registerScreen(QStringLiteral("JitusenMulti"), [] { return new MultiHandScreen; });
+    registry.registerScreen(QString::fromUtf8(TotalTrainingScreen::kName), [] { return new TotalTrainingScreen; });
 }
 
 }  // namespace screens

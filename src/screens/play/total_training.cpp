@@ -78,7 +78,7 @@ StrategyTableOptions tableOptions() {
 enum TableColumn { MadeHandColumn, AdviceColumn, StrategyColumn, FinalColumn };
 }  // namespace
 
-TotalTraining::TotalTraining(QWidget* parent)
+TotalTrainingScreen::TotalTrainingScreen(QWidget* parent)
     : kit::Screen(QString::fromUtf8(kName), QStringLiteral("トータルトレーニング"), parent),
       random_(kit::newRandomSource()) {
     setUpPlayWindow(this, kClientWidth, kClientHeight);
@@ -100,7 +100,7 @@ TotalTraining::TotalTraining(QWidget* parent)
         adviceMarkers_[static_cast<std::size_t>(p - 1)] = marker;
         auto* hold = makeButton(kit::arrayName(QStringLiteral("Command2"), p), QStringLiteral("HOLD"), left,
                                 kHoldButtonsTop, kCardGeometry.cardWidth, 330);
-        connect(hold, &QPushButton::clicked, this, [this, p] { ToggleCardHoldTotal(p); });
+        connect(hold, &QPushButton::clicked, this, [this, p] { toggleCardHoldTotal(p); });
         holdButtons_[static_cast<std::size_t>(p - 1)] = hold;
     }
 
@@ -126,12 +126,12 @@ TotalTraining::TotalTraining(QWidget* parent)
     evTable_ = makeButton(QStringLiteral("Command8"), QStringLiteral("期待値表"), 3840, 3780, 1260, 540);
     autoRun_ = makeButton(QStringLiteral("Command4"), QStringLiteral("自動スタート"), 5280, 3780, 1620, 540);
     clear_ = makeButton(QStringLiteral("Command5"), QStringLiteral("累計数字クリアー"), 7080, 3780, 1845, 540);
-    connect(deal_, &QPushButton::clicked, this, [this] { DealHandTotal(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { DrawAndSettleTotal(); });
-    connect(peek_, &QPushButton::clicked, this, [this] { TogglePeekMarkers(); });
-    connect(evTable_, &QPushButton::clicked, this, [this] { ShowEvPeek(); });
-    connect(autoRun_, &QPushButton::clicked, this, [this] { RunAutoTraining(); });
-    connect(clear_, &QPushButton::clicked, this, [this] { ClearTrainingTotals(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHandTotal(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleTotal(); });
+    connect(peek_, &QPushButton::clicked, this, [this] { togglePeekMarkers(); });
+    connect(evTable_, &QPushButton::clicked, this, [this] { showEvPeek(); });
+    connect(autoRun_, &QPushButton::clicked, this, [this] { runAutoTraining(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { clearTrainingTotals(); });
 
     buildOddsTable(9150, 90);
     buildSettings(12390, 90);
@@ -144,9 +144,9 @@ TotalTraining::TotalTraining(QWidget* parent)
     handsDealt_->hide();
 }
 
-TotalTraining::~TotalTraining() = default;
+TotalTrainingScreen::~TotalTrainingScreen() = default;
 
-QLabel* TotalTraining::makeLabel(const QString& name, const QString& text, int left, int top, int width,
+QLabel* TotalTrainingScreen::makeLabel(const QString& name, const QString& text, int left, int top, int width,
                                  int height) {
     auto* l = new QLabel(text, this);
     if (!name.isEmpty()) l->setObjectName(name);
@@ -155,7 +155,7 @@ QLabel* TotalTraining::makeLabel(const QString& name, const QString& text, int l
     return l;
 }
 
-QLabel* TotalTraining::makeCell(const QString& name, const QString& text, int left, int top, int width,
+QLabel* TotalTrainingScreen::makeCell(const QString& name, const QString& text, int left, int top, int width,
                                 int height) {
     auto* l = new QLabel(text, this);
     if (!name.isEmpty()) l->setObjectName(name);
@@ -171,12 +171,12 @@ QLabel* TotalTraining::makeCell(const QString& name, const QString& text, int le
     return l;
 }
 
-QPushButton* TotalTraining::makeButton(const QString& name, const QString& text, int left, int top, int width,
+QPushButton* TotalTrainingScreen::makeButton(const QString& name, const QString& text, int left, int top, int width,
                                        int height) {
     return kit::makeControl<QPushButton>(this, text, name, QRect(left, top, width, height));
 }
 
-QCheckBox* TotalTraining::makeCheck(const QString& name, const QString& text, int left, int top, int width,
+QCheckBox* TotalTrainingScreen::makeCheck(const QString& name, const QString& text, int left, int top, int width,
                                     QColor background) {
     auto* box = kit::makeControl<QCheckBox>(this, text, name, QRect(left, top, width, 300));
     if (background.isValid()) {
@@ -190,7 +190,7 @@ QCheckBox* TotalTraining::makeCheck(const QString& name, const QString& text, in
     return box;
 }
 
-void TotalTraining::buildOddsTable(int left, int top) {
+void TotalTrainingScreen::buildOddsTable(int left, int top) {
     constexpr int kCaptionWidth = 720, kCountWidth = 1080, kShareWidth = 1260, kRowHeight = 270, kStep = 285;
     for (std::size_t k = 0; k < kOddsRows.size(); ++k) {
         const int y = top + static_cast<int>(k) * kStep;
@@ -213,12 +213,12 @@ void TotalTraining::buildOddsTable(int left, int top) {
                          kCountWidth + kShareWidth - 300, kRowHeight);
 }
 
-void TotalTraining::buildSettings(int left, int top) {
+void TotalTrainingScreen::buildSettings(int left, int top) {
     stake_ = new StakeControls(this);
     stake_->move(kit::twips(left), kit::twips(top));
-    connect(stake_, &StakeControls::stakeChanged, this, [this] { ApplyStakeSelectionTotal(); });
+    connect(stake_, &StakeControls::stakeChanged, this, [this] { applyStakeSelectionTotal(); });
     tax_ = makeCheck(QStringLiteral("Check5"), QStringLiteral("３０％税金を計算に反映"), left, top + 450, 3300, {});
-    connect(tax_, &QCheckBox::toggled, this, [this] { ApplyStakeSelectionTotal(); });
+    connect(tax_, &QCheckBox::toggled, this, [this] { applyStakeSelectionTotal(); });
 
     madeHandBox_ = makeCheck(QStringLiteral("Check1"), QStringLiteral("完成役ホールド"), left, top + 840, 2700,
                              kMadeHandCyan);
@@ -248,11 +248,11 @@ void TotalTraining::buildSettings(int left, int top) {
     trials_->setEnabled(false);
     trials_->setStyleSheet(QStringLiteral("background: rgb(255, 255, 128); color: black;"));
     kit::placeTwips(trials_, comboLeft, top + 3075, 1260, 360);
-    connect(hours_, &QComboBox::currentIndexChanged, this, [this] { ApplyPlannedHands(); });
-    connect(perHour_, &QComboBox::currentIndexChanged, this, [this] { ApplyPlannedHands(); });
+    connect(hours_, &QComboBox::currentIndexChanged, this, [this] { applyPlannedHands(); });
+    connect(perHour_, &QComboBox::currentIndexChanged, this, [this] { applyPlannedHands(); });
 }
 
-void TotalTraining::buildMoneyRow(int left, int top) {
+void TotalTrainingScreen::buildMoneyRow(int left, int top) {
     struct Cell {
         const char* heading;
         const char* name;
@@ -283,11 +283,11 @@ void TotalTraining::buildMoneyRow(int left, int top) {
 
 // ---------------------------------------------------------------- settings
 
-vp::MoneyPayTable TotalTraining::payColumn() const { return vp::payTableFor(stake_->stake(), tax_->isChecked()); }
+vp::MoneyPayTable TotalTrainingScreen::payColumn() const { return vp::payTableFor(stake_->stake(), tax_->isChecked()); }
 
-void TotalTraining::ApplyStakeSelectionTotal() { table_->setPays(payColumn()); }
+void TotalTrainingScreen::applyStakeSelectionTotal() { table_->setPays(payColumn()); }
 
-void TotalTraining::ApplyPlannedHands() {
+void TotalTrainingScreen::applyPlannedHands() {
     const auto items = hoursItems();
     for (const HoursItem& item : items)
         if (item.text == hours_->currentText()) plannedHalfHours_ = item.halfHours;
@@ -298,39 +298,39 @@ void TotalTraining::ApplyPlannedHands() {
     trials_->setText(QString::number(static_cast<std::int64_t>(handsPerHour_) * plannedHalfHours_ / 2));
 }
 
-std::int64_t TotalTraining::trialCount() const { return trials_->text().toLongLong(); }
+std::int64_t TotalTrainingScreen::trialCount() const { return trials_->text().toLongLong(); }
 
-TotalAids TotalTraining::aids() const {
+TotalAids TotalTrainingScreen::aids() const {
     return {madeHandBox_->isChecked(), adviceBox_->isChecked(), holdBox_->isChecked()};
 }
 
 // ---------------------------------------------------------------- loading
 
-void TotalTraining::InitTotalTraining() {
+void TotalTrainingScreen::initTotalTraining() {
     stake_->selectDefault();
     for (const HoursItem& item : hoursItems()) hours_->addItem(item.text);
     for (int n = 100; n <= 1000; n += 50) perHour_->addItem(QString::number(n));
     hours_->setCurrentIndex(1);  // "1H"
     perHour_->setCurrentIndex(0);  // "100"
-    ApplyStakeSelectionTotal();
-    ApplyPlannedHands();
+    applyStakeSelectionTotal();
+    applyPlannedHands();
     session_.showFullDeck(payColumn());
     cards_->showBacks();
     refreshAll();
     centreOnScreen(this);
 }
 
-void TotalTraining::onQueryUnload() { mute_->setChecked(true); }
+void TotalTrainingScreen::onQueryUnload() { mute_->setChecked(true); }
 
-void TotalTraining::onUnload() { mute_->setChecked(true); }
+void TotalTrainingScreen::onUnload() { mute_->setChecked(true); }
 
 // ---------------------------------------------------------------- one hand
 
-void TotalTraining::dealOne() { session_.deal(*random_, stake_->stake(), payColumn(), aids()); }
+void TotalTrainingScreen::dealOne() { session_.deal(*random_, stake_->stake(), payColumn(), aids()); }
 
-void TotalTraining::drawOne() { session_.draw(*random_); }
+void TotalTrainingScreen::drawOne() { session_.draw(*random_); }
 
-void TotalTraining::playHandEndSound(const vp::FinalScore& score) {
+void TotalTrainingScreen::playHandEndSound(const vp::FinalScore& score) {
     if (score.sound() == vp::CoinSound::None) {
         sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
     } else {
@@ -338,7 +338,7 @@ void TotalTraining::playHandEndSound(const vp::FinalScore& score) {
     }
 }
 
-void TotalTraining::DealHandTotal() {
+void TotalTrainingScreen::dealHandTotal() {
     // The button is hidden while a hand waits for its draw; during the
     // automatic run only the run deals.
     if (autoRunning_ || session_.phase() == TotalSession::Phase::Holding) return;
@@ -347,9 +347,9 @@ void TotalTraining::DealHandTotal() {
     refreshAll();
 }
 
-void TotalTraining::ToggleCardHoldTotal(int position) { cards_->toggle(position); }
+void TotalTrainingScreen::toggleCardHoldTotal(int position) { cards_->toggle(position); }
 
-void TotalTraining::DrawAndSettleTotal() {
+void TotalTrainingScreen::drawAndSettleTotal() {
     if (session_.phase() != TotalSession::Phase::Holding) return;
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
     const vp::FinalScore score = session_.draw(*random_);
@@ -357,19 +357,19 @@ void TotalTraining::DrawAndSettleTotal() {
     refreshAll();
 }
 
-void TotalTraining::ClearTrainingTotals() {
+void TotalTrainingScreen::clearTrainingTotals() {
     session_.clearTotals();
     showCounters();
     showMoney();
 }
 
-void TotalTraining::TogglePeekMarkers() {
+void TotalTrainingScreen::togglePeekMarkers() {
     session_.peek();
     showHand();
     showCounters();
 }
 
-void TotalTraining::ShowEvPeek() {
+void TotalTrainingScreen::showEvPeek() {
     if (session_.phase() != TotalSession::Phase::Holding) return;
     // The hand on the table and the pay column of its deal.
     openEvPeek(QStringLiteral("KaH"), EvPeekHand{session_.dealt(), session_.dealPays()});
@@ -378,7 +378,7 @@ void TotalTraining::ShowEvPeek() {
 
 // ---------------------------------------------------------------- automatic run
 
-void TotalTraining::RunAutoTraining() {
+void TotalTrainingScreen::runAutoTraining() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || autoRunning_) return;  // never a run inside a run
     show();
@@ -418,7 +418,7 @@ void TotalTraining::RunAutoTraining() {
 
 // ---------------------------------------------------------------- showing
 
-void TotalTraining::refreshAll() {
+void TotalTrainingScreen::refreshAll() {
     showHand();
     showCounters();
     showMoney();
@@ -426,7 +426,7 @@ void TotalTraining::refreshAll() {
     showResultLine();
 }
 
-void TotalTraining::showHand() {
+void TotalTrainingScreen::showHand() {
     const TotalSession::Phase phase = session_.phase();
     const bool holding = phase == TotalSession::Phase::Holding;
     if (phase == TotalSession::Phase::Idle) {
@@ -459,7 +459,7 @@ void TotalTraining::showHand() {
     evTable_->setEnabled(holding);
 }
 
-void TotalTraining::showCounters() {
+void TotalTrainingScreen::showCounters() {
     table_->setCounts(MadeHandColumn, session_.madeHandCounts());
     table_->setCounts(AdviceColumn, session_.adviceCounts());
     table_->setCounts(StrategyColumn, session_.strategyHoldCounts());
@@ -468,7 +468,7 @@ void TotalTraining::showCounters() {
     for (int r = 0; r < StrategyTable::kRows; ++r) table_->setRowColour(r, colours[static_cast<std::size_t>(r)]);
 }
 
-void TotalTraining::showMoney() {
+void TotalTrainingScreen::showMoney() {
     const vp::PlayerStats& p = session_.player();
     table_->setMoneyRows(session_.finals().won);
     setTextIfChanged(won_, moneyText(p.won));
@@ -479,7 +479,7 @@ void TotalTraining::showMoney() {
     setTextIfChanged(handsDealt_, QString::number(session_.handsDealt()));
 }
 
-void TotalTraining::showOdds() {
+void TotalTrainingScreen::showOdds() {
     if (oddsShown_ != session_.oddsVersion()) {
         oddsShown_ = session_.oddsVersion();
         const vp::LiveOdds odds = session_.odds();
@@ -498,7 +498,7 @@ void TotalTraining::showOdds() {
     }
 }
 
-void TotalTraining::showResultLine() {
+void TotalTrainingScreen::showResultLine() {
     if (session_.phase() == TotalSession::Phase::Settled) {
         screens::showResult(result_, vp::resultLineOf(session_.lastScore().category, vp::ResultStyle::NothingWhite));
     } else {

@@ -39,39 +39,39 @@
 
 namespace screens {
 
-class TotalTraining : public kit::Screen {
+class TotalTrainingScreen : public kit::Screen {
     Q_OBJECT
 public:
     static constexpr const char* kName = "基本step03";
     // The automatic run refreshes the screen at most this often.
     static constexpr qint64 kRefreshMs = 16;
 
-    explicit TotalTraining(QWidget* parent = nullptr);
-    ~TotalTraining() override;
+    explicit TotalTrainingScreen(QWidget* parent = nullptr);
+    ~TotalTrainingScreen() override;
 
-    void onLoad() override { InitTotalTraining(); }
+    void onLoad() override { initTotalTraining(); }
     void onQueryUnload() override;
     void onUnload() override;
 
-    void InitTotalTraining();
+    void initTotalTraining();
     // Combo1, Combo2 and Check5: the stake caption and the pay column.
-    void ApplyStakeSelectionTotal();
+    void applyStakeSelectionTotal();
     // Combo3 and Combo4: the hands of the automatic run.
-    void ApplyPlannedHands();
+    void applyPlannedHands();
     // Command1.
-    void DealHandTotal();
+    void dealHandTotal();
     // Command2(i), Image1(i), Image2(i): flips the hold of position i.
-    void ToggleCardHoldTotal(int position);
+    void toggleCardHoldTotal(int position);
     // Command3.
-    void DrawAndSettleTotal();
+    void drawAndSettleTotal();
     // Command5.
-    void ClearTrainingTotals();
+    void clearTrainingTotals();
     // Command6.
-    void TogglePeekMarkers();
+    void togglePeekMarkers();
     // Command8: opens 期待値カンニング on the hand and waits for it to close.
-    void ShowEvPeek();
+    void showEvPeek();
     // Command4.
-    void RunAutoTraining();
+    void runAutoTraining();
 
     const TotalSession& session() const { return session_; }
     vp::Stake stake() const { return stake_->stake(); }

@@ -7,7 +7,7 @@
 
 namespace screens {
 
-EvSimHandList::EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
+EvSimHandList::EvSimHandList(const vp::sim::HandStore& store, const vp::sim::EvSimCodes& bestEv, const vp::sim::EvSimCodes& chart,
                              QObject* parent)
     : QAbstractTableModel(parent), store_(store), bestEv_(bestEv), chart_(chart) {}
 
@@ -53,14 +53,14 @@ std::int64_t EvSimHandList::handAt(int row) const {
 QString EvSimHandList::cell(int row, int col) const {
     const std::int64_t n = handAt(row);
     if (n < 1 || n > store_.size()) return {};
-    const auto code = [n](const vp::EvSimCodes& codes) {
-        return n <= static_cast<std::int64_t>(codes.size()) ? fromStd(vp::evSimCodeText(codes[static_cast<std::size_t>(n - 1)]))
+    const auto code = [n](const vp::sim::EvSimCodes& codes) {
+        return n <= static_cast<std::int64_t>(codes.size()) ? fromStd(vp::sim::evSimCodeText(codes[static_cast<std::size_t>(n - 1)]))
                                                           : QString();
     };
     switch (col) {
         case 0: return QString::number(n);
-        case 1: return fromStd(vp::cardLabelsText(store_.hand(n), 0));
-        case 2: return fromStd(vp::cardLabelsText(store_.hand(n), 5));
+        case 1: return fromStd(vp::sim::cardLabelsText(store_.hand(n), 0));
+        case 2: return fromStd(vp::sim::cardLabelsText(store_.hand(n), 5));
         case 3: return code(bestEv_);
         case 4: return code(chart_);
         default: return {};

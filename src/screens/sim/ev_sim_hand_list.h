@@ -21,7 +21,7 @@ public:
     enum class Kind { None, Dealt, Results, Differing };
     static constexpr std::int64_t kMaxAllHandsRows = 10'000;
 
-    EvSimHandList(const vp::HandStore& store, const vp::EvSimCodes& bestEv, const vp::EvSimCodes& chart,
+    EvSimHandList(const vp::sim::HandStore& store, const vp::sim::EvSimCodes& bestEv, const vp::sim::EvSimCodes& chart,
                   QObject* parent);
 
     void showAll(Kind kind);  // Dealt or Results
@@ -43,9 +43,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const vp::HandStore& store_;
-    const vp::EvSimCodes& bestEv_;
-    const vp::EvSimCodes& chart_;
+    const vp::sim::HandStore& store_;
+    const vp::sim::EvSimCodes& bestEv_;
+    const vp::sim::EvSimCodes& chart_;
     Kind kind_ = Kind::None;
     std::int64_t allRows_ = 0;
     std::vector<std::uint32_t> differing_;

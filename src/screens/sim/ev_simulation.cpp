@@ -63,11 +63,11 @@ struct Hourglass {
 
 // ---------------------------------------------------------------- the screen
 
-Kihonstep055kairyo::Kihonstep055kairyo()
+EvSimulationScreen::EvSimulationScreen()
     : kit::Screen(QStringLiteral("Kihonstep055kairyo"), QStringLiteral("VP期待値シュミレーション")),
       random_(kit::newRandomSource()) {
     setUpPlayWindow(this, kClientWidth, kClientHeight);
-    pays_ = vp::evSimPays(payBoxes_, false, false);
+    pays_ = vp::sim::evSimPays(payBoxes_, false, false);
 
     makeLabel(QStringLiteral("Label19_0"), QStringLiteral("Play予定時間"), 465, 315, 1215, 255, kWhite);
     hours_ = new QComboBox(this);
@@ -134,7 +134,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
     // A list that does not take clicks can still be scrolled.
     listView_->viewport()->installEventFilter(this);
     connect(listView_, &QTableView::clicked, this, [this] {
-        if (listTakesClicks_) EnableEvCheckButton();
+        if (listTakesClicks_) enableEvCheckButton();
     });
 
     showDetails_ = makeButton(QStringLiteral("Command9"), QStringLiteral("結果の詳細を表示"), 6030, 4635, 2115, 360);
@@ -147,7 +147,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
                               555, 210, QStringLiteral("color: black; background: white; border: 1px solid black;"));
         l->setAlignment(Qt::AlignCenter);
     }
-    for (int k = 0; k < vp::kEvSimPayBoxes; ++k) {
+    for (int k = 0; k < vp::sim::kEvSimPayBoxes; ++k) {
         auto* e = new QLineEdit(fromStd(payBoxes_[static_cast<std::size_t>(k)].text()), this);
         e->setObjectName(QStringLiteral("Text2_%1").arg(k));
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -160,7 +160,7 @@ Kihonstep055kairyo::Kihonstep055kairyo()
         // the table; any other text shows the box's last pay again.
         makePayBox(e, [this, k](vp::PayPerCoin pay) {
             payBoxes_[static_cast<std::size_t>(k)] = pay;
-            RebuildPayTableEvSim();
+            rebuildPayTableEvSim();
         });
         payEdits_[static_cast<std::size_t>(k)] = e;
     }
@@ -176,32 +176,32 @@ Kihonstep055kairyo::Kihonstep055kairyo()
         v->refresh();
     }
 
-    connect(denomination_, &QComboBox::currentTextChanged, this, [this] { ApplyStakeSelectionEvSim(); });
-    connect(coins_, &QComboBox::currentTextChanged, this, [this] { ApplyStakeSelectionEvSim(); });
-    connect(hours_, &QComboBox::currentTextChanged, this, [this] { ApplyPlannedHandsEvSim(); });
-    connect(perHour_, &QComboBox::currentTextChanged, this, [this] { ApplyPlannedHandsEvSim(); });
-    connect(tax_, &QCheckBox::clicked, this, [this] { RebuildPayTableEvSim(); });
-    connect(defaults_, &QPushButton::clicked, this, [this] { RestoreDefaultPayTableEvSim(); });
-    connect(create_, &QPushButton::clicked, this, [this] { CreateHands(); });
-    connect(runEv_, &QPushButton::clicked, this, [this] { RunEvMode(); });
-    connect(runChart_, &QPushButton::clicked, this, [this] { RunStrategyMode(); });
-    connect(runBoth_, &QPushButton::clicked, this, [this] { RunBothModes(); });
-    connect(toggleEv_, &QPushButton::clicked, this, [this] { ToggleEvModeTable(); });
-    connect(toggleChart_, &QPushButton::clicked, this, [this] { ToggleStrategyModeTable(); });
-    connect(saveEv_, &QPushButton::clicked, this, [this] { SaveEvModeCsv(); });
-    connect(saveChart_, &QPushButton::clicked, this, [this] { SaveStrategyModeCsv(); });
-    connect(showHands_, &QPushButton::clicked, this, [this] { ShowDealtHands(); });
-    connect(showDetails_, &QPushButton::clicked, this, [this] { ShowResultDetails(); });
-    connect(showDiffering_, &QPushButton::clicked, this, [this] { ShowDifferingHands(); });
-    connect(saveDiffering_, &QPushButton::clicked, this, [this] { SaveDifferingHandsCsv(); });
-    connect(checkEv_, &QPushButton::clicked, this, [this] { OpenEvCheckForHand(); });
+    connect(denomination_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
+    connect(coins_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
+    connect(hours_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHandsEvSim(); });
+    connect(perHour_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHandsEvSim(); });
+    connect(tax_, &QCheckBox::clicked, this, [this] { rebuildPayTableEvSim(); });
+    connect(defaults_, &QPushButton::clicked, this, [this] { restoreDefaultPayTableEvSim(); });
+    connect(create_, &QPushButton::clicked, this, [this] { createHands(); });
+    connect(runEv_, &QPushButton::clicked, this, [this] { runEvMode(); });
+    connect(runChart_, &QPushButton::clicked, this, [this] { runStrategyMode(); });
+    connect(runBoth_, &QPushButton::clicked, this, [this] { runBothModes(); });
+    connect(toggleEv_, &QPushButton::clicked, this, [this] { toggleEvModeTable(); });
+    connect(toggleChart_, &QPushButton::clicked, this, [this] { toggleStrategyModeTable(); });
+    connect(saveEv_, &QPushButton::clicked, this, [this] { saveEvModeCsv(); });
+    connect(saveChart_, &QPushButton::clicked, this, [this] { saveStrategyModeCsv(); });
+    connect(showHands_, &QPushButton::clicked, this, [this] { showDealtHands(); });
+    connect(showDetails_, &QPushButton::clicked, this, [this] { showResultDetails(); });
+    connect(showDiffering_, &QPushButton::clicked, this, [this] { showDifferingHands(); });
+    connect(saveDiffering_, &QPushButton::clicked, this, [this] { saveDifferingHandsCsv(); });
+    connect(checkEv_, &QPushButton::clicked, this, [this] { openEvCheckForHand(); });
 
-    InitEvSimulation();
+    initEvSimulation();
 }
 
-Kihonstep055kairyo::~Kihonstep055kairyo() = default;
+EvSimulationScreen::~EvSimulationScreen() = default;
 
-QLabel* Kihonstep055kairyo::makeLabel(const QString& name, const QString& text, int left, int top, int width,
+QLabel* EvSimulationScreen::makeLabel(const QString& name, const QString& text, int left, int top, int width,
                                       int height, const QString& style) {
     auto* l = new QLabel(text, this);
     l->setObjectName(name);
@@ -210,19 +210,19 @@ QLabel* Kihonstep055kairyo::makeLabel(const QString& name, const QString& text, 
     return l;
 }
 
-QPushButton* Kihonstep055kairyo::makeButton(const QString& name, const QString& caption, int left, int top, int width,
+QPushButton* EvSimulationScreen::makeButton(const QString& name, const QString& caption, int left, int top, int width,
                                             int height) {
     return kit::makeControl<QPushButton>(this, caption, name, QRect(left, top, width, height));
 }
 
-void Kihonstep055kairyo::showEvent(QShowEvent* event) {
+void EvSimulationScreen::showEvent(QShowEvent* event) {
     kit::Screen::showEvent(event);
     if (centred_) return;
     centred_ = true;
     centreOnScreen(this);
 }
 
-bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
+bool EvSimulationScreen::eventFilter(QObject* watched, QEvent* event) {
     if (!listTakesClicks_ && listView_ && watched == listView_->viewport()) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
@@ -234,14 +234,14 @@ bool Kihonstep055kairyo::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
         for (QLineEdit* e : payEdits_)
-            if (watched == e) RebuildPayTableEvSim();
+            if (watched == e) rebuildPayTableEvSim();
     }
     return kit::Screen::eventFilter(watched, event);
 }
 
-void Kihonstep055kairyo::onLoad() {}
+void EvSimulationScreen::onLoad() {}
 
-void Kihonstep055kairyo::onUnload() {
+void EvSimulationScreen::onUnload() {
     // A run in progress notices the closed screen at its next look and stops;
     // its threads are joined before the screen goes.
     if (stopRequest_) stopRequest_->store(true);
@@ -249,7 +249,7 @@ void Kihonstep055kairyo::onUnload() {
 
 // ---------------------------------------------------------------- settings
 
-void Kihonstep055kairyo::InitEvSimulation() {
+void EvSimulationScreen::initEvSimulation() {
     evTableShown_ = strategyTableShown_ = false;
     evGrid_.clear();
     chartGrid_.clear();
@@ -270,34 +270,34 @@ void Kihonstep055kairyo::InitEvSimulation() {
         hours_->setCurrentText(QStringLiteral("10H"));
         perHour_->setCurrentText(QStringLiteral("100"));
     }
-    ApplyPlannedHandsEvSim();
-    ApplyStakeSelectionEvSim();
+    applyPlannedHandsEvSim();
+    applyStakeSelectionEvSim();
 }
 
-void Kihonstep055kairyo::RebuildPayTableEvSim() {
-    pays_ = vp::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
+void EvSimulationScreen::rebuildPayTableEvSim() {
+    pays_ = vp::sim::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
 }
 
-void Kihonstep055kairyo::takeFinishedPays() {
+void EvSimulationScreen::takeFinishedPays() {
     // A box still being edited ends its edit first: its text is taken, or
     // its last pay shown again, so the pays used are the pays shown.
     for (QLineEdit* e : payEdits_)
         if (kit::LastValidEdit* edit = kit::LastValidEdit::of(e)) edit->finish();
-    RebuildPayTableEvSim();
+    rebuildPayTableEvSim();
 }
 
-vp::MoneyPayTable Kihonstep055kairyo::payTableInMoney() const { return vp::evSimMoneyPays(pays_, stake_.amount()); }
+vp::MoneyPayTable EvSimulationScreen::payTableInMoney() const { return vp::sim::evSimMoneyPays(pays_, stake_.amount()); }
 
-void Kihonstep055kairyo::ApplyStakeSelectionEvSim() {
+void EvSimulationScreen::applyStakeSelectionEvSim() {
     const vp::Stake chosen = vp::stakeFromTexts(denomination_->currentText().toStdString(),
                                                 coins_->currentText().toStdString());
     if (chosen.coinValue > vp::Money{}) stake_.coinValue = chosen.coinValue;
     if (chosen.coins > 0) stake_.coins = chosen.coins;
     stakeLabel_->setText(fromStd(stake_.caption()));
-    RebuildPayTableEvSim();
+    rebuildPayTableEvSim();
 }
 
-void Kihonstep055kairyo::ApplyPlannedHandsEvSim() {
+void EvSimulationScreen::applyPlannedHandsEvSim() {
     QString h = hours_->currentText();
     h.chop(1);
     if (const int v = h.toInt(); v > 0) plannedHours_ = v;
@@ -305,14 +305,14 @@ void Kihonstep055kairyo::ApplyPlannedHandsEvSim() {
     trialCount_->setText(QString::number(static_cast<qint64>(plannedHours_) * handsPerHour_));
 }
 
-void Kihonstep055kairyo::RestoreDefaultPayTableEvSim() {
-    payBoxes_ = vp::defaultEvSimPayBoxes();
-    for (int k = 0; k < vp::kEvSimPayBoxes; ++k)
+void EvSimulationScreen::restoreDefaultPayTableEvSim() {
+    payBoxes_ = vp::sim::defaultEvSimPayBoxes();
+    for (int k = 0; k < vp::sim::kEvSimPayBoxes; ++k)
         writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(payBoxes_[static_cast<std::size_t>(k)].text()));
-    ApplyStakeSelectionEvSim();
+    applyStakeSelectionEvSim();
 }
 
-void Kihonstep055kairyo::setSettingsEnabled(bool enabled) {
+void EvSimulationScreen::setSettingsEnabled(bool enabled) {
     for (QWidget* w : {static_cast<QWidget*>(denomination_), static_cast<QWidget*>(coins_),
                        static_cast<QWidget*>(hours_), static_cast<QWidget*>(perHour_), static_cast<QWidget*>(tax_),
                        static_cast<QWidget*>(defaults_)})
@@ -322,7 +322,7 @@ void Kihonstep055kairyo::setSettingsEnabled(bool enabled) {
 
 // ---------------------------------------------------------------- the store
 
-void Kihonstep055kairyo::CreateHands() {
+void EvSimulationScreen::createHands() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;
     std::optional<Hourglass> hourglass(std::in_place);
@@ -338,9 +338,9 @@ void Kihonstep055kairyo::CreateHands() {
     evCodes_ = {};
     chartCodes_ = {};
     store_.clear();
-    const std::optional<vp::HandStore::Outcome> outcome = makeStoreInBackground(count);
+    const std::optional<vp::sim::HandStore::Outcome> outcome = makeStoreInBackground(count);
     if (!outcome) return;  // closed: nothing more on this screen
-    if (*outcome != vp::HandStore::Outcome::Made) {
+    if (*outcome != vp::sim::HandStore::Outcome::Made) {
         store_.clear();
         status_->clear();
         hourglass.reset();
@@ -359,14 +359,14 @@ void Kihonstep055kairyo::CreateHands() {
     showHands_->setEnabled(true);
 }
 
-std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(std::int64_t count) {
+std::optional<vp::sim::HandStore::Outcome> EvSimulationScreen::makeStoreInBackground(std::int64_t count) {
     // The controls stay locked as during a run; the status line counts on.
     create_->setEnabled(false);
     setSettingsEnabled(false);
-    vp::HandStoreControl control;
-    vp::HandStore made;
+    vp::sim::HandStoreControl control;
+    vp::sim::HandStore made;
     stopRequest_ = &control.stop;
-    const std::uint64_t availableBytes = availableMemory_ ? *availableMemory_ : vp::availableMemoryBytes();
+    const std::uint64_t availableBytes = availableMemory_ ? *availableMemory_ : vp::sim::availableMemoryBytes();
     auto work = std::async(std::launch::async,
                            [&] { return made.makeForRun(count, *random_, runThreads_, availableBytes, &control); });
     int shownPercent = -1;
@@ -378,45 +378,45 @@ std::optional<vp::HandStore::Outcome> Kihonstep055kairyo::makeStoreInBackground(
         }
     });
     stopRequest_ = nullptr;
-    const vp::HandStore::Outcome outcome = work.get();
+    const vp::sim::HandStore::Outcome outcome = work.get();
     if (!open) return std::nullopt;
     setSettingsEnabled(true);
     create_->setEnabled(true);
-    if (outcome == vp::HandStore::Outcome::Made) store_ = std::move(made);
+    if (outcome == vp::sim::HandStore::Outcome::Made) store_ = std::move(made);
     return outcome;
 }
 
 // ---------------------------------------------------------------- the runs
 
-void Kihonstep055kairyo::RunEvMode() {
+void EvSimulationScreen::runEvMode() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || store_.empty()) return;
     const auto before = lockRunButtons();
-    playRun(vp::EvSimMode::BestEv);
+    playRun(vp::sim::EvSimMode::BestEv);
     if (!isClosing()) unlockRunButtons(before, runEv_);
 }
 
-void Kihonstep055kairyo::RunStrategyMode() {
+void EvSimulationScreen::runStrategyMode() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || store_.empty()) return;
     const auto before = lockRunButtons();
-    playRun(vp::EvSimMode::Chart);
+    playRun(vp::sim::EvSimMode::Chart);
     if (!isClosing()) unlockRunButtons(before, runChart_);
 }
 
-std::array<bool, 3> Kihonstep055kairyo::lockRunButtons() {
+std::array<bool, 3> EvSimulationScreen::lockRunButtons() {
     const std::array<bool, 3> before = {runEv_->isEnabled(), runChart_->isEnabled(), runBoth_->isEnabled()};
     for (QPushButton* b : {runEv_, runChart_, runBoth_}) b->setEnabled(false);
     return before;
 }
 
-void Kihonstep055kairyo::unlockRunButtons(const std::array<bool, 3>& before, QPushButton* spent) {
+void EvSimulationScreen::unlockRunButtons(const std::array<bool, 3>& before, QPushButton* spent) {
     const std::array<QPushButton*, 3> buttons = {runEv_, runChart_, runBoth_};
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i] != spent) buttons[i]->setEnabled(before[i]);
 }
 
-void Kihonstep055kairyo::RunBothModes() {
+void EvSimulationScreen::runBothModes() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired() || store_.empty()) return;
     for (QPushButton* b : {runChart_, runEv_, saveEv_, saveChart_, toggleChart_, toggleEv_, showDetails_,
@@ -424,18 +424,18 @@ void Kihonstep055kairyo::RunBothModes() {
         b->setEnabled(false);
     setListTakesClicks(false);
     const auto before = lockRunButtons();
-    const bool played = playRun(vp::EvSimMode::BestEv) && playRun(vp::EvSimMode::Chart);
+    const bool played = playRun(vp::sim::EvSimMode::BestEv) && playRun(vp::sim::EvSimMode::Chart);
     if (isClosing()) return;
     // Command2 and Command4 stay off after both runs; Command8 gets its state back.
     unlockRunButtons({false, false, before[2]}, nullptr);
     if (!played) return;
     status_->setText(QStringLiteral("作成したカードを保存しています。"));
-    ListDealtHands();
+    listDealtHands();
     kit::sound().beep();
 }
 
-bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
-    const bool bestEv = mode == vp::EvSimMode::BestEv;
+bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
+    const bool bestEv = mode == vp::sim::EvSimMode::BestEv;
     handsPlayed_->setText(QStringLiteral("0"));
     std::optional<Hourglass> hourglass(std::in_place);
     if (bestEv) {
@@ -449,20 +449,20 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     // The settings in force at the start hold for the whole run.
     takeFinishedPays();
     setSettingsEnabled(false);
-    vp::EvSimRunSettings settings;
+    vp::sim::EvSimRunSettings settings;
     settings.mode = mode;
     settings.handsPerHour = handsPerHour_;
     settings.stake = stake_;
     settings.pays = pays_;
     settings.threads = runThreads_;
-    vp::EvSimCodes& kept = bestEv ? evCodes_ : chartCodes_;
+    vp::sim::EvSimCodes& kept = bestEv ? evCodes_ : chartCodes_;
     kept = {};  // made anew; the lists show no code of this mode meanwhile
 
-    vp::EvSimRunControl control;
-    vp::EvSimCodes codes;
-    vp::EvSimRunResult result;
+    vp::sim::EvSimRunControl control;
+    vp::sim::EvSimCodes codes;
+    vp::sim::EvSimRunResult result;
     stopRequest_ = &control.stop;
-    auto work = std::async(std::launch::async, [&] { result = vp::playEvSimRun(store_, settings, codes, &control); });
+    auto work = std::async(std::launch::async, [&] { result = vp::sim::playEvSimRun(store_, settings, codes, &control); });
     // Events first: a close already waiting stops the run before it plays.
     const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
         handsPlayed_->setText(QString::number(control.handsFinished.load()));
@@ -490,14 +490,14 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
     hourglass.reset();
     (bestEv ? toggleEv_ : toggleChart_)->setEnabled(true);
 
-    vp::EvSimTableSettings table;
-    table.firstHeader = bestEv ? vp::kEvSimTableHeaderBestEv : vp::kEvSimTableHeaderChart;
+    vp::sim::EvSimTableSettings table;
+    table.firstHeader = bestEv ? vp::sim::kEvSimTableHeaderBestEv : vp::sim::kEvSimTableHeaderChart;
     table.stake = stake_;
     table.denominationText = denomination_->currentText().toStdString();
     table.coinsText = coins_->currentText().toStdString();
     table.taxTicked = tax_->isChecked();
     kit::GridView* view = bestEv ? evView_ : chartView_;
-    vp::buildEvSimResultsTable(view->grid(), result.hours, table);
+    vp::sim::buildEvSimResultsTable(view->grid(), result.hours, table);
     view->refresh();
     setSettingsEnabled(true);
     enableComparisonsWhenBothRan();
@@ -506,13 +506,13 @@ bool Kihonstep055kairyo::playRun(vp::EvSimMode mode) {
 
 // ---------------------------------------------------------------- tables and files
 
-void Kihonstep055kairyo::ToggleEvModeTable() { toggleTable(evView_, saveEv_, evTableShown_, chartView_, saveChart_); }
+void EvSimulationScreen::toggleEvModeTable() { toggleTable(evView_, saveEv_, evTableShown_, chartView_, saveChart_); }
 
-void Kihonstep055kairyo::ToggleStrategyModeTable() {
+void EvSimulationScreen::toggleStrategyModeTable() {
     toggleTable(chartView_, saveChart_, strategyTableShown_, evView_, saveEv_);
 }
 
-void Kihonstep055kairyo::toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
+void EvSimulationScreen::toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
                                      QPushButton* otherSave) {
     otherSave->setEnabled(false);
     if (shown) {
@@ -534,14 +534,14 @@ void Kihonstep055kairyo::toggleTable(kit::GridView* own, QPushButton* ownSave, b
     }
 }
 
-void Kihonstep055kairyo::cannotWrite(const QString& fileName, kit::FileFailure failure) {
+void EvSimulationScreen::cannotWrite(const QString& fileName, kit::FileFailure failure) {
     kit::prompter().message(this, withFailureReason(failure, fileName,
                                                     QStringLiteral("「%1」に書き込めませんでした。ほかのプログラムが開いていないか、"
                                                                    "FDataフォルダに書き込めるか確かめてください。ファイルは変わっていません。")
                                                         .arg(fileName)));
 }
 
-bool Kihonstep055kairyo::runFileSave(const QString& fileName, const SaveWork& work) {
+bool EvSimulationScreen::runFileSave(const QString& fileName, const SaveWork& work) {
     kit::FileFailure failure = kit::FileFailure::None;
     SaveEnd end;
     {
@@ -556,7 +556,7 @@ bool Kihonstep055kairyo::runFileSave(const QString& fileName, const SaveWork& wo
     return end == SaveEnd::Written;
 }
 
-void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
+void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
@@ -570,13 +570,13 @@ void Kihonstep055kairyo::saveTableCsv(const vp::TextGrid& grid, const QString& q
     });
 }
 
-void Kihonstep055kairyo::SaveEvModeCsv() {
+void EvSimulationScreen::saveEvModeCsv() {
     saveTableCsv(evGrid_,
                  QStringLiteral("kitaiti001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("kitaiti001.csv"));
 }
 
-void Kihonstep055kairyo::SaveStrategyModeCsv() {
+void EvSimulationScreen::saveStrategyModeCsv() {
     saveTableCsv(chartGrid_,
                  QStringLiteral("senryaku001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("senryaku001.csv"));
@@ -584,14 +584,14 @@ void Kihonstep055kairyo::SaveStrategyModeCsv() {
 
 // ---------------------------------------------------------------- lists
 
-void Kihonstep055kairyo::labelsIfMissing() {
+void EvSimulationScreen::labelsIfMissing() {
     // Labels are made as rows are shown; the beep marks the first list of a store.
     if (labelsBuilt_) return;
     labelsBuilt_ = true;
     kit::sound().beep();
 }
 
-void Kihonstep055kairyo::buildList(EvSimHandList::Kind kind, bool withMessage) {
+void EvSimulationScreen::buildList(EvSimHandList::Kind kind, bool withMessage) {
     Hourglass hourglass;
     listView_->setEnabled(true);  // a list the user asked for can always be scrolled
     if (kind == EvSimHandList::Kind::Dealt) {
@@ -608,30 +608,30 @@ void Kihonstep055kairyo::buildList(EvSimHandList::Kind kind, bool withMessage) {
     }
     listView_->hide();
     if (kind == EvSimHandList::Kind::Differing)
-        list_->showDiffering(vp::differingHands(evCodes_, chartCodes_));
+        list_->showDiffering(vp::sim::differingHands(evCodes_, chartCodes_));
     else
         list_->showAll(kind);
     finishList();
 }
 
-void Kihonstep055kairyo::finishList() {
+void EvSimulationScreen::finishList() {
     const int widths[] = {list_->kind() == EvSimHandList::Kind::Differing ? 800 : 600, 1500, 1500, 700, 700};
     for (int c = 0; c < list_->columnCount(); ++c) listView_->setColumnWidth(c, kit::twips(widths[c]));
     listView_->show();
     if (list_->handRows() == 0) checkEv_->setEnabled(false);
 }
 
-void Kihonstep055kairyo::setListTakesClicks(bool takes) {
+void EvSimulationScreen::setListTakesClicks(bool takes) {
     listTakesClicks_ = takes;
     listView_->setSelectionMode(takes ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     listView_->setFocusPolicy(takes ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void Kihonstep055kairyo::ShowDealtHands() { listAllHands(true); }
+void EvSimulationScreen::showDealtHands() { listAllHands(true); }
 
-void Kihonstep055kairyo::ListDealtHands() { listAllHands(false); }
+void EvSimulationScreen::listDealtHands() { listAllHands(false); }
 
-void Kihonstep055kairyo::listAllHands(bool withMessage) {
+void EvSimulationScreen::listAllHands(bool withMessage) {
     if (store_.empty()) return;
     buildList(EvSimHandList::Kind::Dealt, withMessage);
     saveDiffering_->setEnabled(false);
@@ -639,27 +639,27 @@ void Kihonstep055kairyo::listAllHands(bool withMessage) {
     enableComparisonsWhenBothRan();
 }
 
-void Kihonstep055kairyo::enableComparisonsWhenBothRan() {
+void EvSimulationScreen::enableComparisonsWhenBothRan() {
     if (toggleChart_->isEnabled() && toggleEv_->isEnabled()) {
         showDetails_->setEnabled(true);
         showDiffering_->setEnabled(true);
     }
 }
 
-void Kihonstep055kairyo::ShowResultDetails() {
+void EvSimulationScreen::showResultDetails() {
     if (store_.empty()) return;
     buildList(EvSimHandList::Kind::Results, true);
     saveDiffering_->setEnabled(false);
     checkEv_->setEnabled(false);
 }
 
-void Kihonstep055kairyo::ShowDifferingHands() {
+void EvSimulationScreen::showDifferingHands() {
     if (store_.empty()) return;
     buildList(EvSimHandList::Kind::Differing, false);
     saveDiffering_->setEnabled(true);
 }
 
-void Kihonstep055kairyo::SaveDifferingHandsCsv() {
+void EvSimulationScreen::saveDifferingHandsCsv() {
     if (list_->kind() != EvSimHandList::Kind::Differing) return;
     kit::Screen::RunGuard guard(this);  // the store and its codes stay as they are meanwhile
     if (!guard.acquired()) return;
@@ -676,14 +676,14 @@ void Kihonstep055kairyo::SaveDifferingHandsCsv() {
         kit::DataFileWriter file(&stop);
         if (path.isEmpty()) return kit::FileFailure::Open;
         bool ok = file.open(path, recreate ? kit::DataFileWriter::Mode::Replace : kit::DataFileWriter::Mode::Append);
-        const auto code = [](const vp::EvSimCodes& codes, std::int64_t n) {
-            return n <= static_cast<std::int64_t>(codes.size()) ? vp::evSimCodeText(codes[static_cast<std::size_t>(n - 1)])
+        const auto code = [](const vp::sim::EvSimCodes& codes, std::int64_t n) {
+            return n <= static_cast<std::int64_t>(codes.size()) ? vp::sim::evSimCodeText(codes[static_cast<std::size_t>(n - 1)])
                                                                : std::string_view();
         };
         for (std::size_t r = 0; ok && r < hands.size(); ++r) {
             const std::int64_t n = hands[r];
             const vp::TenCards cards = store_.hand(n);
-            ok = file.writeLine(vp::differingHandCsvLine(n, vp::cardLabelsText(cards, 0), vp::cardLabelsText(cards, 5),
+            ok = file.writeLine(vp::sim::differingHandCsvLine(n, vp::sim::cardLabelsText(cards, 0), vp::sim::cardLabelsText(cards, 5),
                                                          code(evCodes_, n), code(chartCodes_, n), time));
             if ((r & 4095) == 0) percent = static_cast<int>(r * 100 / hands.size());
         }
@@ -692,11 +692,11 @@ void Kihonstep055kairyo::SaveDifferingHandsCsv() {
     });
 }
 
-void Kihonstep055kairyo::EnableEvCheckButton() {
+void EvSimulationScreen::enableEvCheckButton() {
     if (list_->handRows() > 0) checkEv_->setEnabled(true);
 }
 
-void Kihonstep055kairyo::OpenEvCheckForHand() {
+void EvSimulationScreen::openEvCheckForHand() {
     const QModelIndex current = listView_->currentIndex();
     const std::int64_t n = list_->handAt(current.isValid() ? current.row() : 0);
     if (n < 1) {

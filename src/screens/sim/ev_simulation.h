@@ -1,7 +1,7 @@
-// VP期待値シュミレーション (Kihonstep055kairyo): every hand of a run dealt in
+// VP期待値シュミレーション (EvSimulationScreen): every hand of a run dealt in
 // advance, played once by the hold of best expected value on the pay boxes'
 // pays and once by the strategy chart, counted hour by hour, listed, compared
-// hand by hand, saved, and one hand handed to the peek screen KaH2.
+// hand by hand, saved, and one hand handed to the peek screen EvCheckScreen.
 //
 // Controls carry the design's names as objectNames (element i of an array
 // `Name(i)` is "Name_i"): Combo1 coin value, Combo2 coins, Combo3 planned
@@ -43,48 +43,48 @@
 
 namespace screens {
 
-class Kihonstep055kairyo : public kit::Screen {
+class EvSimulationScreen : public kit::Screen {
     Q_OBJECT
 public:
-    Kihonstep055kairyo();
-    ~Kihonstep055kairyo() override;
+    EvSimulationScreen();
+    ~EvSimulationScreen() override;
 
     void onLoad() override;
     void onUnload() override;
 
     // Settings and pays.
-    void InitEvSimulation();
-    void RebuildPayTableEvSim();
-    void ApplyStakeSelectionEvSim();
-    void ApplyPlannedHandsEvSim();
-    void RestoreDefaultPayTableEvSim();
+    void initEvSimulation();
+    void rebuildPayTableEvSim();
+    void applyStakeSelectionEvSim();
+    void applyPlannedHandsEvSim();
+    void restoreDefaultPayTableEvSim();
     // Command1: the store.
-    void CreateHands();
+    void createHands();
     // Command4, Command2, Command8.
-    void RunEvMode();
-    void RunStrategyMode();
-    void RunBothModes();
+    void runEvMode();
+    void runStrategyMode();
+    void runBothModes();
     // Tables and files.
-    void ToggleEvModeTable();
-    void ToggleStrategyModeTable();
-    void SaveEvModeCsv();
-    void SaveStrategyModeCsv();
+    void toggleEvModeTable();
+    void toggleStrategyModeTable();
+    void saveEvModeCsv();
+    void saveStrategyModeCsv();
     // Lists.
-    void ShowDealtHands();
-    void ListDealtHands();
-    void ShowResultDetails();
-    void ShowDifferingHands();
-    void SaveDifferingHandsCsv();
-    void EnableEvCheckButton();
-    void OpenEvCheckForHand();
+    void showDealtHands();
+    void listDealtHands();
+    void showResultDetails();
+    void showDifferingHands();
+    void saveDifferingHandsCsv();
+    void enableEvCheckButton();
+    void openEvCheckForHand();
 
     // State for tests and the peek screen.
-    const vp::EvSimPays& payTable() const { return pays_; }
+    const vp::sim::EvSimPays& payTable() const { return pays_; }
     vp::MoneyPayTable payTableInMoney() const;
     const vp::Stake& stake() const { return stake_; }
-    const vp::HandStore& store() const { return store_; }
-    const vp::EvSimCodes& evResultCodes() const { return evCodes_; }
-    const vp::EvSimCodes& strategyResultCodes() const { return chartCodes_; }
+    const vp::sim::HandStore& store() const { return store_; }
+    const vp::sim::EvSimCodes& evResultCodes() const { return evCodes_; }
+    const vp::sim::EvSimCodes& strategyResultCodes() const { return chartCodes_; }
     const vp::TextGrid& evTable() const { return evGrid_; }
     const vp::TextGrid& strategyTable() const { return chartGrid_; }
     EvSimHandList& handList() { return *list_; }
@@ -110,12 +110,12 @@ private:
     void setSettingsEnabled(bool enabled);
     // Makes the store of a run of count hands on other threads while events
     // go on; nothing when the screen was closed meanwhile.
-    std::optional<vp::HandStore::Outcome> makeStoreInBackground(std::int64_t count);
+    std::optional<vp::sim::HandStore::Outcome> makeStoreInBackground(std::int64_t count);
     void takeFinishedPays();
     void toggleTable(kit::GridView* own, QPushButton* ownSave, bool& shown, kit::GridView* other,
                      QPushButton* otherSave);
     // One run with the guard already held; false when the screen was closed.
-    bool playRun(vp::EvSimMode mode);
+    bool playRun(vp::sim::EvSimMode mode);
     void buildList(EvSimHandList::Kind kind, bool withMessage);
     void listAllHands(bool withMessage);
     void enableComparisonsWhenBothRan();
@@ -136,10 +136,10 @@ private:
     vp::Stake stake_{vp::Money::units(1), 1};
     int plannedHours_ = 10;
     std::int64_t handsPerHour_ = 100;
-    vp::EvSimPayBoxes payBoxes_ = vp::defaultEvSimPayBoxes();
-    vp::EvSimPays pays_;
-    vp::HandStore store_;
-    vp::EvSimCodes evCodes_, chartCodes_;
+    vp::sim::EvSimPayBoxes payBoxes_ = vp::sim::defaultEvSimPayBoxes();
+    vp::sim::EvSimPays pays_;
+    vp::sim::HandStore store_;
+    vp::sim::EvSimCodes evCodes_, chartCodes_;
     vp::TextGrid evGrid_, chartGrid_;
     bool evTableShown_ = false, strategyTableShown_ = false;
     bool labelsBuilt_ = false;
@@ -152,7 +152,7 @@ private:
     QLineEdit* trialCount_ = nullptr;
     QCheckBox* tax_ = nullptr;
     QLabel *handsPlayed_ = nullptr, *status_ = nullptr, *stakeLabel_ = nullptr;
-    std::array<QLineEdit*, vp::kEvSimPayBoxes> payEdits_{};
+    std::array<QLineEdit*, vp::sim::kEvSimPayBoxes> payEdits_{};
     QPushButton *create_ = nullptr, *runEv_ = nullptr, *runChart_ = nullptr, *runBoth_ = nullptr,
                 *checkEv_ = nullptr, *toggleEv_ = nullptr, *toggleChart_ = nullptr, *saveEv_ = nullptr,
                 *saveChart_ = nullptr, *showHands_ = nullptr, *showDetails_ = nullptr, *showDiffering_ = nullptr,

@@ -7,9 +7,9 @@ namespace screens {
 
 void registerSimScreens() {
     auto& registry = kit::Registry::instance();
-    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new Kihonstep04; });
-    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new Kihonstep044; });
-    registry.registerScreen(QStringLiteral("Kihonstep055kairyo"), [] { return new Kihonstep055kairyo; });
+    registry.registerScreen(QStringLiteral("Kihonstep04"), [] { return new StrategySimulationScreen; });
+    registry.registerScreen(QStringLiteral("Kihonstep044"), [] { return new LimitSimulationScreen; });
+    registry.registerScreen(QStringLiteral("Kihonstep055kairyo"), [] { return new EvSimulationScreen; });
 }
 
 }  // namespace screens

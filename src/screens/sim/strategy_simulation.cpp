@@ -290,12 +290,12 @@ void SimScreen::buildButtons(int top) {
     previous_ = next(QStringLiteral("Command10"), QStringLiteral("記録戻"), 1050);
     showTable_ = next(QStringLiteral("Command6"), QStringLiteral("結果を表で見る"), 1800);
     save_ = next(QStringLiteral("Command7"), QStringLiteral("表をCSV形式で保存する"), 2550);
-    connect(start_, &QPushButton::clicked, this, [this] { RunSimulation(); });
-    connect(clear_, &QPushButton::clicked, this, [this] { ClearSimulationTotals(); });
-    connect(next_, &QPushButton::clicked, this, [this] { ShowNextSnapshot(); });
-    connect(previous_, &QPushButton::clicked, this, [this] { ShowPreviousSnapshot(); });
-    connect(showTable_, &QPushButton::clicked, this, [this] { ToggleResultsTable(); });
-    connect(save_, &QPushButton::clicked, this, [this] { SaveResultsCsv(); });
+    connect(start_, &QPushButton::clicked, this, [this] { runSimulation(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { clearSimulationTotals(); });
+    connect(next_, &QPushButton::clicked, this, [this] { showNextSnapshot(); });
+    connect(previous_, &QPushButton::clicked, this, [this] { showPreviousSnapshot(); });
+    connect(showTable_, &QPushButton::clicked, this, [this] { toggleResultsTable(); });
+    connect(save_, &QPushButton::clicked, this, [this] { saveResultsCsv(); });
 }
 
 void SimScreen::showEvent(QShowEvent* event) {
@@ -435,7 +435,7 @@ void SimScreen::setRunControls(bool running) {
     save_->setEnabled(!running && tableShown_);
 }
 
-void SimScreen::RunSimulation() {
+void SimScreen::runSimulation() {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;  // never a run inside a run
     hideResultsTable();
@@ -470,21 +470,21 @@ void SimScreen::RunSimulation() {
     if (isClosing()) return;  // a closed screen is left as it is
     machine_.endRun();
     setRunControls(false);
-    ShowNextSnapshot();
+    showNextSnapshot();
 }
 
-void SimScreen::ClearSimulationTotals() {
+void SimScreen::clearSimulationTotals() {
     machine_.clearTotals();
     refreshDisplay();
 }
 
-void SimScreen::ShowNextSnapshot() {
+void SimScreen::showNextSnapshot() {
     if (!machine_.browseNext()) kit::prompter().message(this, QStringLiteral("記録ありません"));
     refreshDisplay();
     kit::sound().beep();
 }
 
-void SimScreen::ShowPreviousSnapshot() {
+void SimScreen::showPreviousSnapshot() {
     if (!machine_.browsePrevious()) kit::prompter().message(this, QStringLiteral("記録ありません"));
     refreshDisplay();
     kit::sound().beep();
@@ -492,7 +492,7 @@ void SimScreen::ShowPreviousSnapshot() {
 
 // ---------------------------------------------------------------- results
 
-void SimScreen::ToggleResultsTable() {
+void SimScreen::toggleResultsTable() {
     if (tableShown_) {
         hideResultsTable();
         return;
@@ -535,7 +535,7 @@ void SimScreen::hideResultsTable() {
     tableShown_ = false;
 }
 
-void SimScreen::SaveResultsCsv() {
+void SimScreen::saveResultsCsv() {
     if (!tableShown_) return;
     kit::Screen::RunGuard guard(this);  // no run, and no second save, meanwhile
     if (!guard.acquired()) return;
@@ -569,7 +569,7 @@ void SimScreen::SaveResultsCsv() {
         return;
     }
     hideResultsTable();
-    ClearSimulationTotals();
+    clearSimulationTotals();
 }
 
 }  // namespace screens

@@ -1,5 +1,5 @@
-// 戦略シュミレーション (Kihonstep04) and 上限・下限設定シュミレーション
-// (Kihonstep044): a 9/6 machine that deals, holds by the strategy chart and
+// 戦略シュミレーション (StrategySimulationScreen) and 上限・下限設定シュミレーション
+// (LimitSimulationScreen): a 9/6 machine that deals, holds by the strategy chart and
 // draws by itself. "自動スタート" plays planned hours x hands per hour hands,
 // closing an hour (strategy) or a session at an upper or lower wallet stop
 // (limit); the records are browsed with "記録進" and "記録戻", shown as a
@@ -52,16 +52,16 @@ public:
     void onUnload() override;
 
     // Command4: plays the run to its end (or until the screen closes).
-    void RunSimulation();
+    void runSimulation();
     // Command5.
-    void ClearSimulationTotals();
+    void clearSimulationTotals();
     // Command9, Command10.
-    void ShowNextSnapshot();
-    void ShowPreviousSnapshot();
+    void showNextSnapshot();
+    void showPreviousSnapshot();
     // Command6: builds and shows the results table, or hides it.
-    void ToggleResultsTable();
+    void toggleResultsTable();
     // Command7: writes the table's record rows to the results file.
-    void SaveResultsCsv();
+    void saveResultsCsv();
 
     // Every caption taken anew from the machine (a run does it a few times
     // a second).
@@ -151,16 +151,16 @@ private:
 };
 
 // The two forms of the machine.
-class Kihonstep04 : public SimScreen {
+class StrategySimulationScreen : public SimScreen {
     Q_OBJECT
 public:
-    explicit Kihonstep04(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Strategy, parent) {}
+    explicit StrategySimulationScreen(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Strategy, parent) {}
 };
 
-class Kihonstep044 : public SimScreen {
+class LimitSimulationScreen : public SimScreen {
     Q_OBJECT
 public:
-    explicit Kihonstep044(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Limit, parent) {}
+    explicit LimitSimulationScreen(QWidget* parent = nullptr) : SimScreen(vp::sim::SimKind::Limit, parent) {}
 };
 
 }  // namespace screens

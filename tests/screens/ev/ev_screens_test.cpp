@@ -31,9 +31,9 @@
 
 namespace {
 
-using screens::KHyou;
-using screens::KHyoukani;
-using screens::KHyoutime;
+using screens::EvTableScreen;
+using screens::SimpleEvTableScreen;
+using screens::TimedDrillScreen;
 
 constexpr int c(int rank) { return rank; }
 constexpr int d(int rank) { return 13 + rank; }
@@ -85,11 +85,11 @@ class EvScreensTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto& r = kit::Registry::instance();
-        r.registerScreen("KHyou", [] { return new KHyou; });
-        r.registerScreen("KHyoukani", [] { return new KHyoukani; });
-        r.registerScreen("KHyoutime", [] { return new KHyoutime; });
-        r.registerScreen("KaH", [] { return new screens::KaH; });
-        r.registerScreen("KaH2", [] { return new screens::KaH2; });
+        r.registerScreen("KHyou", [] { return new EvTableScreen; });
+        r.registerScreen("KHyoukani", [] { return new SimpleEvTableScreen; });
+        r.registerScreen("KHyoutime", [] { return new TimedDrillScreen; });
+        r.registerScreen("KaH", [] { return new screens::EvCheatScreen; });
+        r.registerScreen("KaH2", [] { return new screens::EvCheckScreen; });
         // Stand-ins for the two openers of the peek screens.
         r.registerScreen("基本step03", [] { return new kit::Screen("基本step03", "トータルトレーニング"); });
         r.registerScreen("Kihonstep055kairyo",
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(EvScreensTest, OpensOnARandomHandWithItsSortedTableAndDefaultPays) {
     // A repeated card is drawn again: 7 comes twice.
-    KHyou* k = open<KHyou>("KHyou", {7, 7, h(1), s(13), d(10), c(2)});
+    EvTableScreen* k = open<EvTableScreen>("KHyou", {7, 7, h(1), s(13), d(10), c(2)});
     EXPECT_EQ(k->windowTitle(), "期待値計算");
     EXPECT_EQ(k->handCards(), (vp::Hand{7, h(1), s(13), d(10), c(2)}));
     for (int p = 1; p <= 5; ++p) {
@@ -175,7 +175,7 @@ TEST_F(EvScreensTest, OpensOnARandomHandWithItsSortedTableAndDefaultPays) {
 }
 
 TEST_F(EvScreensTest, SampleHandsPutTheirBestHoldOnTop) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     struct Case {
         int button;
         vp::Hand hand;
@@ -222,7 +222,7 @@ TEST_F(EvScreensTest, SampleHandsPutTheirBestHoldOnTop) {
 }
 
 TEST_F(EvScreensTest, AceInHandWarnsOnSelectionAndRefusesEveryPlacement) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");  // ace of clubs at position 1
     child<QRadioButton>(k, "Option2_1")->click();  // "A" while clubs is selected
     EXPECT_EQ(prompts->messages, QStringList({"使っています"}));
@@ -244,7 +244,7 @@ TEST_F(EvScreensTest, AceInHandWarnsOnSelectionAndRefusesEveryPlacement) {
 }
 
 TEST_F(EvScreensTest, BeforeAnyRankClickTheAceIsCaughtByItsCode) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     // Sorted by rate, so a recalculation shows as the order by value again.
     click(k, "Command4");
@@ -264,7 +264,7 @@ TEST_F(EvScreensTest, BeforeAnyRankClickTheAceIsCaughtByItsCode) {
 }
 
 TEST_F(EvScreensTest, PlacesTheSelectedCardAndRecalculates) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     child<QRadioButton>(k, "Option1_3")->click();  // ﾊｰﾄ
     child<QRadioButton>(k, "Option2_7")->click();  // 7
@@ -293,7 +293,7 @@ void doubleClick(QWidget* w) {
 }
 
 TEST_F(EvScreensTest, ADoubleClickIsOneClick) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     child<QRadioButton>(k, "Option1_3")->click();  // ﾊｰﾄ
     child<QRadioButton>(k, "Option2_7")->click();  // 7
@@ -325,7 +325,7 @@ TEST_F(EvScreensTest, ADoubleClickIsOneClick) {
 
 TEST_F(EvScreensTest, RandomDealKeepsAnchoredCards) {
     // The opening deal takes the first five values of the script.
-    KHyou* k = open<KHyou>("KHyou", {1, 10, 11, 12, 13, /* next deal */ 13, 12, 13, 1, 2});
+    EvTableScreen* k = open<EvTableScreen>("KHyou", {1, 10, 11, 12, 13, /* next deal */ 13, 12, 13, 1, 2});
     ASSERT_EQ(k->handCards(), (vp::Hand{1, 10, 11, 12, 13}));
     child<QCheckBox>(k, "Check3_2")->click();
     child<QCheckBox>(k, "Check3_4")->click();
@@ -354,7 +354,7 @@ TEST_F(EvScreensTest, RandomDealKeepsAnchoredCards) {
 }
 
 TEST_F(EvScreensTest, WithEveryAnchorTickedTheDealOnlyRecalculates) {
-    KHyou* k = open<KHyou>("KHyou", {c(2), d(9), h(11), s(1), c(5)});
+    EvTableScreen* k = open<EvTableScreen>("KHyou", {c(2), d(9), h(11), s(1), c(5)});
     for (int p = 1; p <= 5; ++p) child<QCheckBox>(k, QStringLiteral("Check3_%1").arg(p))->click();
     click(k, "Command4");
     ASSERT_NE(rowsOf(k->grid().table()), referenceTable(k->handCards(), k->payTable()));
@@ -367,7 +367,7 @@ TEST_F(EvScreensTest, WithEveryAnchorTickedTheDealOnlyRecalculates) {
 }
 
 TEST_F(EvScreensTest, SortButtonsReorderByRateAndBackByValue) {
-    KHyou* k = open<KHyou>("KHyou", {c(1), d(10), h(9), s(13), c(3)});
+    EvTableScreen* k = open<EvTableScreen>("KHyou", {c(1), d(10), h(9), s(13), c(3)});
     const Table byValue = rowsOf(k->grid().table());
     click(k, "Command4");
     const vp::TextGrid& g = k->grid().table();
@@ -388,7 +388,7 @@ TEST_F(EvScreensTest, SortButtonsReorderByRateAndBackByValue) {
 // Pays and options
 
 TEST_F(EvScreensTest, FiveCoinOptionSetsCaptionsAndRecalculates) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     child<QCheckBox>(k, "Check1")->click();  // clear "5倍計算"
     EXPECT_EQ(payCaptions(k), QStringList({"250", "50", "25", "9", "6", "4", "3", "2", "1"}));
@@ -409,7 +409,7 @@ TEST_F(EvScreensTest, FiveCoinOptionSetsCaptionsAndRecalculates) {
 }
 
 TEST_F(EvScreensTest, FinishedPayEditsShowAtOnceAndReachTheTableOnRecalculation) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     auto* royalMax = child<QLineEdit>(k, "Text2_9");
     royalMax->selectAll();
@@ -485,7 +485,7 @@ TEST_F(EvScreensTest, PayBoxesShowTheLargestPayWhole) {
 }
 
 TEST_F(EvScreensTest, LeavingAPayBoxEndsItsEdit) {
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     k->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(k));
     auto* royalMax = child<QLineEdit>(k, "Text2_9");
@@ -508,7 +508,7 @@ TEST_F(EvScreensTest, LeavingAPayBoxEndsItsEdit) {
 // 簡易版期待値
 
 TEST_F(EvScreensTest, SimpleTableWaitsForPickerClickAndForAFullHand) {
-    KHyoukani* k = open<KHyoukani>("KHyoukani");
+    SimpleEvTableScreen* k = open<SimpleEvTableScreen>("KHyoukani");
     EXPECT_EQ(k->windowTitle(), "簡易版期待値");
     const vp::TextGrid& g = k->grid().table();
     EXPECT_TRUE(rowsEmpty(g));
@@ -561,7 +561,7 @@ TEST_F(EvScreensTest, SimpleTableWaitsForPickerClickAndForAFullHand) {
 }
 
 TEST_F(EvScreensTest, SimpleTablePaysWaitForRecalculation) {
-    KHyoukani* k = open<KHyoukani>("KHyoukani");
+    SimpleEvTableScreen* k = open<SimpleEvTableScreen>("KHyoukani");
     // Clubs A T J Q K through the pickers.
     const std::pair<int, int> picks[] = {{1, 1}, {10, 2}, {11, 3}, {12, 4}, {13, 5}};
     for (const auto& [rank, pos] : picks) {
@@ -640,7 +640,7 @@ int expectEveryHoldCellWholeOrMarked(kit::GridView& view) {
 
 TEST_F(EvScreensTest, HoldGridsDrawEveryNumberWholeOrMarkedAtTheLargestPays) {
     // 期待値計算 with 1000000 in the royal and the jacks boxes (five coins).
-    KHyou* k = open<KHyou>("KHyou", {c(1), c(10), c(11), c(12), c(13)});
+    EvTableScreen* k = open<EvTableScreen>("KHyou", {c(1), c(10), c(11), c(12), c(13)});
     enterPay(child<QLineEdit>(k, "Text2_9"), "1000000");
     enterPay(child<QLineEdit>(k, "Text2_8"), "1000000");
     click(k, "Command1");
@@ -652,17 +652,17 @@ TEST_F(EvScreensTest, HoldGridsDrawEveryNumberWholeOrMarkedAtTheLargestPays) {
     screens::EvPeekHand hand = handOver({c(1), c(10), c(11), c(12), c(13)}, "＄５", "×５");
     hand.pays[0] = vp::Money::units(25000000);
     hand.pays[hand.pays.size() - 1] = vp::Money::units(25000000);
-    auto* peek = openPeek<screens::KaH2>("KaH2", hand);
+    auto* peek = openPeek<screens::EvCheckScreen>("KaH2", hand);
     ASSERT_EQ(peek->grid().table().textMatrix(1, vp::kColExpectedValue), "25000000.0000");
     EXPECT_GT(expectEveryHoldCellWholeOrMarked(*child<kit::GridView>(peek, "MG")), 0);
 }
 
 TEST_F(EvScreensTest, PeekTableEqualsTheFullTableForTheSamePays) {
-    auto* peek = openPeek<screens::KaH>("KaH", handOver({c(1), c(10), c(11), c(12), c(13)}, "＄１", "×１"));
+    auto* peek = openPeek<screens::EvCheatScreen>("KaH", handOver({c(1), c(10), c(11), c(12), c(13)}, "＄１", "×１"));
     EXPECT_EQ(peek->windowTitle(), "期待値カンニング");
     EXPECT_EQ(pictureOf(peek, 1), "C1.GIF");
     // Money at $1 x 1 is the per-coin table of 期待値計算.
-    KHyou* k = open<KHyou>("KHyou");
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
     click(k, "Command5_0");
     child<QCheckBox>(k, "Check1")->click();
     EXPECT_EQ(rowsOf(peek->grid().table()), rowsOf(k->grid().table()));
@@ -674,12 +674,12 @@ TEST_F(EvScreensTest, PeekTableEqualsTheFullTableForTheSamePays) {
 
 TEST_F(EvScreensTest, DoublingTheStakeDoublesOnlyTheExpectedValues) {
     const vp::Hand hand = {h(1), h(13), h(12), s(11), h(10)};
-    auto* one = openPeek<screens::KaH>("KaH", handOver(hand, "＄１", "×１"));
+    auto* one = openPeek<screens::EvCheatScreen>("KaH", handOver(hand, "＄１", "×１"));
     std::map<std::string, std::vector<std::string>> single;
     for (const auto& row : rowsOf(one->grid().table())) single[row[0]] = row;
     kit::Registry::instance().unload("KaH");
 
-    auto* two = openPeek<screens::KaH>("KaH", handOver(hand, "＄２", "×１"));
+    auto* two = openPeek<screens::EvCheatScreen>("KaH", handOver(hand, "＄２", "×１"));
     ASSERT_NE(one, two);
     int compared = 0;
     for (const auto& row : rowsOf(two->grid().table())) {
@@ -697,7 +697,7 @@ TEST_F(EvScreensTest, DoublingTheStakeDoublesOnlyTheExpectedValues) {
 }
 
 TEST_F(EvScreensTest, PeekSortButtons) {
-    auto* peek = openPeek<screens::KaH2>("KaH2", handOver({c(1), d(10), h(9), s(13), c(3)}, "５０￠", "×５"));
+    auto* peek = openPeek<screens::EvCheckScreen>("KaH2", handOver({c(1), d(10), h(9), s(13), c(3)}, "５０￠", "×５"));
     EXPECT_EQ(peek->windowTitle(), "期待値確認");
     const Table byValue = rowsOf(peek->grid().table());
     click(peek, "Command4");
@@ -742,7 +742,7 @@ TEST_F(EvScreensTest, ClosingAPeekScreenEnablesItsOpenerIfStillOpen) {
 // Opened by name alone (no hand handed over), a peek screen shows no hand:
 // it has nothing to read but what its opener gives it.
 TEST_F(EvScreensTest, PeekScreenOpenedWithoutAHandShowsNone) {
-    auto* peek = open<screens::KaH2>("KaH2");
+    auto* peek = open<screens::EvCheckScreen>("KaH2");
     EXPECT_TRUE(rowsEmpty(peek->grid().table()));
     EXPECT_EQ(pictureOf(peek, 3), "Face.GIF");
     EXPECT_FALSE(child<QPushButton>(peek, "Command4")->isEnabled());
@@ -750,7 +750,7 @@ TEST_F(EvScreensTest, PeekScreenOpenedWithoutAHandShowsNone) {
 
 TEST_F(EvScreensTest, PeekScreenRefusesAHandOverThatIsNoHand) {
     for (const vp::Hand& bad : {vp::Hand{1, 2, 3, 4, 4}, vp::Hand{0, 0, 0, 0, 0}, vp::Hand{1, 2, 3, 4, 53}}) {
-        auto* peek = openPeek<screens::KaH>("KaH", handOver(bad, "＄１", "×１"));
+        auto* peek = openPeek<screens::EvCheatScreen>("KaH", handOver(bad, "＄１", "×１"));
         EXPECT_TRUE(rowsEmpty(peek->grid().table()));
         EXPECT_EQ(pictureOf(peek, 1), "Face.GIF");
         EXPECT_FALSE(child<QPushButton>(peek, "Command3")->isEnabled());
@@ -769,7 +769,7 @@ TEST_F(EvScreensTest, DrillWaitsForALevelThenDealsAndReveals) {
     const vp::Hand royal = {s(1), s(10), s(11), s(12), s(13)};
     std::vector<int> script(first.begin(), first.end());
     script.insert(script.end(), royal.begin(), royal.end());
-    auto* drill = open<KHyoutime>("KHyoutime", script);
+    auto* drill = open<TimedDrillScreen>("KHyoutime", script);
     EXPECT_EQ(drill->windowTitle(), "期待値計算");
     EXPECT_EQ(drill->handCards(), first);
     EXPECT_EQ(pictureOf(drill, 2), "D7.GIF");
@@ -811,7 +811,7 @@ TEST_F(EvScreensTest, DrillWaitsForALevelThenDealsAndReveals) {
 
 TEST_F(EvScreensTest, DrillLevelsSetThePaceFromTheClick) {
     kit::ScopedFakeClock clock;
-    auto* drill = open<KHyoutime>("KHyoutime");
+    auto* drill = open<TimedDrillScreen>("KHyoutime");
     const std::pair<const char*, std::pair<int, int>> levels[] = {
         {"Command6", {20000, 10000}}, {"Command5", {14000, 7000}}, {"Command8", {10000, 5000}},
         {"Command9", {8000, 4000}},   {"Command10", {6000, 3000}}};
@@ -858,10 +858,10 @@ TEST_F(EvScreensTest, MenuButtonsOpenTheTables) {
     shell::registerScreens();
     shell::StartMenu menu;
     QTest::mouseClick(menu.button(2), Qt::LeftButton);
-    EXPECT_NE(kit::Registry::instance().findAs<KHyou>("KHyou"), nullptr);
+    EXPECT_NE(kit::Registry::instance().findAs<EvTableScreen>("KHyou"), nullptr);
     QTest::mouseClick(menu.button(9), Qt::LeftButton);
-    EXPECT_NE(kit::Registry::instance().findAs<KHyoukani>("KHyoukani"), nullptr);
-    EXPECT_NE(qobject_cast<KHyoutime*>(kit::Registry::instance().load("KHyoutime")), nullptr);
+    EXPECT_NE(kit::Registry::instance().findAs<SimpleEvTableScreen>("KHyoukani"), nullptr);
+    EXPECT_NE(qobject_cast<TimedDrillScreen*>(kit::Registry::instance().load("KHyoutime")), nullptr);
     // The catalog registers its own openers; the tests after this one use
     // the stand-ins again.
     SetUpTestSuite();

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace playtest;
-using screens::Kyousoukitaiti;
+using screens::EvMatchScreen;
 
 // Ac Tc Jd Js 5h dealt; 2c 3d Jh 4s 6h to draw. Holding the jacks is worth
 // 1.5365 a unit staked.
@@ -23,7 +23,7 @@ const std::vector<int> kJunk = {c(2), d(5), h(8), s(11), d(13), c(3), d(4), c(9)
 // A dealt royal; 2c 3c 4c 5c 6c to draw.
 const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
 
-class KyousoukitaitiTest : public PlayScreenTest<Kyousoukitaiti> {
+class KyousoukitaitiTest : public PlayScreenTest<EvMatchScreen> {
 protected:
     KyousoukitaitiTest() : PlayScreenTest("Kyousoukitaiti") {}
     bool shown(const char* name) { return w<QWidget>(name)->isVisible(); }

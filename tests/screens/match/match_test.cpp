@@ -10,7 +10,7 @@
 namespace {
 
 using namespace playtest;
-using screens::Kyousou;
+using screens::MatchScreen;
 using vp::Seat;
 
 // Kh Qh Jh Th 3h dealt (a flush with four to a royal); 2c 4d 7s 8c Ah to draw.
@@ -30,7 +30,7 @@ const RowCells kEvRow = {"期待値先生", {"Label15_18", "Label15_17", "Label1
 const RowCells kCompletionRow = {"成約率小僧", {"Label15_21", "Label15_20", "Label15_22", "Label12", "Label13", "Label22", "Label32"}};
 const RowCells kPlayerRow = {"あなた", {"Label15_12", "Label15_11", "Label15_13", "Label5", "Label7", "Label23", "Label26"}};
 
-class KyousouTest : public PlayScreenTest<Kyousou> {
+class KyousouTest : public PlayScreenTest<MatchScreen> {
 protected:
     KyousouTest() : PlayScreenTest("Kyousou") {}
 

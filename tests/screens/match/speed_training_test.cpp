@@ -14,7 +14,7 @@
 namespace {
 
 using namespace playtest;
-using screens::Kyousouauto;
+using screens::SpeedTrainingScreen;
 using vp::Seat;
 
 // Jh Th 5c 5d 2s dealt; 5h Jc 9d 5s 3c to draw.
@@ -22,7 +22,7 @@ const std::vector<int> kFivesOrJack = {h(11), h(10), c(5), d(5), s(2), h(5), c(1
 // Kh Qh Jh Th 3h dealt (a flush with four to a royal); 2c 4d 7s 8c Ah to draw.
 const std::vector<int> kFourRoyalFlush = {h(13), h(12), h(11), h(10), h(3), c(2), d(4), s(7), c(8), h(1)};
 
-class KyousouautoTest : public PlayScreenTest<Kyousouauto> {
+class KyousouautoTest : public PlayScreenTest<SpeedTrainingScreen> {
 protected:
     KyousouautoTest() : PlayScreenTest("Kyousouauto") {}
 
@@ -30,7 +30,7 @@ protected:
     // it with the hand's number; the clock then moves on by the pace unless
     // onWait closed the screen. Returns when the run is over.
     void run(const std::function<void(int)>& onWait = {}) {
-        QPointer<Kyousouauto> target = screen;
+        QPointer<SpeedTrainingScreen> target = screen;
         int handled = 0;
         QTimer driver;
         driver.setInterval(0);
@@ -71,7 +71,7 @@ TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
     for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->cardRow()->shownCard(p), 0);
     click("Image1_2");
     EXPECT_EQ(screen->cardRow()->holdMask(), 0);
-    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Idle);
+    EXPECT_EQ(screen->phase(), SpeedTrainingScreen::Phase::Idle);
 }
 
 TEST_F(KyousouautoTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
@@ -118,7 +118,7 @@ TEST_F(KyousouautoTest, FourPlayersHandByHandWithTheirReturnRates) {
             stop();
         }
     });
-    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Stopped);
+    EXPECT_EQ(screen->phase(), SpeedTrainingScreen::Phase::Stopped);
     // After hand 1: the fives made three of a kind for the teachers, the
     // jack a pair of jacks for 成約率小僧, nothing for タダHOLD君.
     EXPECT_EQ(rates1, QStringList({"300.00%", "300.00%", "100.00%", "0.00%"}));
@@ -180,7 +180,7 @@ TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     int waits = 0;
     run([&](int) { ++waits; });
     EXPECT_EQ(waits, 7200);
-    EXPECT_EQ(screen->phase(), Kyousouauto::Phase::Ended);
+    EXPECT_EQ(screen->phase(), SpeedTrainingScreen::Phase::Ended);
     EXPECT_EQ(text("Label3"), "7200");
     const struct {
         Seat seat;
@@ -206,22 +206,22 @@ TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     EXPECT_FALSE(screen->cardRow()->markerShown(1));
     expectRunLocks();
     // No second run, even when asked for directly.
-    screen->RunSpeedTraining();
+    screen->runSpeedTraining();
     EXPECT_EQ(screen->table().handsDealt(), 7200);
 }
 
 TEST_F(KyousouautoTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
     const struct {
         const char* how;
-        std::function<void(Kyousouauto*)> close;
+        std::function<void(SpeedTrainingScreen*)> close;
     } ways[] = {
-        {"unloaded", [](Kyousouauto*) { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }},
-        {"window closed", [](Kyousouauto* s) { s->close(); }},
+        {"unloaded", [](SpeedTrainingScreen*) { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }},
+        {"window closed", [](SpeedTrainingScreen* s) { s->close(); }},
     };
     for (const auto& way : ways) {
         ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr) << way.how;
         w<QCheckBox>("Check4")->setChecked(false);
-        QPointer<Kyousouauto> guard = screen;
+        QPointer<SpeedTrainingScreen> guard = screen;
         run([&](int hand) {
             if (hand == 2) {
                 sound->played.clear();
@@ -229,7 +229,7 @@ TEST_F(KyousouautoTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
             }
         });
         ASSERT_FALSE(guard.isNull()) << way.how;  // alive until the run has returned
-        EXPECT_EQ(guard->phase(), Kyousouauto::Phase::Stopped) << way.how;
+        EXPECT_EQ(guard->phase(), SpeedTrainingScreen::Phase::Stopped) << way.how;
         EXPECT_EQ(guard->table().handsDealt(), 2) << way.how;
         EXPECT_TRUE(guard->table().handOpen()) << way.how;
         for (int s = 0; s < vp::kSeatCount; ++s)
@@ -261,7 +261,7 @@ TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
 TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     ASSERT_NE(open({}), nullptr);
     ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr
-    QPointer<Kyousouauto> guard = screen;
+    QPointer<SpeedTrainingScreen> guard = screen;
     struct Seen {
         int hand, wakeUps, wakeInMs;
     };
@@ -304,7 +304,7 @@ TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     // Hand 1 settled once its pace was out; hand 2 was closed in its wait.
     EXPECT_EQ(seen[4].hand, 2);
     EXPECT_EQ(seen[4].wakeInMs, 10000);
-    EXPECT_EQ(guard->phase(), Kyousouauto::Phase::Stopped);
+    EXPECT_EQ(guard->phase(), SpeedTrainingScreen::Phase::Stopped);
     EXPECT_EQ(guard->table().handsDealt(), 2);
     EXPECT_EQ(guard->table().stats(Seat::EvTeacher).handsSettled(), 1);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace playtest;
-using screens::JitusenMulti;
+using screens::MultiHandScreen;
 using vp::Money;
 
 using vp::test::money;
@@ -38,13 +38,13 @@ private:
 // this screen uses five.
 const std::vector<int> kUnused = {d(1), d(6), c(13), h(10), s(3)};
 
-class JitusenMultiTest : public PlayScreenTest<JitusenMulti> {
+class JitusenMultiTest : public PlayScreenTest<MultiHandScreen> {
 protected:
     JitusenMultiTest() : PlayScreenTest("JitusenMulti") {}
 
     // Shows the screen; its one generator gives the script first and counts
     // the numbers taken.
-    JitusenMulti* open(std::vector<int> script) {
+    MultiHandScreen* open(std::vector<int> script) {
         return openWith([this, script] { return std::make_unique<CountingRandom>(script, &taken); });
     }
     void chooseStake(int coinValueIndex, int coinsIndex) {
@@ -77,7 +77,7 @@ TEST_F(JitusenMultiTest, LoadsWithTheStakeOfTenHandsAndCardBacks) {
     for (const char* hidden : {"Label3", "Label4", "Label33", "Label15_23"}) EXPECT_FALSE(w(hidden)->isVisible());
     EXPECT_FALSE(w<QCheckBox>("Check1")->isVisible());
     EXPECT_EQ(text("Label21_17"), "あなた");
-    for (int hand = 1; hand <= JitusenMulti::kHands; ++hand)
+    for (int hand = 1; hand <= MultiHandScreen::kHands; ++hand)
         for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->handRow(hand)->shownCard(p), 0) << hand;
     // The small hands: 495 x 645 twips a card, in three rows of three.
     for (int hand = 2; hand <= 10; ++hand) {
@@ -118,7 +118,7 @@ TEST_F(JitusenMultiTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand)
     clock->advanceMs(1500);
     click("Command1");
 
-    EXPECT_EQ(screen->phase(), JitusenMulti::Phase::Holding);
+    EXPECT_EQ(screen->phase(), MultiHandScreen::Phase::Holding);
     const QStringList labels = {"5c", "5d", "Jh", "Js", "9c"};
     for (int hand = 1; hand <= 10; ++hand)
         for (int p = 1; p <= 5; ++p)
@@ -386,16 +386,16 @@ TEST_F(JitusenMultiTest, OneGeneratorNoDealInsideADealAndNoLog) {
         ++generators;
         return std::make_unique<CountingRandom>(script, &taken);
     });
-    screen = qobject_cast<JitusenMulti*>(kit::Registry::instance().show("JitusenMulti"));
+    screen = qobject_cast<MultiHandScreen*>(kit::Registry::instance().show("JitusenMulti"));
     ASSERT_NE(screen, nullptr);
 
     // A second press while the card backs show does nothing.
     int pressedAgain = 0;
     QTimer::singleShot(0, screen, [&] {
         ++pressedAgain;
-        screen->DealHandMulti();
+        screen->dealHandMulti();
     });
-    screen->DealHandMulti();
+    screen->dealHandMulti();
     QCoreApplication::processEvents();
     EXPECT_EQ(pressedAgain, 1);
     EXPECT_EQ(screen->dealsPlayed(), 1);
@@ -412,9 +412,9 @@ TEST_F(JitusenMultiTest, OneGeneratorNoDealInsideADealAndNoLog) {
 
 TEST_F(JitusenMultiTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open({}), nullptr);
-    QPointer<JitusenMulti> guard = screen;
+    QPointer<MultiHandScreen> guard = screen;
     QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("JitusenMulti"); });
-    screen->DealHandMulti();
+    screen->dealHandMulti();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("JitusenMulti"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
     EXPECT_EQ(guard->dealsPlayed(), 0);

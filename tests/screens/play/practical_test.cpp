@@ -17,13 +17,13 @@
 namespace {
 
 using namespace playtest;
-using screens::Jitusen;
+using screens::PracticalScreen;
 
 const QByteArray kHeaderLine =
     "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
     "\"自分期待値\",\"期待期待値\"\r\n";
 
-class JitusenTest : public PlayScreenTest<Jitusen> {
+class JitusenTest : public PlayScreenTest<PracticalScreen> {
 protected:
     JitusenTest() : PlayScreenTest("Jitusen") {}
 
@@ -77,7 +77,7 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
     click("Command1");
 
     // Dealt, the jacks pre-held, the stake charged at once.
-    EXPECT_EQ(screen->phase(), Jitusen::Phase::Holding);
+    EXPECT_EQ(screen->phase(), PracticalScreen::Phase::Holding);
     EXPECT_EQ(text("Label4"), "2.0秒");
     const QStringList dealtLabels = {"Jc", "Jd", "2h", "7s", "9c"};
     for (int p = 1; p <= 5; ++p) {
@@ -147,7 +147,7 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
     EXPECT_GT(text("Label9").toDouble(), 1.5);
     EXPECT_LT(text("Label9").toDouble(), 1.6);
     // Settled: the deal button back, the cards no longer toggle.
-    EXPECT_EQ(screen->phase(), Jitusen::Phase::Settled);
+    EXPECT_EQ(screen->phase(), PracticalScreen::Phase::Settled);
     EXPECT_TRUE(w<QPushButton>("Command1")->isVisible());
     EXPECT_FALSE(w<QPushButton>("Command3")->isVisible());
     click("Image1_3");
@@ -334,7 +334,7 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
         ++generators;
         return std::make_unique<kit::ScriptedRandom>(script);
     });
-    screen = qobject_cast<Jitusen*>(kit::Registry::instance().show("Jitusen"));
+    screen = qobject_cast<PracticalScreen*>(kit::Registry::instance().show("Jitusen"));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(generators, 1);
 
@@ -342,9 +342,9 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
     int pressedAgain = 0;
     QTimer::singleShot(0, screen, [&] {
         ++pressedAgain;
-        screen->DealHand();
+        screen->dealHand();
     });
-    screen->DealHand();
+    screen->dealHand();
     QCoreApplication::processEvents();
     EXPECT_EQ(pressedAgain, 1);
     EXPECT_EQ(screen->handsDealt(), 1);
@@ -357,9 +357,9 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
 
 TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open(kJacksHand), nullptr);
-    QPointer<Jitusen> guard = screen;
+    QPointer<PracticalScreen> guard = screen;
     QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("Jitusen"); });
-    screen->DealHand();
+    screen->dealHand();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("Jitusen"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
     EXPECT_EQ(guard->handsDealt(), 0);

@@ -18,7 +18,7 @@
 
 namespace {
 
-using screens::TotalTraining;
+using screens::TotalTrainingScreen;
 using vp::Money;
 
 using playtest::c;
@@ -27,18 +27,18 @@ using playtest::d;
 using playtest::h;
 using playtest::s;
 
-const QString kName = QString::fromUtf8(TotalTraining::kName);
+const QString kName = QString::fromUtf8(TotalTrainingScreen::kName);
 
-class TotalTest : public playtest::PlayScreenTest<TotalTraining> {
+class TotalTest : public playtest::PlayScreenTest<TotalTrainingScreen> {
 protected:
-    TotalTest() : PlayScreenTest(TotalTraining::kName) {}
-    static void SetUpTestSuite() { kit::Registry::instance().registerScreen("KaH", [] { return new screens::KaH; }); }
+    TotalTest() : PlayScreenTest(TotalTrainingScreen::kName) {}
+    static void SetUpTestSuite() { kit::Registry::instance().registerScreen("KaH", [] { return new screens::EvCheatScreen; }); }
     void TearDown() override {
         kit::Registry::instance().unloadAll({"KaH", kName});
         PlayScreenTest::TearDown();
     }
 
-    TotalTraining* openSeeded(std::uint64_t seed) {
+    TotalTrainingScreen* openSeeded(std::uint64_t seed) {
         return openWith([seed] { return std::make_unique<kit::SeededRandom>(seed); });
     }
 
@@ -431,7 +431,7 @@ TEST_F(TotalTest, ExpectedValueTableGetsTheHandAndDisablesTheScreenUntilItCloses
     click("Command1");
     click("Command8");
     auto& r = kit::Registry::instance();
-    auto* peek = r.findAs<screens::KaH>("KaH");
+    auto* peek = r.findAs<screens::EvCheatScreen>("KaH");
     ASSERT_NE(peek, nullptr);
     EXPECT_EQ(peek->handCards(), kFourRoyal);
     EXPECT_EQ(peek->payTable()[0], 2800);
@@ -479,8 +479,8 @@ TEST_F(TotalTest, AutomaticRunEndsWithConsistentTotals) {
         ++presses;
         if (presses == 5) w<QComboBox>("Combo2")->setCurrentIndex(2);  // ×３
         QTest::mouseClick(w<QWidget>("Command4"), Qt::LeftButton);
-        screen->DealHandTotal();
-        screen->RunAutoTraining();
+        screen->dealHandTotal();
+        screen->runAutoTraining();
     });
     timer.start(0);
     click("Command4");
@@ -583,7 +583,7 @@ TEST_F(TotalTest, HidingOrClosingTheScreenStopsTheRun) {
         ASSERT_NE(openSeeded(11), nullptr);
         w<QComboBox>("Combo3")->setCurrentText("100H");
         w<QComboBox>("Combo4")->setCurrentText("1000");
-        QPointer<TotalTraining> watched = screen;
+        QPointer<TotalTrainingScreen> watched = screen;
         int pumps = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {

@@ -39,7 +39,7 @@
 
 namespace {
 
-using screens::Kihonstep055kairyo;
+using screens::EvSimulationScreen;
 
 using playtest::c;
 using playtest::d;
@@ -54,7 +54,7 @@ const std::vector<int> kJacks = {c(11), d(11), h(2), s(5), c(8), c(3), d(4), h(9
 // A dealt royal flush in spades.
 const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
 
-class EvSimScreenTest : public playtest::PlayScreenTest<Kihonstep055kairyo> {
+class EvSimScreenTest : public playtest::PlayScreenTest<EvSimulationScreen> {
 protected:
     EvSimScreenTest() : PlayScreenTest(kName) {}
     static void SetUpTestSuite() { screens::registerEvScreens(); }
@@ -64,10 +64,10 @@ protected:
         PlayScreenTest::TearDown();
     }
 
-    Kihonstep055kairyo* openSeeded(std::uint64_t seed = 17) {
+    EvSimulationScreen* openSeeded(std::uint64_t seed = 17) {
         return openWith([seed] { return std::make_unique<kit::SeededRandom>(seed); });
     }
-    Kihonstep055kairyo* openScripted(std::vector<int> script) { return open(std::move(script)); }
+    EvSimulationScreen* openScripted(std::vector<int> script) { return open(std::move(script)); }
 
     // Ten stored hands Jc Jd 2h 5s 8c | 3c 4d 9h Ks 7d, played both ways with
     // every pay at 0: the best play keeps nothing (NO), the chart keeps the
@@ -164,7 +164,7 @@ TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
     // 2000H of 100000 hands at $5 x 5, the hands made about as often as
     // best play makes them.
     const std::int64_t hands = 200000000;
-    vp::EvSimHour run;
+    vp::sim::EvSimHour run;
     run.handCount = hands;
     run.counts = {5200, 23000, 472307, 2302440, 2202860, 2245780, 14889720, 25855780, 42917000, 0};
     std::int64_t made = 0;
@@ -173,12 +173,12 @@ TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
     run.net = -vp::Money::units(117654321) - *vp::Money::parse("0.75");
     run.highestNet = 1234567;
     run.lowestNet = -117999999;
-    vp::EvSimTableSettings settings;
+    vp::sim::EvSimTableSettings settings;
     settings.stake = vp::stakeFromTexts("＄５", "×５");
     settings.denominationText = "＄５";
     settings.coinsText = "×５";
     auto* view = w<kit::GridView>("MG");
-    vp::buildEvSimResultsTable(view->grid(), {run}, settings);
+    vp::sim::buildEvSimResultsTable(view->grid(), {run}, settings);
     view->grid().setVisible(true);
     view->refresh();
     view->raise();
@@ -257,7 +257,7 @@ TEST_F(EvSimScreenTest, PayBoxesTakeValidPaysAndShowTheLastValidOneOtherwise) {
     click("Command1");
     typeInto(8, "3");
     typeInto(7, "x");
-    screen->RunEvMode();
+    screen->runEvMode();
     EXPECT_EQ(pays()[10], "15");
     EXPECT_EQ(pays()[9], "10");
     EXPECT_EQ(w<QLineEdit>("Text2_7")->text(), "2");
@@ -311,7 +311,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
         seen.evRun = enabled("Command4");
         kit::Registry::instance().unload(kName);
     });
-    screen->RunEvMode();
+    screen->runEvMode();
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(seen.looked);
@@ -408,7 +408,7 @@ TEST_F(EvSimScreenTest, ACountThatCannotBeHeldGetsAMessageAndTheButtonStays) {
 
 struct RunOutcome {
     std::vector<std::string> evTable, chartTable;
-    vp::EvSimCodes evCodes, chartCodes;
+    vp::sim::EvSimCodes evCodes, chartCodes;
     bool operator==(const RunOutcome&) const = default;
 };
 
@@ -508,15 +508,15 @@ TEST_F(EvSimScreenTest, ListsOfAllHandsStopAtTenThousandRowsWithAMessageAboveTha
     // The differing list holds every differing hand, with no message.
     click("Command10");
     EXPECT_EQ(prompts->messages.size(), 2);
-    const auto differing = vp::differingHands(screen->evResultCodes(), screen->strategyResultCodes());
+    const auto differing = vp::sim::differingHands(screen->evResultCodes(), screen->strategyResultCodes());
     EXPECT_EQ(screen->handList().handRows(), static_cast<int>(differing.size()));
     EXPECT_EQ(screen->handList().cell(0, 0).toStdString(), std::to_string(differing[0]));
 }
 
 TEST(EvSimHandListModel, AllHandsStopAtTenThousandButDifferingHandsDoNot) {
-    vp::HandStore store;
+    vp::sim::HandStore store;
     store.makeSeeded(10001, 3);
-    vp::EvSimCodes ev(10001, 1), chart(10001, 2);
+    vp::sim::EvSimCodes ev(10001, 1), chart(10001, 2);
     screens::EvSimHandList list(store, ev, chart, nullptr);
     list.showAll(screens::EvSimHandList::Kind::Results);
     EXPECT_EQ(list.rowCount(), 10000);
@@ -524,10 +524,10 @@ TEST(EvSimHandListModel, AllHandsStopAtTenThousandButDifferingHandsDoNot) {
     EXPECT_EQ(list.cell(0, 3), "RF");
     EXPECT_EQ(list.cell(0, 4), "SF");
     EXPECT_EQ(list.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "交換用のカード");
-    list.showDiffering(vp::differingHands(ev, chart));
+    list.showDiffering(vp::sim::differingHands(ev, chart));
     EXPECT_EQ(list.rowCount(), 10001);
     EXPECT_EQ(list.handAt(10000), 10001);
-    EXPECT_EQ(list.cell(10000, 1).toStdString(), vp::cardLabelsText(store.hand(10001), 0));
+    EXPECT_EQ(list.cell(10000, 1).toStdString(), vp::sim::cardLabelsText(store.hand(10001), 0));
 }
 
 TEST_F(EvSimScreenTest, WhenBothMethodsAgreeTheDifferingListAndItsFileAreEmpty) {
@@ -554,8 +554,8 @@ TEST_F(EvSimScreenTest, WhenBothMethodsAgreeTheDifferingListAndItsFileAreEmpty) 
     EXPECT_EQ(dataFileBytes("souicard001.csv"), "");
     EXPECT_EQ(prompts->questions.last(), "相違カードファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     EXPECT_EQ(prompts->questionTitles.last(), "ファイル作り直し");
-    for (vp::EvSimCodes codes : {screen->evResultCodes(), screen->strategyResultCodes()})
-        for (std::uint8_t code : codes) EXPECT_EQ(vp::evSimCodeText(code), "RF");
+    for (vp::sim::EvSimCodes codes : {screen->evResultCodes(), screen->strategyResultCodes()})
+        for (std::uint8_t code : codes) EXPECT_EQ(vp::sim::evSimCodeText(code), "RF");
 }
 
 TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) {
@@ -642,7 +642,7 @@ TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {
     clickListRow(3);
     ASSERT_TRUE(enabled("Command11"));
     click("Command11");
-    auto* check = kit::Registry::instance().findAs<screens::KaH2>("KaH2");
+    auto* check = kit::Registry::instance().findAs<screens::EvCheckScreen>("KaH2");
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->handCards(), (vp::Hand{c(11), d(11), h(2), s(5), c(8)}));
     EXPECT_DOUBLE_EQ(check->payTable()[0], 700);   // 800 x 1.25 x 0.7
@@ -679,9 +679,9 @@ TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {
     screen->setRunThreads(1);
     click("Command1");
     const int before = beeps();
-    QPointer<Kihonstep055kairyo> open = screen;
+    QPointer<EvSimulationScreen> open = screen;
     closeAtTheFirstLook("screen");
-    screen->RunBothModes();
+    screen->runBothModes();
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull());
@@ -799,7 +799,7 @@ TEST_F(EvSimScreenTest, ClosingDuringASaveStopsItAndLeavesTheOldFile) {
     for (const bool recreate : {true, false}) {
         ASSERT_TRUE(listDifferingJacks("2H", "10000"));
         writeData("souicard001.csv", "old\r\n");
-        QPointer<Kihonstep055kairyo> open = screen;
+        QPointer<EvSimulationScreen> open = screen;
         bool closed = false;
         {
             HeldDisk disk([&] {
@@ -840,7 +840,7 @@ TEST_F(EvSimScreenTest, ClosingWhileTheStoreIsMadeOrATableIsBuiltStopsTheWork) {
         screen->setRunThreads(2);
         if (!storeOnly) click("Command1");
         const int before = beeps();
-        QPointer<Kihonstep055kairyo> open = screen;
+        QPointer<EvSimulationScreen> open = screen;
         closeAtTheFirstLook(c.how);
         const double peakBefore = peakResidentMb();
         click(storeOnly ? "Command1" : c.button);
@@ -859,9 +859,9 @@ TEST_F(EvSimScreenTest, ClosingWhileTheStoreIsMadeOrATableIsBuiltStopsTheWork) {
 TEST_F(EvSimScreenTest, TheSameSeedGivesTheSameStoreOnAnyThreadsInTheBackgroundOrNot) {
     // The screen's generator is seeded with 23; the store it deals in the
     // background equals the one dealt here at once from the same seed.
-    vp::HandStore direct;
+    vp::sim::HandStore direct;
     kit::SeededRandom random(23);
-    ASSERT_EQ(direct.makeForRun(300'000, random, 1, vp::availableMemoryBytes()), vp::HandStore::Outcome::Made);
+    ASSERT_EQ(direct.makeForRun(300'000, random, 1, vp::sim::availableMemoryBytes()), vp::sim::HandStore::Outcome::Made);
     for (unsigned threads : {1u, 3u, 8u}) {
         ASSERT_NE(openSeeded(23), nullptr);
         select("Combo3", "30H");

@@ -71,12 +71,12 @@ protected:
     }
 };
 
-class StrategySimTest : public SimTest<screens::Kihonstep04> {
+class StrategySimTest : public SimTest<screens::StrategySimulationScreen> {
 protected:
     StrategySimTest() : SimTest("Kihonstep04") {}
 };
 
-class LimitSimTest : public SimTest<screens::Kihonstep044> {
+class LimitSimTest : public SimTest<screens::LimitSimulationScreen> {
 protected:
     LimitSimTest() : SimTest("Kihonstep044") {}
 };
@@ -222,7 +222,7 @@ TEST_F(StrategySimTest, RunLocksWhatWouldCorruptItAndNeverNests) {
             EXPECT_FALSE(enabled(name)) << name;
         for (const char* name : {"Command5", "Combo1", "Combo2", "Check1", "Check3", "Check4"})
             EXPECT_TRUE(enabled(name)) << name;
-        screen->RunSimulation();  // refused: a run is going on
+        screen->runSimulation();  // refused: a run is going on
         checked = true;
     });
     click("Command4");
