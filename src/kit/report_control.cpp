@@ -20,6 +20,7 @@
 #include <future>
 
 #include "kit/print_sinks.h"
+#include "kit/start_work.h"
 
 namespace kit {
 
@@ -297,7 +298,7 @@ void ReportControl::printSlice() {
                 job.sink.reset();
                 return endPrint(true);
             }
-            job.committing = std::async(std::launch::async, [&pdf] { return pdf.commit(); });
+            job.committing = startWork([&pdf] { return pdf.commit(); });
             // Past the last page a cancel could only throw a whole file away.
             if (job.progress) job.progress->setCancelButtonText(QString());
             printTimer_->setInterval(10);

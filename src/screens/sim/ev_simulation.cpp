@@ -16,6 +16,7 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/sound.h"
+#include "kit/start_work.h"
 #include "screens/common/ev_peek_hand.h"
 #include "screens/common/pay_box.h"
 #include "screens/common/play_widgets.h"
@@ -367,8 +368,7 @@ std::optional<vp::sim::HandStore::Outcome> EvSimulationScreen::makeStoreInBackgr
     vp::sim::HandStore made;
     stopRequest_ = &control.stop;
     const std::uint64_t availableBytes = availableMemory_ ? *availableMemory_ : vp::sim::availableMemoryBytes();
-    auto work = std::async(std::launch::async,
-                           [&] { return made.makeForRun(count, *random_, runThreads_, availableBytes, &control); });
+    auto work = kit::startWork([&] { return made.makeForRun(count, *random_, runThreads_, availableBytes, &control); });
     int shownPercent = -1;
     const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
         const int percent = static_cast<int>(control.handsMade.load() * 100 / std::max<std::int64_t>(1, count));
@@ -462,7 +462,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     vp::sim::EvSimCodes codes;
     vp::sim::EvSimRunResult result;
     stopRequest_ = &control.stop;
-    auto work = std::async(std::launch::async, [&] { result = vp::sim::playEvSimRun(store_, settings, codes, &control); });
+    auto work = kit::startWork([&] { result = vp::sim::playEvSimRun(store_, settings, codes, &control); });
     // Events first: a close already waiting stops the run before it plays.
     const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
         handsPlayed_->setText(QString::number(control.handsFinished.load()));

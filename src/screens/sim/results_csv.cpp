@@ -7,6 +7,7 @@
 
 #include "kit/clock.h"
 #include "kit/screen.h"
+#include "kit/start_work.h"
 
 namespace screens {
 
@@ -43,7 +44,7 @@ SaveEnd runSave(kit::Screen& screen, QLabel* status, const QString& progressText
     std::atomic<int> percent{0};
     const QString before = status ? status->text() : QString();
     if (status) status->setText(progressText.arg(0));
-    auto task = std::async(std::launch::async, [&]() -> kit::FileFailure {
+    auto task = kit::startWork([&]() -> kit::FileFailure {
         try {
             return work(stop, percent);
         } catch (const std::bad_alloc&) {
