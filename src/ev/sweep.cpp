@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,13 @@ double averageBestExpectedValue(const PayTable& pays, unsigned threadCount) {
 
     if (threadCount == 0) threadCount = std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::thread> threads;
-    for (unsigned t = 1; t < threadCount; ++t) threads.emplace_back(work);
+    for (unsigned t = 1; t < threadCount; ++t) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // out of threads: the ones started and this one share the rest
+        }
+    }
     work();
     for (auto& t : threads) t.join();
 
