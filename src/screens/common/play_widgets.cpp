@@ -54,6 +54,7 @@ QCheckBox* makeMuteBox(QWidget* parent) {
     auto* box = new QCheckBox(QStringLiteral("効果音なし"), parent);
     box->setObjectName(QStringLiteral("Check4"));
     box->setChecked(false);
+    setCheckCaptionColour(box, Qt::white);
     return box;
 }
 

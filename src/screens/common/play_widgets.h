@@ -60,7 +60,8 @@ private:
     QPointer<QCheckBox> mute_;
 };
 
-// The "効果音なし" box, objectName "Check4", unticked.
+// The "効果音なし" box, objectName "Check4", unticked, its caption white (the
+// play screens' green) with the style's own box and tick.
 QCheckBox* makeMuteBox(QWidget* parent);
 
 // A check box whose caption is drawn in `caption` (in `disabledCaption`

@@ -14,7 +14,6 @@ MatchFamilyScreen::MatchFamilyScreen(const QString& name, const QString& title, 
 void MatchFamilyScreen::placeMuteBox(const QRect& twipsRect, bool ticked) {
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, twipsRect);
-    setCheckCaptionColour(mute_, Qt::white);
     mute_->setChecked(ticked);
     sounds_.setMuteBox(mute_);
 }

@@ -89,7 +89,6 @@ MultiHandScreen::MultiHandScreen(QWidget* parent)
 
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, 165, 7110, 1500, 270);
-    mute_->setStyleSheet(QStringLiteral("color: white;"));
     sounds_.setMuteBox(mute_);
 
     // The main hand's result line: transparent, over the lower edge of the

@@ -13,8 +13,6 @@ namespace {
 // The window's inside, in twips.
 constexpr int kClientWidth = 9630;
 constexpr int kClientHeight = 5130;
-
-const char* const kWhiteText = "color: white;";
 }  // namespace
 
 PracticalScreen::PracticalScreen(QWidget* parent)
@@ -52,7 +50,6 @@ PracticalScreen::PracticalScreen(QWidget* parent)
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(1500, 3780, 3300, 330));
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, 4900, 3780, 1500, 330);
-    mute_->setStyleSheet(QString::fromLatin1(kWhiteText));
     sounds_.setMuteBox(mute_);
 
     playerRow_ = new StatsRow(this, QStringLiteral("あなた"), practicePlayerRowNames());

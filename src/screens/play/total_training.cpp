@@ -179,13 +179,16 @@ QPushButton* TotalTrainingScreen::makeButton(const QString& name, const QString&
 QCheckBox* TotalTrainingScreen::makeCheck(const QString& name, const QString& text, int left, int top, int width,
                                     QColor background) {
     auto* box = kit::makeControl<QCheckBox>(this, text, name, QRect(left, top, width, 300));
+    // Colours through the palette, never a style sheet, so that the box and
+    // its tick keep the style's enabled look.
     if (background.isValid()) {
-        box->setStyleSheet(QStringLiteral("QCheckBox { background: rgb(%1, %2, %3); color: black; }")
-                               .arg(background.red())
-                               .arg(background.green())
-                               .arg(background.blue()));
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Window, background);
+        box->setPalette(pal);
+        box->setAutoFillBackground(true);
+        setCheckCaptionColour(box, Qt::black);
     } else {
-        box->setStyleSheet(QString::fromLatin1(kWhiteText));
+        setCheckCaptionColour(box, Qt::white);
     }
     return box;
 }
@@ -228,7 +231,6 @@ void TotalTrainingScreen::buildSettings(int left, int top) {
                          kStrategyGreen);
     mute_ = makeMuteBox(this);
     kit::placeTwips(mute_, left, top + 1830, 2700, 300);
-    mute_->setStyleSheet(QString::fromLatin1(kWhiteText));
     mute_->setChecked(true);
     sounds_.setMuteBox(mute_);
 

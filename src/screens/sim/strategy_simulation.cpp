@@ -222,7 +222,7 @@ void SimScreen::buildSettings(int left, int top) {
     keep_->setChecked(true);
     keep_->setEnabled(false);
     keep_->hide();
-    for (QCheckBox* c : {tax_, chart_, mute_}) setCheckCaptionColour(c, Qt::white);
+    for (QCheckBox* c : {tax_, chart_}) setCheckCaptionColour(c, Qt::white);
     connect(tax_, &QCheckBox::clicked, this, [this] { applyStake(); });
     connect(chart_, &QCheckBox::toggled, this, [this](bool on) { machine_.setHoldByChart(on); });
 

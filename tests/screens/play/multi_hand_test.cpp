@@ -90,6 +90,11 @@ TEST_F(JitusenMultiTest, LoadsWithTheStakeOfTenHandsAndCardBacks) {
     EXPECT_EQ(w("Image1_1")->mapTo(screen, QPoint()), QPoint(38, 234));
 }
 
+TEST_F(JitusenMultiTest, CheckBoxesLookEnabledTickedOrNot) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(JitusenMultiTest, TheStakeCaptionHoldsTheStakeOfTenHands) {
     const struct {
         int coinValue, coins;

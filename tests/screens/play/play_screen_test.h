@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <functional>
 #include <initializer_list>
@@ -65,6 +67,36 @@ inline void expectCheckBoxLooksEnabled(QCheckBox* box) {
         const QRect indicator = plain.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &plain);
         ASSERT_FALSE(indicator.isEmpty());
         EXPECT_TRUE(box->grab(indicator).toImage() == plain.grab(indicator).toImage()) << (ticked ? "ticked" : "not ticked");
+    }
+    box->setChecked(was);
+}
+
+// A box on a coloured band, whose square the style shades by the band:
+// inside its square, a ticked box shows a dark tick on a light ground and an
+// unticked one the light ground alone (a disabled look is a pale tick on
+// grey).
+inline void expectBandedCheckBoxLooksEnabled(QCheckBox* box) {
+    ASSERT_NE(box, nullptr);
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_TRUE(box->isEnabled());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect inside = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).adjusted(2, 2, -2, -2);
+    ASSERT_FALSE(inside.isEmpty());
+    const bool was = box->isChecked();
+    for (bool ticked : {true, false}) {
+        box->setChecked(ticked);
+        const QImage image = box->grab(inside).toImage();
+        int darkest = 255, lightest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(image.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+            }
+        EXPECT_GE(lightest, 230) << (ticked ? "ticked" : "not ticked");
+        if (ticked) EXPECT_LE(darkest, 80) << "the tick is pale";
+        else EXPECT_GE(darkest, 200) << "not ticked, yet marked";
     }
     box->setChecked(was);
 }

@@ -71,6 +71,11 @@ TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
+TEST_F(JitusenTest, CheckBoxesLookEnabledTickedOrNot) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check1", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
     ASSERT_NE(open(kJacksHand), nullptr);
     clock->advanceMs(2000);

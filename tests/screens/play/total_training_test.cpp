@@ -97,6 +97,13 @@ TEST_F(TotalTest, StartsWithDefaultsAndTheFullDeckTable) {
     for (int p = 1; p <= 5; ++p) EXPECT_EQ(screen->cardRow()->shownCard(p), 0);
 }
 
+TEST_F(TotalTest, CheckBoxesLookEnabledTickedOrNot) {
+    ASSERT_NE(open({}), nullptr);
+    for (const char* name : {"Check4", "Check5"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
+    // On their coloured bands.
+    for (const char* name : {"Check1", "Check2", "Check3"}) playtest::expectBandedCheckBoxLooksEnabled(w<QCheckBox>(name));
+}
+
 TEST_F(TotalTest, PayColumnFollowsStakeCoinsAndTax) {
     ASSERT_NE(open({}), nullptr);
     struct Case {
