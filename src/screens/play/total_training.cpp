@@ -183,7 +183,7 @@ QCheckBox* TotalTrainingScreen::makeCheck(const QString& name, const QString& te
     // its tick keep the style's enabled look.
     if (background.isValid()) {
         QPalette pal = box->palette();
-        pal.setColor(QPalette::Window, background);
+        pal.setColor(box->backgroundRole(), background);  // a button fills with its own role
         box->setPalette(pal);
         box->setAutoFillBackground(true);
         setCheckCaptionColour(box, Qt::black);

@@ -102,6 +102,13 @@ TEST_F(TotalTest, CheckBoxesLookEnabledTickedOrNot) {
     for (const char* name : {"Check4", "Check5"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
     // On their coloured bands.
     for (const char* name : {"Check1", "Check2", "Check3"}) playtest::expectBandedCheckBoxLooksEnabled(w<QCheckBox>(name));
+    // Each band keeps its colour beside the box.
+    const std::vector<std::pair<const char*, QColor>> bands = {
+        {"Check1", QColor(128, 255, 255)}, {"Check2", QColor(255, 255, 0)}, {"Check3", QColor(0, 255, 0)}};
+    for (const auto& [name, colour] : bands) {
+        const QImage image = w<QCheckBox>(name)->grab().toImage();
+        EXPECT_EQ(QColor(image.pixel(image.width() - 3, image.height() / 2)), colour) << name;
+    }
 }
 
 TEST_F(TotalTest, PayColumnFollowsStakeCoinsAndTax) {
