@@ -20,6 +20,9 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // How often a save waiting for another save of its file looks again.
 constexpr std::chrono::milliseconds kLockRetry{2};
+// An append of more bytes than this leaves a mark first: a kill can cut a
+// larger write between pages.
+constexpr std::size_t kSmallWrite = 4096;
 
 struct Calls {
     FileWriteCall write;
@@ -61,6 +64,19 @@ bool removeStale(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// Whether the descriptor's file is the one at the path now (not replaced or
+// removed since it was opened).
+bool sameFile(int fd, const std::string& path) {
+    struct stat held {}, now {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+           held.st_ino == now.st_ino;
+}
+
+void closeHeld(int& fd) {
+    if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
+    fd = -1;
 }
 
 bool writeAllTo(const FileWriteCall& call, int fd, const char* data, std::size_t size) {
@@ -111,7 +127,7 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     buffer_.clear();
     oldSize_ = -1;  // nothing to cut back yet
     lineEnd_ = {};
-    existed_ = created_ = temporaryDone_ = false;
+    existed_ = created_ = temporaryDone_ = marked_ = noMark_ = false;
     {
         std::lock_guard lock(callsMutex());
         writeCall_ = installedCalls().write;
@@ -134,27 +150,27 @@ bool DataFileWriter::lock() {
         std::free(resolved);
     }
     const std::size_t slash = real.rfind('/');
-    std::string lockPath = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
-    lockPath.append(".").append(real, slash == std::string::npos ? 0 : slash + 1).append(".lock");
+    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
+    std::string hidden = folder;
+    hidden.append(".").append(real, slash == std::string::npos ? 0 : slash + 1);
+    const std::string lockPath = hidden + ".lock";
+    markPath_ = hidden + ".undo";
     for (;;) {
+        // A folder that takes no new name, or the name taken by something that
+        // is not this user's file: the file itself is locked instead.
         lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-        if (lockFd_ < 0) return true;  // a folder that takes no new name: the save goes on unguarded
+        if (lockFd_ < 0) return true;
         struct stat held {};
         if (::fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
             unlock();
             return true;
         }
-        // Another save of the file holds it (this program's or another
-        // copy's): wait in short steps, still stoppable.
-        while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                unlock();  // no locks on this file system
-                return true;
-            }
-            // A name another save is making is taken: never waited for.
-            if (mode_ == Mode::CreateNew) return fail(FileFailure::Exists);
-            if (cancelled()) return fail(FileFailure::Cancelled);
-            std::this_thread::sleep_for(kLockRetry);
+        // A name another save is making is taken: never waited for.
+        const Held got = waitForLock(lockFd_, mode_ == Mode::CreateNew);
+        if (got == Held::Failed) return false;
+        if (got == Held::NoLocks) {
+            unlock();
+            return true;
         }
         // The save before removes the lock file as it ends: a lock on a file
         // no longer at its name guards nothing, so the name is tried again.
@@ -167,24 +183,77 @@ bool DataFileWriter::lock() {
     }
 }
 
+DataFileWriter::Held DataFileWriter::waitForLock(int fd, bool failAtOnce) {
+    // Another save of the file holds it (this program's or another copy's):
+    // wait in short steps, still stoppable.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return Held::NoLocks;  // no locks on this file system
+        if (failAtOnce || cancelled()) {
+            fail(failAtOnce ? FileFailure::Exists : FileFailure::Cancelled);
+            return Held::Failed;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return Held::Yes;
+}
+
+// Replace: the file itself is held locked as well as its lock file, so that
+// saves that cannot open the lock file (another user's, or none can be made)
+// still take turns with this one. A save that waited on a file replaced or
+// removed meanwhile tries again on the one there now.
+bool DataFileWriter::guardFile() {
+    for (;;) {
+        guardFd_ = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (guardFd_ < 0 && errno == EACCES) guardFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (guardFd_ < 0) {
+            if (errno != ENOENT) return fail(errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open);
+            if (!lockPath_.empty()) return true;  // no file yet: the lock file guards its name
+            if (!guardFolder()) return false;
+            if (struct stat st {}; ::stat(target_.c_str(), &st) != 0 && errno == ENOENT) return true;
+            closeHeld(guardFd_);  // made meanwhile: its own lock guards it
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(guardFd_, &st) != 0 || !S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
+        const Held got = waitForLock(guardFd_);
+        if (got == Held::Failed) return false;
+        if (got == Held::NoLocks || sameFile(guardFd_, target_)) return true;
+        closeHeld(guardFd_);
+    }
+}
+
+// No lock file and no file yet: the folder is held while the file is made,
+// so that two saves never make it, or its temporary, at once.
+bool DataFileWriter::guardFolder() {
+    guardFd_ = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (guardFd_ < 0) return fail(FileFailure::Open);
+    return waitForLock(guardFd_) != Held::Failed;
+}
+
 void DataFileWriter::unlock() {
+    closeHeld(newGuardFd_);
+    closeHeld(guardFd_);
     if (lockFd_ < 0) return;
     // Removed while still held, so that no lock file stays behind: a save
     // waiting on it finds it gone and takes a new one.
     if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
     lockPath_.clear();
-    ::close(lockFd_);  // the lock goes with the descriptor
-    lockFd_ = -1;
+    closeHeld(lockFd_);
 }
 
 bool DataFileWriter::openReplace() {
+    if (mode_ == Mode::Replace && !guardFile()) return false;
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-        // A file the user may not write stays as it is, as for an append.
-        if (mode_ == Mode::Replace && ::access(target_.c_str(), W_OK) != 0) return fail(FileFailure::Open);
+        // A file the user may not write stays as it is, as for an append; so
+        // does one with no write right for anyone, whoever runs the program.
+        if (mode_ == Mode::Replace && (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+            return fail(FileFailure::Open);
         existed_ = true;
         oldPermissions_ = st.st_mode & 07777;
+        oldOwner_ = st.st_uid;
+        oldGroup_ = st.st_gid;
         // A link is followed: the file it names gets the new content.
         struct stat link {};
         if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -199,43 +268,131 @@ bool DataFileWriter::openReplace() {
         return fail(FileFailure::Open);  // a link to nothing is never replaced by a file
     }
     if (mode_ == Mode::CreateNew && existed_) return fail(FileFailure::Exists);
-    if (!removeStale(target_ + ".tmp")) return fail(FileFailure::Open);
-    temporary_ = target_ + ".tmp";
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ < 0) {
-        temporary_.clear();  // not ours: never removed
-        return fail(FileFailure::Open);
+    const std::string temporary = target_ + ".tmp";
+    // Without a lock file a new file's temporary is its only guard: one there
+    // may be another save's, so the name counts as taken.
+    const bool unguardedNew = mode_ == Mode::CreateNew && lockPath_.empty();
+    if (struct stat there {}; unguardedNew && ::lstat(temporary.c_str(), &there) == 0) return fail(FileFailure::Exists);
+    if (!removeStale(temporary)) return fail(FileFailure::Open);
+    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) return fail(unguardedNew && errno == EEXIST ? FileFailure::Exists : FileFailure::Open);
+    temporary_ = temporary;  // ours from here on: removed when the save is undone
+    // The new file is held too: a save that opens it once it is in place
+    // waits until this one has ended.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) newGuardFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (existed_) {
+        // The old file's owner and group where the system lets this user give
+        // them (root, or a group of the user's own), then its rights.
+        [[maybe_unused]] const int owned = ::fchown(fd_, oldOwner_, oldGroup_);
+        ::fchmod(fd_, oldPermissions_);
     }
-    if (existed_) ::fchmod(fd_, oldPermissions_);
     return true;
 }
 
 bool DataFileWriter::openAppend() {
-    removeStale(target_ + ".tmp");
     struct stat st {};
-    // Checked before opening, so that no device is ever opened for writing.
-    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-    fd_ = ::open(target_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
-        created_ = true;
-    } else if (errno == EEXIST) {
-        fd_ = ::open(target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bool made = false;
+    for (;;) {
+        // Checked before opening, so that no device is ever opened for writing.
+        if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
+        made = false;
+        fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0 && errno == ENOENT) {
+            if (lockPath_.empty() && guardFd_ < 0 && !guardFolder()) return false;
+            fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+            made = fd_ >= 0;
+            if (fd_ < 0 && errno == EEXIST) {
+                // A link to nothing is never followed into a new file.
+                if (struct stat link {}; ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                    return fail(FileFailure::Open);
+                continue;  // made meanwhile by another save
+            }
+        }
+        if (fd_ < 0) return fail(errno == EISDIR || errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open);
+        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
+        if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
+        // A file with no write right for anyone stays as it is, whoever runs
+        // the program.
+        if (!made && (st.st_mode & 0222) == 0) return fail(FileFailure::Open);
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        // The file itself is held as well as its lock file (see guardFile).
+        const Held got = waitForLock(fd_);
+        if (got == Held::Failed) return false;
+        if (got == Held::NoLocks || sameFile(fd_, target_)) break;
+        closeHeld(fd_);  // replaced or removed meanwhile: the file there now
     }
-    if (fd_ < 0) return fail(errno == EISDIR || errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open);
+    // Another save may have added to a file this one made before it got the
+    // file: then a failed save cuts back rather than removes it.
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
-    if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    created_ = made && st.st_size == 0;
+    if (!undoCutSave()) return false;
+    // The true end, now that no other save can add to it; O_APPEND writes
+    // there whatever another program does meanwhile.
+    if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     oldSize_ = st.st_size;
+    removeStale(target_ + ".tmp");
     if (oldSize_ > 0) {
-        // A last line without its line end (an editor's save, a save cut short
-        // by a crash) is kept and ended before the first new line.
+        // A last line without its line end (an editor's save) is kept and
+        // ended before the first new line.
         char last = 0;
         if (::pread(fd_, &last, 1, static_cast<off_t>(oldSize_ - 1)) != 1) return fail(FileFailure::Open);
         if (last == '\r') lineEnd_ = "\n";
         else if (last != '\n') lineEnd_ = "\r\n";
     }
-    if (::lseek(fd_, static_cast<off_t>(oldSize_), SEEK_SET) < 0) return fail(FileFailure::Open);
     return true;
+}
+
+// The mark of an append whose process died before the save ended (a live
+// save would still hold the file): the file is cut back to its size before
+// that save, so that no part of a record stays. A mark of another file (one
+// replaced since) is only removed.
+bool DataFileWriter::undoCutSave() {
+    struct stat mark {};
+    if (::lstat(markPath_.c_str(), &mark) != 0 || !S_ISREG(mark.st_mode)) return true;
+    char text[96] = {};
+    if (const int in = ::open(markPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); in >= 0) {
+        [[maybe_unused]] const ssize_t n = ::read(in, text, sizeof text - 1);
+        ::close(in);
+    }
+    long long size = -1;
+    unsigned long long device = 0, inode = 0;
+    struct stat st {};
+    if (std::sscanf(text, "%lld %llu %llu", &size, &device, &inode) == 3 && size >= 0 && ::fstat(fd_, &st) == 0 &&
+        st.st_dev == device && st.st_ino == inode && st.st_size > size) {
+        // The mark stays until the file is cut, for a later save to try again.
+        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail(FileFailure::Write);
+        if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
+    }
+    removeMark();
+    return true;
+}
+
+// Before an append's first write when it is more than one small write: the
+// size to cut back to, synced. False when it cannot be made (a folder that
+// takes no new file, a full disk).
+bool DataFileWriter::makeMark() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return false;
+    const int out = ::open(markPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    const std::string text = std::to_string(oldSize_) + ' ' + std::to_string(st.st_dev) + ' ' +
+                             std::to_string(st.st_ino) + '\n';
+    bool made = writeAllTo({}, out, text.data(), text.size()) && syncWith(syncCall_, out) == 0;
+    made = ::close(out) == 0 && made;
+    if (!made) {
+        ::unlink(markPath_.c_str());
+        return false;
+    }
+    syncFolder(syncCall_, markPath_);
+    marked_ = true;
+    return true;
+}
+
+// Gone for good before the save's end is reported, so that no later save
+// takes it for a cut one.
+void DataFileWriter::removeMark() {
+    if (::unlink(markPath_.c_str()) == 0) syncFolder(syncCall_, markPath_);
+    marked_ = false;
 }
 
 bool DataFileWriter::write(std::string_view bytes) {
@@ -243,7 +400,7 @@ bool DataFileWriter::write(std::string_view bytes) {
     if (cancelled()) return fail(FileFailure::Cancelled);
     if (!bytes.empty()) endLastLine();
     buffer_.append(bytes);
-    return buffer_.size() < kBufferSize || flushBuffer();
+    return buffer_.size() < kBufferSize || flushBuffer(false);
 }
 
 bool DataFileWriter::writeLine(std::string_view line) {
@@ -252,7 +409,7 @@ bool DataFileWriter::writeLine(std::string_view line) {
     endLastLine();
     buffer_.append(line);
     buffer_.append("\r\n");
-    return buffer_.size() < kBufferSize || flushBuffer();
+    return buffer_.size() < kBufferSize || flushBuffer(false);
 }
 
 void DataFileWriter::endLastLine() {
@@ -260,7 +417,11 @@ void DataFileWriter::endLastLine() {
     lineEnd_ = {};
 }
 
-bool DataFileWriter::flushBuffer() {
+bool DataFileWriter::flushBuffer(bool last) {
+    if (mode_ == Mode::Append && !marked_ && !noMark_ && (!last || buffer_.size() > kSmallWrite)) noMark_ = !makeMark();
+    // With no mark the append goes out in one write at the end: a kill can
+    // then only cut that one write.
+    if (mode_ == Mode::Append && noMark_ && !last) return true;
     const bool ok = writeAllTo(writeCall_, fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return ok || fail(FileFailure::Write);
@@ -268,7 +429,7 @@ bool DataFileWriter::flushBuffer() {
 
 bool DataFileWriter::finishTemporary() {
     if (temporaryDone_) return true;
-    if (!flushBuffer()) return false;
+    if (!flushBuffer(true)) return false;
     if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
     const int fd = fd_;
     fd_ = -1;
@@ -282,18 +443,21 @@ bool DataFileWriter::commit() {
     if (cancelled()) return fail(FileFailure::Cancelled);
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
-        if (!flushBuffer()) return false;
+        if (!flushBuffer(true)) return false;
         if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
         ::close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
         if (created_) syncFolder(syncCall_, target_);
+        if (marked_) removeMark();
         unlock();
         return true;
     }
     if (!finishTemporary()) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(FileFailure::Rename);
     active_ = false;
+    // A cut append's mark went with the file it was made for.
+    ::unlink(markPath_.c_str());
     syncFolder(syncCall_, target_);
     unlock();
     return true;
@@ -341,6 +505,7 @@ void DataFileWriter::undo() {
                     ::fsync(fd_);
                 }
             }
+            if (marked_) removeMark();
         } else if (!temporary_.empty()) {
             ::unlink(temporary_.c_str());
         }

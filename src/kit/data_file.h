@@ -92,14 +92,21 @@ public:
 private:
     bool fail(FileFailure f);
     bool cancelled() const;
-    bool flushBuffer();
+    bool flushBuffer(bool last);
+    enum class Held { Yes, NoLocks, Failed };
     bool lock();
+    Held waitForLock(int fd, bool failAtOnce = false);
+    bool guardFile();
+    bool guardFolder();
     void unlock();
     bool openReplace();
     bool openAppend();
     void endLastLine();
     bool finishTemporary();
     bool publish(const std::string& name);
+    bool makeMark();
+    bool undoCutSave();
+    void removeMark();
     void undo();
 
     const std::atomic<bool>* stop_ = nullptr;
@@ -110,10 +117,16 @@ private:
     int fd_ = -1;
     int lockFd_ = -1;  // holds the file's lock from open to commit or undo
     std::string lockPath_;  // the lock file, once its lock is held
+    int guardFd_ = -1;  // the file itself (or, missing, its folder) held locked
+    int newGuardFd_ = -1;  // Replace: the new file, held locked until the save ends
+    std::string markPath_;  // Append: notes the size to cut back to
+    bool marked_ = false;  // this save's mark is on the disk
+    bool noMark_ = false;  // no mark could be made: the append goes out in one write
     std::string buffer_;
     std::int64_t oldSize_ = -1;  // Append: the size to cut back to
     std::string_view lineEnd_;  // Append: ends the file's unended last line
     unsigned oldPermissions_ = 0;
+    unsigned oldOwner_ = 0, oldGroup_ = 0;
     bool existed_ = false, created_ = false, active_ = false, temporaryDone_ = false;
     FileFailure failure_ = FileFailure::None;
 };
