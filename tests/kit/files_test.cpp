@@ -4,12 +4,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <thread>
 #include <vector>
 #include <cstring>
+#include <csignal>
 #include <iostream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include "kit/paths.h"
 #include "kit/random.h"
 #include "kit/data_file.h"
+#include "sim/worker_threads.h"
 #include "support/disk_full.h"
 
 namespace {
@@ -42,6 +44,36 @@ QByteArray numberedLines(int from, int n, int filler = 20) {
     for (int i = from; i < from + n; ++i) out += "\"t" + QByteArray::number(i) + "\"," + QByteArray(filler, 'x') + "\r\n";
     return out;
 }
+
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
+    return st;
+}
+
+// Runs `work` in a child process and returns its id; the child's exit code is
+// what `work` returns. The child leaves by _exit: nothing of the test
+// program's own runs twice.
+pid_t inChild(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(work());
+    return child;
+}
+
+// The exit code of a child, or -1 when it did not exit of itself.
+int exitCodeOf(pid_t child) {
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A child's exit code when it cannot give up root's rights.
+constexpr int kNoRightsDropped = 100;
+
+// In a child run as root: from here on the rights of nobody (65534).
+bool dropRights() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
 
 using kit::DataFileWriter;
 using kit::FileFailure;
@@ -310,50 +342,271 @@ TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
 // Two writers on two threads, each with its own descriptors as two running
 // copies of the program have, appending to and replacing one file: every
 // save lands whole, one after the other, and each is told its own outcome.
+// So too when the lock file's name is taken (by a link to nowhere): the saves
+// then take turns on the file itself, a replace giving it a new one. The
+// threads start as the program's do: one the system refuses leaves the work
+// to those that started.
 TEST_F(DataFileTest, SavesOfOneFileFromTwoWritersNeverMix) {
     const kit::FileSyncCall previous = kit::setFileSyncCall([](int) { return 0; });  // the disk's speed is not tested
-    std::mutex orderMutex;
-    struct Landed {
-        Mode mode;
-        QByteArray content;
-        bool committed;
-    };
-    std::vector<Landed> order;  // in the order the saves held the file
-    const auto copy = [&](char who) {
-        for (int i = 0; i < 100; ++i) {
-            const Mode mode = i % 10 == 9 ? Mode::Replace : Mode::Append;
-            // Line by line, several write buffers' worth, so that unguarded
-            // saves overlap.
-            QByteArray content;
-            DataFileWriter w;
-            bool ok = w.open(path(), mode);
-            for (int k = 0; ok && k < 4000; ++k) {
-                const QByteArray line = QByteArray(1, who) + QByteArray::number(i) + "-" + QByteArray::number(k) +
-                                        ",0123456789abcdef";
-                content += line + "\r\n";
-                ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-            }
-            std::lock_guard lock(orderMutex);  // the file is held: nobody else can land meanwhile
-            ok = ok && w.commit();
-            order.push_back({mode, content, ok});
+    for (const bool lockNameTaken : {false, true}) {
+        const std::string label = lockNameTaken ? "the lock file's name taken" : "a lock file";
+        QFile::remove(path());
+        if (lockNameTaken) {
+            ASSERT_EQ(::symlink("nowhere", local(path(".kitaiti001.csv.lock")).c_str()), 0);
         }
-    };
-    std::thread a(copy, 'a');
-    std::thread b(copy, 'b');
-    a.join();
-    b.join();
-    kit::setFileSyncCall(previous);
-    QByteArray expected;
-    for (const Landed& l : order) {
-        EXPECT_TRUE(l.committed);
-        if (!l.committed) continue;
-        if (l.mode == Mode::Replace) expected = l.content;
-        else expected += l.content;
+        std::mutex orderMutex;
+        struct Landed {
+            Mode mode;
+            QByteArray content;
+            bool committed;
+        };
+        std::vector<Landed> order;  // in the order the saves held the file
+        std::atomic<int> next{0};
+        const auto copy = [&] {
+            for (int i = next++; i < 200; i = next++) {
+                const Mode mode = i % 10 == 9 ? Mode::Replace : Mode::Append;
+                // Line by line, several write buffers' worth, so that unguarded
+                // saves overlap.
+                QByteArray content;
+                DataFileWriter w;
+                bool ok = w.open(path(), mode);
+                for (int k = 0; ok && k < 4000; ++k) {
+                    const QByteArray line = "s" + QByteArray::number(i) + "-" + QByteArray::number(k) + ",0123456789abcdef";
+                    content += line + "\r\n";
+                    ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+                }
+                std::lock_guard lock(orderMutex);  // the file is held: nobody else can land meanwhile
+                ok = ok && w.commit();
+                order.push_back({mode, content, ok});
+            }
+        };
+        const unsigned threads = vp::sim::runOnThreads(2, copy);
+        if (threads < 2) std::cout << "[ note     ] one thread only: the saves did not overlap\n";
+        QByteArray expected;
+        for (const Landed& l : order) {
+            EXPECT_TRUE(l.committed) << label;
+            if (!l.committed) continue;
+            if (l.mode == Mode::Replace) expected = l.content;
+            else expected += l.content;
+        }
+        const QByteArray got = readAll(path());
+        EXPECT_EQ(got.size(), expected.size()) << label;
+        EXPECT_TRUE(got == expected) << label;  // not printed: megabytes
+        QStringList left = {"kitaiti001.csv"};
+        if (lockNameTaken) left.prepend(".kitaiti001.csv.lock");
+        EXPECT_EQ(entries(), left) << label;
+        if (lockNameTaken) QFile::remove(path(".kitaiti001.csv.lock"));
     }
-    const QByteArray got = readAll(path());
-    EXPECT_EQ(got.size(), expected.size());
-    EXPECT_TRUE(got == expected);  // not printed: megabytes
-    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+    kit::setFileSyncCall(previous);
+}
+
+// Two copies of the program appending to one file at once where no lock file
+// can be made beside it: every line of both lands, each save whole, in each
+// copy's order, nothing glued. As root, the copies run as nobody (a folder
+// that takes no new file stops only them).
+TEST_F(DataFileTest, TwoCopiesAppendingWhereNoLockFileCanBeMadeKeepEveryLine) {
+    struct Case {
+        const char* what;
+        bool asNobody;  // run the copies without root's rights
+        std::function<void(const QString& folder)> prepare;
+    };
+    const Case cases[] = {
+        {"a folder that takes no new file", true,
+         [](const QString& folder) { ASSERT_EQ(::chmod(local(folder).c_str(), 0555), 0); }},
+        {"the lock file's name taken by a link", false,
+         [](const QString& folder) {
+             ASSERT_EQ(::symlink("nowhere", local(folder + "/.kitaiti001.csv.lock").c_str()), 0);
+         }},
+        {"the lock file's name taken by a folder", false,
+         [](const QString& folder) { ASSERT_TRUE(QDir(folder).mkdir(".kitaiti001.csv.lock")); }},
+    };
+    constexpr int kSaves = 30, kLines = 3000;  // each save line by line, two write buffers' worth
+    const auto lineOf = [](char who, int save, int k) {
+        return QByteArray(1, who) + QByteArray::number(save) + "-" + QByteArray::number(k) + ",0123456789abcdef\r\n";
+    };
+    ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);  // nobody may pass through
+    int folderNumber = 0;
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::number(++folderNumber));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString file = folder + "/kitaiti001.csv";
+        writeRaw(file, "head\r\n");
+        ASSERT_EQ(::chmod(local(file).c_str(), 0666), 0);
+        c.prepare(folder);
+        // Both copies start when the gate opens (its write end closed).
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> copies;
+        for (const char who : {'a', 'b'}) {
+            copies.push_back(inChild([&, who] {
+                ::close(gate[1]);
+                if (c.asNobody && !dropRights()) return kNoRightsDropped;
+                kit::setFileSyncCall([](int) { return 0; });  // the disk's speed is not tested
+                char none = 0;
+                if (::read(gate[0], &none, 1) != 0) return 2;
+                for (int n = 0; n < kSaves; ++n) {
+                    QByteArray lines;
+                    for (int k = 0; k < kLines; ++k) lines += lineOf(who, n, k);
+                    if (save(file, Mode::Append, lines, true) != FileFailure::None) return 1;
+                }
+                return 0;
+            }));
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);
+        int codes[2];
+        for (int i = 0; i < 2; ++i) codes[i] = exitCodeOf(copies[static_cast<std::size_t>(i)]);
+        ::chmod(local(folder).c_str(), 0755);
+        if (codes[0] == kNoRightsDropped || codes[1] == kNoRightsDropped) {
+            std::cout << "[ note     ] rights cannot be dropped here: " << c.what << " is skipped\n";
+            continue;
+        }
+        EXPECT_EQ(codes[0], 0) << c.what;
+        EXPECT_EQ(codes[1], 0) << c.what;
+        // Save after save, each whole: its first line names it.
+        const QByteArray got = readAll(file);
+        ASSERT_TRUE(got.startsWith("head\r\n")) << c.what;
+        qsizetype at = 6;
+        int saves[2] = {0, 0};
+        bool whole = true;
+        while (whole && at < got.size()) {
+            const char who = got[at];
+            if (who != 'a' && who != 'b') break;
+            int& save = saves[who - 'a'];
+            for (int k = 0; whole && k < kLines; ++k) {
+                const QByteArray line = lineOf(who, save, k);
+                whole = got.mid(at, line.size()) == line;
+                at += line.size();
+            }
+            if (whole) ++save;
+        }
+        EXPECT_TRUE(whole && at == got.size()) << c.what << ": a save cut, glued or out of order near byte " << at;
+        EXPECT_EQ(saves[0], kSaves) << c.what;
+        EXPECT_EQ(saves[1], kSaves) << c.what;
+    }
+}
+
+// An append cut short, as by a kill between two writes or in the middle of
+// one: the next save cuts the file back to its bytes before that append, so
+// the old bytes are followed by whole new lines only. An unended last line
+// the file had before (an editor's) is still kept and ended. After a replace
+// nothing of the cut save is left to undo.
+TEST_F(DataFileTest, ASaveCutShortIsUndoneByTheNextSave) {
+    const QByteArray ended = numberedLines(1, 40);
+    const QByteArray unended = ended + "\"t41\",\"edited";
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray cut;  // the save a kill cuts short
+        bool streamed;  // written line by line: a write call a buffer
+        int cutAtWrite;  // the write call cut: its bytes half written
+        QByteArray between;  // what comes between the old bytes and the next save's
+    };
+    const Case cases[] = {
+        {"killed between writes", ended, numberedLines(100, 20000), true, 1, ""},
+        {"killed in its one write", ended, numberedLines(100, 300), false, 0, ""},
+        {"killed in a large single write", ended, numberedLines(100, 20000), false, 0, ""},
+        {"killed after an unended line", unended, numberedLines(100, 20000), true, 2, "\r\n"},
+    };
+    const QByteArray next = numberedLines(900, 2);
+    for (const Case& c : cases) {
+        for (const Mode nextMode : {Mode::Append, Mode::Replace}) {
+            const std::string label = std::string(c.what) + (nextMode == Mode::Append ? ", then an append" : ", then a replace");
+            writeRaw(path(), c.before);
+            int cutting[2], never[2];
+            ASSERT_EQ(::pipe(cutting), 0);
+            ASSERT_EQ(::pipe(never), 0);
+            const pid_t child = inChild([&] {
+                ::close(cutting[0]);
+                ::close(never[1]);
+                int calls = 0;
+                kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
+                    if (calls++ < c.cutAtWrite) return ::write(fd, data, static_cast<size_t>(size));
+                    if (::write(fd, data, static_cast<size_t>(size / 2)) != size / 2) ::_exit(3);
+                    // Cut here: the test kills this process.
+                    if (::write(cutting[1], "x", 1) != 1) ::_exit(4);
+                    char none = 0;
+                    while (::read(never[0], &none, 1) != 0) {
+                    }
+                    ::_exit(5);
+                });
+                save(path(), Mode::Append, c.cut, c.streamed);
+                return 6;  // never cut
+            });
+            ASSERT_GE(child, 0);
+            ::close(cutting[1]);
+            ::close(never[0]);
+            char cut = 0;
+            const bool reached = ::read(cutting[0], &cut, 1) == 1;
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ::close(cutting[0]);
+            ::close(never[1]);
+            ASSERT_TRUE(reached) << label << ": the save ended before its cut (" << status << ")";
+            ASSERT_GT(readAll(path()).size(), c.before.size()) << label;  // part of the cut save is there
+            ASSERT_EQ(save(path(), nextMode, next, false), FileFailure::None) << label;
+            const QByteArray saved = nextMode == Mode::Append ? c.before + c.between + next : next;
+            QByteArray got = readAll(path());
+            EXPECT_TRUE(got == saved) << label << ": " << got.size() << " bytes, not " << saved.size();
+            ASSERT_EQ(kit::appendLines(path(), next), FileFailure::None) << label;
+            got = readAll(path());
+            EXPECT_TRUE(got == saved + next) << label << ": " << got.size() << " bytes, not " << (saved + next).size();
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
+    }
+}
+
+// A file no one may write (no write right at all) is refused by every kind of
+// save, whoever runs the program, root included: its bytes, rights and owner
+// stay as they were, and nothing is left beside it.
+TEST_F(DataFileTest, AFileNoOneMayWriteIsRefusedByEverySave) {
+    const QByteArray old = numberedLines(1, 3);
+    struct Save {
+        const char* what;
+        std::function<FileFailure(const QString&)> run;
+        FileFailure expected;
+    };
+    const Save saves[] = {
+        {"replace", [](const QString& p) { return kit::replaceFile(p, "new\r\n"); }, FileFailure::Open},
+        {"append", [](const QString& p) { return kit::appendLines(p, "new\r\n"); }, FileFailure::Open},
+        {"append of nothing (the file is there)", [](const QString& p) { return kit::appendLines(p, {}); },
+         FileFailure::Open},
+        {"append line by line", [](const QString& p) { return save(p, Mode::Append, numberedLines(5, 20000), true); },
+         FileFailure::Open},
+        {"new file", [](const QString& p) { return kit::createNewFile(p, "new\r\n"); }, FileFailure::Exists},
+    };
+    for (const unsigned mode : {0444u, 0400u, 0555u}) {
+        for (const Save& s : saves) {
+            const std::string label = s.what + std::string(" on mode ") + std::to_string(mode);
+            QFile::remove(path());
+            writeRaw(path(), old);
+            ASSERT_EQ(::chmod(local(path()).c_str(), mode), 0);
+            const struct stat before = statOf(path());
+            EXPECT_EQ(s.run(path()), s.expected) << label;
+            EXPECT_EQ(readAll(path()), old) << label;
+            const struct stat after = statOf(path());
+            EXPECT_EQ(after.st_mode, before.st_mode) << label;
+            EXPECT_EQ(after.st_uid, before.st_uid) << label;
+            EXPECT_EQ(after.st_ino, before.st_ino) << label;
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
+    }
+}
+
+// A replace keeps the old file's owner and group as well as its rights. Only
+// root can give a file to another user: as another user it is skipped.
+TEST_F(DataFileTest, AReplaceKeepsTheFilesOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    writeRaw(path(), "old\r\n");
+    ASSERT_EQ(::chown(local(path()).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(local(path()).c_str(), 0640), 0);
+    ASSERT_EQ(kit::replaceFile(path(), "new\r\n"), FileFailure::None);
+    EXPECT_EQ(readAll(path()), "new\r\n");
+    const struct stat st = statOf(path());
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // A save waiting for another save of its file is stopped by its stop flag
@@ -376,18 +629,12 @@ TEST_F(DataFileTest, ASaveWaitingForTheFileIsStoppedByItsFlag) {
         DataFileWriter holder;
         ASSERT_TRUE(holder.open(path(), Mode::Append));
         ASSERT_TRUE(holder.writeLine("held"));
-        std::atomic<bool> stop{false};
-        std::atomic<bool> opened{false};
-        FileFailure failure = FileFailure::None;
-        std::thread waiting([&] {
-            DataFileWriter w(&stop);
-            opened = w.open(path(), mode);
-            failure = w.failure();
-        });
-        stop = true;
-        waiting.join();
-        EXPECT_FALSE(opened) << static_cast<int>(mode);
-        EXPECT_EQ(failure, FileFailure::Cancelled) << static_cast<int>(mode);
+        // Stopped before it looks: a save that waited on regardless would
+        // never come back, the holder being on this same thread.
+        const std::atomic<bool> stop{true};
+        DataFileWriter waiting(&stop);
+        EXPECT_FALSE(waiting.open(path(), mode)) << static_cast<int>(mode);
+        EXPECT_EQ(waiting.failure(), FileFailure::Cancelled) << static_cast<int>(mode);
         ASSERT_TRUE(holder.commit());
     }
     EXPECT_EQ(readAll(path()), "old\r\nheld\r\nheld\r\n");
