@@ -363,8 +363,8 @@ bool DataFileWriter::undoCutSave() {
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail(FileFailure::Write);
         if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
     }
-    removeMark();
-    return true;
+    // A mark that stayed would cut this save's lines at the next save.
+    return removeMark() || fail(FileFailure::Open);
 }
 
 // Before an append's first write when it is more than one small write: the
@@ -389,10 +389,19 @@ bool DataFileWriter::makeMark() {
 }
 
 // Gone for good before the save's end is reported, so that no later save
-// takes it for a cut one.
-void DataFileWriter::removeMark() {
-    if (::unlink(markPath_.c_str()) == 0) syncFolder(syncCall_, markPath_);
+// takes it for a cut one. In a folder that no longer lets it go, it is
+// emptied instead (an empty mark cuts nothing); false when neither can be done.
+bool DataFileWriter::removeMark() {
     marked_ = false;
+    if (::unlink(markPath_.c_str()) == 0) {
+        syncFolder(syncCall_, markPath_);
+        return true;
+    }
+    if (errno == ENOENT) return true;
+    const int out = ::open(markPath_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out < 0) return false;
+    const bool emptied = syncWith(syncCall_, out) == 0;
+    return ::close(out) == 0 && emptied;
 }
 
 bool DataFileWriter::write(std::string_view bytes) {
@@ -445,11 +454,13 @@ bool DataFileWriter::commit() {
     if (mode_ == Mode::Append) {
         if (!flushBuffer(true)) return false;
         if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
+        // A mark that stayed would cut these lines at the next save: they are
+        // undone instead, as it says.
+        if (marked_ && !removeMark()) return fail(FileFailure::Write);
         ::close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
         if (created_) syncFolder(syncCall_, target_);
-        if (marked_) removeMark();
         unlock();
         return true;
     }

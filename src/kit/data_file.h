@@ -4,25 +4,48 @@
 // Replace: the new content goes to "<name>.tmp" beside the file; every write
 // and the final flush are checked, the file is synced, renamed over the old
 // one and the folder synced. On any failure the old file is left byte for
-// byte as it was and the temporary file is removed.
-// Append: every byte the file holds is kept. A last line without its line
-// end (an editor's save, a save cut short by a crash) is ended before the
-// new lines: LF after a lone CR, CR LF otherwise. The new lines are synced;
-// on any failure the file is cut back to its size before the save.
+// byte as it was and the temporary file is removed. The new file keeps the
+// old one's rights, and its owner and group where the system lets this user
+// give them (root, or a group of the user's own).
+// Append: every byte the file holds is kept, and the new lines go to its true
+// end, found once no other save can add to it. A last line without its line
+// end (an editor's save) is ended before the new lines: LF after a lone CR,
+// CR LF otherwise. The new lines are synced; on any failure the file is cut
+// back to its size before the save.
+// A save cut short by a crash: an append of more than one small write first
+// notes the file's size before it in the hidden file ".<name>.undo" beside
+// the file (synced), and removes it once its lines are synced. The next save
+// of the file that finds such a mark (no live save can have left it: this
+// one holds the file) cuts the file back to that size first, so that no part
+// of a record stays; a replace simply drops it. Where no mark can be made (a
+// folder that takes no new file), the append gathers its lines and writes
+// them in one call at the end: a kill can then only cut that one write, and
+// what it leaves is ended as an editor's unended line.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.
 //
-// One save of a file at a time, across threads and running copies of the
-// program: from open to commit or undo a save holds an exclusive lock
-// (flock) on the hidden file ".<name>.lock" beside the file, made for the
-// save and removed as it ends; a lock taken on a lock file already removed
-// is let go and taken again on the new one. A save that finds the lock taken
-// waits, looking again every few milliseconds, and fails as Cancelled when
-// its stop flag is set meanwhile; a new file fails at once as Exists (the
-// name is being taken).
-// Replace refuses a file the user may not write and a link to nothing, as
-// Open, leaving them as they are; a link to a file is written through.
+// One save of a file at a time, across threads, running copies of the
+// program and users: from open to commit or undo a save holds an exclusive
+// lock (flock) on the hidden file ".<name>.lock" beside the file, made for
+// the save and removed as it ends; a lock taken on a lock file already
+// removed is let go and taken again on the new one. Replace and Append also
+// lock the file itself, so that a save that cannot make or open the lock
+// file (a folder that takes no new file, the name taken by another user's
+// file, a link or a folder) still takes turns with every other: a save that
+// waited on a file a replace has since put a new one in place of (or a
+// failed save removed) tries again on the file there now, and a replace
+// holds its new file until it has ended. With no lock file and no file yet,
+// the folder is locked while the file is made; a new file under such a name
+// counts as taken while its temporary file is there. A save that finds a
+// lock taken waits, looking again every few milliseconds, and fails as
+// Cancelled when its stop flag is set meanwhile; a new file fails at once as
+// Exists (the name is being taken). On a file system without locks the save
+// goes on unguarded.
+// Replace and Append refuse, as Open and leaving it as it is, a file the user
+// may not write and one with no write right for anyone, whoever runs the
+// program (root included); Replace refuses a link to nothing too. A link to
+// a file is written through.
 //
 // Only regular files are opened: a folder, pipe or device at the path is
 // refused at once (nothing ever waits on a pipe). Plain POSIX calls, no GUI:
@@ -106,7 +129,7 @@ private:
     bool publish(const std::string& name);
     bool makeMark();
     bool undoCutSave();
-    void removeMark();
+    bool removeMark();
     void undo();
 
     const std::atomic<bool>* stop_ = nullptr;
