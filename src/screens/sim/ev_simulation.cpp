@@ -453,6 +453,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     settings.mode = mode;
     settings.handsPerHour = handsPerHour_;
     settings.stake = stake_;
+    (bestEv ? evRunStake_ : chartRunStake_) = stake_;
     settings.pays = pays_;
     settings.threads = runThreads_;
     vp::sim::EvSimCodes& kept = bestEv ? evCodes_ : chartCodes_;
@@ -556,28 +557,28 @@ bool EvSimulationScreen::runFileSave(const QString& fileName, const SaveWork& wo
     return end == SaveEnd::Written;
 }
 
-void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
+void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const vp::Stake& runStake, const QString& question,
+                                      const QString& fileName) {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
-    const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
-    const int coins = vp::coinsOf(coins_->currentText().toStdString());
     const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
-    const QByteArray lines = resultsRowsBytes(grid, grid.rows() - 4, denomination, coins, clockTimeOfDay());
+    const QByteArray lines =
+        resultsRowsBytes(grid, grid.rows() - 4, runStake.coinValue, runStake.coins, clockTimeOfDay());
     runFileSave(fileName, [&](const std::atomic<bool>& stop, std::atomic<int>&) {
         return saveLines(path, recreate, lines, &stop);
     });
 }
 
 void EvSimulationScreen::saveEvModeCsv() {
-    saveTableCsv(evGrid_,
+    saveTableCsv(evGrid_, evRunStake_,
                  QStringLiteral("kitaiti001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("kitaiti001.csv"));
 }
 
 void EvSimulationScreen::saveStrategyModeCsv() {
-    saveTableCsv(chartGrid_,
+    saveTableCsv(chartGrid_, chartRunStake_,
                  QStringLiteral("senryaku001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("senryaku001.csv"));
 }

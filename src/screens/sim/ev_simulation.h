@@ -120,7 +120,9 @@ private:
     void listAllHands(bool withMessage);
     void enableComparisonsWhenBothRan();
     void labelsIfMissing();
-    void saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName);
+    // Saves the hour rows of a table with the stake of the run that made it.
+    void saveTableCsv(const vp::TextGrid& grid, const vp::Stake& runStake, const QString& question,
+                      const QString& fileName);
     void cannotWrite(const QString& fileName, kit::FileFailure failure);
     // Runs a save on a worker with the screen's save and run buttons off;
     // true when written. A failure gets its message; a close, nothing.
@@ -141,6 +143,8 @@ private:
     vp::sim::HandStore store_;
     vp::sim::EvSimCodes evCodes_, chartCodes_;
     vp::TextGrid evGrid_, chartGrid_;
+    // The stake each table's run played at.
+    vp::Stake evRunStake_ = stake_, chartRunStake_ = stake_;
     bool evTableShown_ = false, strategyTableShown_ = false;
     bool labelsBuilt_ = false;
     bool listTakesClicks_ = false;

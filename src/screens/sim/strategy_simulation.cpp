@@ -544,11 +544,14 @@ void SimScreen::saveResultsCsv() {
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     const bool recreate = kit::prompter().askYesNo(this, question, QStringLiteral("ファイル作り直し"));
 
-    const vp::Stake stake = stake_->stake();
+    // The lines say what their run played: its stake and stops, whatever the
+    // boxes show now.
+    const vp::sim::RunSettings& run = machine_.runSettings();
     std::vector<vp::Money> after;
-    if (kind_ == SimKind::Limit) after = {machine_.upperStop(), machine_.lowerStop()};
+    if (kind_ == SimKind::Limit) after = {run.upperStop, run.lowerStop};
     const QString path = kit::paths::dataFile(resultsFileName());
-    const QByteArray lines = resultsRowsBytes(grid_, tableRecords_, stake.coinValue, stake.coins, clockTimeOfDay(), after);
+    const QByteArray lines =
+        resultsRowsBytes(grid_, tableRecords_, run.stake.coinValue, run.stake.coins, clockTimeOfDay(), after);
     kit::FileFailure failure = kit::FileFailure::None;
     SaveEnd end;
     {

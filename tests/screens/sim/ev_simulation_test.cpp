@@ -587,6 +587,33 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
     EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
 }
 
+// Each table saves the stake its own run played at: best play at $1 x 1, the
+// chart at 25c x 2, both saved with the boxes at $5 x 5.
+TEST_F(EvSimScreenTest, EachTableSavesTheStakeOfItsOwnRun) {
+    ASSERT_NE(openScripted(repeated(kJacks, 10)), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command4");
+    select("Combo1", "２５￠");
+    select("Combo2", "×２");
+    click("Command2");
+    select("Combo1", "＄５");
+    select("Combo2", "×５");
+    ASSERT_EQ(text("Label17"), "25");
+    click("Command6");
+    prompts->answers = {true, true};
+    click("Command77");
+    click("Command3");
+    click("Command78");
+    const QByteArray ev = dataFileBytes("kitaiti001.csv");
+    const QByteArray chart = dataFileBytes("senryaku001.csv");
+    EXPECT_EQ(ev.count("\r\n"), 1);
+    EXPECT_TRUE(ev.endsWith("\",1,1,#03:04:05#\r\n")) << ev.toStdString();
+    EXPECT_EQ(chart.count("\r\n"), 1);
+    EXPECT_TRUE(chart.endsWith("\",0.25,2,#03:04:05#\r\n")) << chart.toStdString();
+}
+
 TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {
     ASSERT_TRUE(listTenDifferingJacks());
     // A file where the folder FData should be: nothing can be written there.

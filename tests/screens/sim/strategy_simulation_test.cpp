@@ -473,6 +473,56 @@ TEST_F(LimitSimTest, ATypedStopIsTheStopOfTheRunAndARefusedOneShowsTheStopInForc
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(lines[i].endsWith(",0.25,1.5\r")) << lines[i].toStdString();
 }
 
+// A run at $1 x 1 and its stops, then the boxes set to $5 x 5 (and other
+// stops) before the table is shown and again while it shows: every saved
+// line holds the stake and stops the run played at.
+TEST_F(StrategySimTest, SavedLinesHoldTheStakeOfTheirRunWhateverTheBoxesShowLater) {
+    open(repeated(kLosingHand, 20));
+    click("Check3");
+    click("Command4");
+    choose("Combo1", "＄５");
+    choose("Combo2", "×５");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray line =
+        "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\",1,1,#03:04:05#\r\n";
+    EXPECT_EQ(dataFileBytes("Senryaku.csv").toStdString(), line.toStdString());
+    click("Command6");
+    choose("Combo1", "５￠");
+    choose("Combo2", "×３");
+    prompts->answers = {false};
+    click("Command7");
+    EXPECT_EQ(dataFileBytes("Senryaku.csv").toStdString(), (line + line).toStdString());
+}
+
+TEST_F(LimitSimTest, SavedLinesHoldTheStakeAndStopsOfTheirRunWhateverTheBoxesShowLater) {
+    open(repeated(kLosingHand, 40));
+    click("Check3");
+    click("Command4");  // $1 x 1, stops 10 and 25: two sessions of 20 lost hands
+    choose("Combo1", "＄５");
+    choose("Combo2", "×５");
+    typeStop(w<QComboBox>("Combo5"), QStringLiteral("１倍"), true);
+    typeStop(w<QComboBox>("Combo6"), QStringLiteral("５倍"), false);
+    ASSERT_EQ(screen->machine().upperStop(), vp::Money::units(25));
+    ASSERT_EQ(screen->machine().lowerStop(), vp::Money::units(125));
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray lines =
+        "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+        "1,1,#03:04:05#,10,25\r\n"
+        "\"40\",\"2\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+        "1,1,#03:04:05#,10,25\r\n";
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv").toStdString(), lines.toStdString());
+    click("Command6");
+    choose("Combo1", "５０￠");
+    typeStop(w<QComboBox>("Combo5"), QStringLiteral("５０倍"), true);
+    prompts->answers = {false};
+    click("Command7");
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv").toStdString(), (lines + lines).toStdString());
+}
+
 TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
     open(repeated(kLosingHand, 40));
     click("Check3");
