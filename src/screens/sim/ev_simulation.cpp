@@ -20,6 +20,7 @@
 #include "screens/common/ev_peek_hand.h"
 #include "screens/common/pay_box.h"
 #include "screens/common/play_widgets.h"
+#include "screens/sim/covered_controls.h"
 #include "screens/sim/results_csv.h"
 #include "sim/evsim_table.h"
 
@@ -176,6 +177,9 @@ EvSimulationScreen::EvSimulationScreen()
         v->grid().setVisible(false);
         v->refresh();
     }
+    // A table shown hides the controls it covers in part.
+    covered_ = new CoveredControls(this);
+    for (kit::GridView* v : {evView_, chartView_}) covered_->watch(v);
 
     connect(denomination_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
     connect(coins_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });

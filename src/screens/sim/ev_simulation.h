@@ -43,6 +43,8 @@
 
 namespace screens {
 
+class CoveredControls;
+
 class EvSimulationScreen : public kit::Screen {
     Q_OBJECT
 public:
@@ -162,6 +164,7 @@ private:
                 *saveChart_ = nullptr, *showHands_ = nullptr, *showDetails_ = nullptr, *showDiffering_ = nullptr,
                 *saveDiffering_ = nullptr, *defaults_ = nullptr;
     kit::GridView *evView_ = nullptr, *chartView_ = nullptr;
+    CoveredControls* covered_ = nullptr;  // the controls MG or MG2 covers in part
     QTableView* listView_ = nullptr;
     EvSimHandList* list_ = nullptr;
     bool centred_ = false;

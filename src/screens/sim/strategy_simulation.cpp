@@ -12,6 +12,7 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/sound.h"
+#include "screens/sim/covered_controls.h"
 #include "screens/sim/results_csv.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
@@ -67,7 +68,9 @@ SimScreen::SimScreen(SimKind kind, QWidget* parent)
     buildCategoryTable(kLeftBlock, kTableTop);
     if (kind_ == SimKind::Limit) {
         buildStops(kRightBlockEnd + 180, kTableTop);
-        buildSettings(kRightBlockEnd + 2700, kTableTop);
+        // Clear of the results table's right edge, so that the settings show
+        // whole beside it.
+        buildSettings(kRightBlockEnd + 2730, kTableTop);
     } else {
         buildSettings(kRightBlockEnd + 240, kTableTop);
     }
@@ -81,6 +84,9 @@ SimScreen::SimScreen(SimKind kind, QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     view_->verticalHeader()->setDefaultSectionSize(kit::twips(255));
     view_->refresh();
+    // Shown, it hides the settings it covers in part.
+    covered_ = new CoveredControls(this);
+    covered_->watch(view_);
 
     sounds_.setMuteBox(mute_);
 }

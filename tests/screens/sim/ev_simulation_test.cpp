@@ -23,6 +23,7 @@
 
 #include "kit/assets.h"
 #include "kit/data_file.h"
+#include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
@@ -33,6 +34,7 @@
 #include "screens/ev/ev_peek.h"
 #include "screens/families.h"
 #include "screens/play/play_screen_test.h"
+#include "screens/sim/covered_check.h"
 #include "screens/sim/ev_simulation.h"
 #include "sim/evsim_table.h"
 #include "support/drawn_cells.h"
@@ -655,6 +657,30 @@ TEST_F(EvSimScreenTest, TogglesHideBothTablesAndDisableTheOtherSaveButton) {
     EXPECT_FALSE(w<QWidget>("MG2")->isVisible());
     click("Command3");
     EXPECT_TRUE(w<QWidget>("MG2")->isVisible());
+}
+
+// Either table, shown after runs at $5 x 5 (the widest captions), leaves no
+// control showing cut beside it; hidden, it gives back every control it hid.
+TEST_F(EvSimScreenTest, ATableShownLeavesNoControlShowingCutBesideIt) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo1", "＄５");
+    select("Combo2", "×５");
+    ASSERT_EQ(text("Label17"), "25");
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command8");
+    const std::vector<std::string> before = simtest::visibleNames(screen);
+    for (const char* toggle : {"Command6", "Command3"}) {
+        SCOPED_TRACE(toggle);
+        click(toggle);
+        auto* table = w<QWidget>(std::string_view(toggle) == "Command6" ? "MG" : "MG2");
+        ASSERT_TRUE(table->isVisible());
+        EXPECT_EQ(table->geometry(), QRect(0, 0, kit::twips(12210), kit::twips(4400)));
+        EXPECT_EQ(simtest::controlsCoveredInPart(table), std::vector<std::string>{});
+    }
+    click("Command6");  // hides both
+    EXPECT_EQ(simtest::visibleNames(screen), before);
 }
 
 TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {

@@ -14,6 +14,7 @@
 #include "kit/geometry.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/strategy_simulation.h"
+#include "screens/sim/covered_check.h"
 #include "support/message_box_watch.h"
 
 namespace {
@@ -48,6 +49,23 @@ protected:
         QStringList pays;
         for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
         return pays;
+    }
+    // After a run at $5 x 5 (the widest captions) the results table, at its
+    // size, leaves no control showing cut beside it; hidden again, it gives
+    // back every control it hid.
+    void expectTheTableCutsNoControl() {
+        this->choose("Combo1", "＄５");
+        this->choose("Combo2", "×５");
+        ASSERT_EQ(this->text("Label17"), "25");
+        this->click("Command4");
+        const std::vector<std::string> before = simtest::visibleNames(this->screen);
+        this->click("Command6");
+        auto* table = this->template w<QWidget>("MG");
+        ASSERT_TRUE(table->isVisible());
+        EXPECT_EQ(table->geometry(), QRect(0, 0, kit::twips(11505), kit::twips(5985)));
+        EXPECT_EQ(simtest::controlsCoveredInPart(table), std::vector<std::string>{});
+        this->click("Command6");
+        EXPECT_EQ(simtest::visibleNames(this->screen), before);
     }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
@@ -368,6 +386,16 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_EQ(g.textMatrix(4, 2), "200");
     EXPECT_EQ(g.textMatrix(4, 12), "300");
     EXPECT_EQ(g.textMatrix(5, 12), "60");
+}
+
+TEST_F(StrategySimTest, TheResultsTableLeavesNoControlShowingCutBesideIt) {
+    open({}, 3);
+    expectTheTableCutsNoControl();
+}
+
+TEST_F(LimitSimTest, TheResultsTableLeavesNoControlShowingCutBesideIt) {
+    open({}, 3);
+    expectTheTableCutsNoControl();
 }
 
 TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
