@@ -1,6 +1,5 @@
 #include "screens/sim/strategy_simulation.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -24,7 +23,7 @@ using vp::sim::SimKind;
 namespace {
 
 // Between two event passes of a run, and between two refreshes of its
-// captions (display rate), in milliseconds.
+// captions (display rate), in milliseconds on the kit's clock.
 constexpr qint64 kEventPassMs = 4;
 constexpr qint64 kRefreshMs = 30;
 
@@ -448,9 +447,7 @@ void SimScreen::runSimulation() {
     setRunControls(true);
     machine_.beginRun();
 
-    QElapsedTimer sincePass, sinceRefresh;
-    sincePass.start();
-    sinceRefresh.start();
+    qint64 lastPass = kit::clock().elapsedMs(), lastRefresh = lastPass;
     while (machine_.runHasHands()) {
         sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
         const auto close = machine_.playRunHand(*random_);
@@ -464,13 +461,13 @@ void SimScreen::runSimulation() {
             kit::sound().beep();  // an hour or session closed: no event pass after it
             continue;
         }
-        if (sincePass.elapsed() >= kEventPassMs) {
-            if (sinceRefresh.elapsed() >= kRefreshMs) {
+        if (const qint64 now = kit::clock().elapsedMs(); now - lastPass >= kEventPassMs) {
+            if (now - lastRefresh >= kRefreshMs) {
                 refreshDisplay();
-                sinceRefresh.restart();
+                lastRefresh = now;
             }
             if (!pumpAndContinue()) break;
-            sincePass.restart();
+            lastPass = kit::clock().elapsedMs();
         }
     }
     if (isClosing()) return;  // a closed screen is left as it is

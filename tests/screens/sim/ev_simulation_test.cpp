@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <sys/stat.h>
@@ -184,7 +183,6 @@ TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
     view->grid().setVisible(true);
     view->refresh();
     view->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     ASSERT_EQ(view->grid().textMatrix(vp::sim::moneyRowOf(1), 7), "295,191,875");  // four of a kind
 
     const auto drawn = testing_support::drawnCells(*view);
@@ -303,7 +301,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     } seen;
     // Looked at the first time the run lets events through, with the run
     // under way, then closed.
-    QTimer::singleShot(0, [&] {
+    QMetaObject::invokeMethod(qApp, [&] {
         seen.looked = true;
         seen.running = screen->isRunning();
         seen.taxEnabled = enabled("Check1");
@@ -312,7 +310,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
         seen.bothRun = enabled("Command8");
         seen.evRun = enabled("Command4");
         kit::Registry::instance().unload(kName);
-    });
+    }, Qt::QueuedConnection);
     screen->runEvMode();
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -717,12 +715,15 @@ double peakResidentMb() {
 // Closing waits in the event queue when the work starts: the work's first
 // look at the events finds it, whatever the speed of the machine.
 void closeAtTheFirstLook(const QString& how) {
-    QTimer::singleShot(0, [how] {
-        if (how == "menu")
-            kit::Registry::instance().closeAllForExit();
-        else
-            kit::Registry::instance().unload(kName);
-    });
+    QMetaObject::invokeMethod(
+        qApp,
+        [how] {
+            if (how == "menu")
+                kit::Registry::instance().closeAllForExit();
+            else
+                kit::Registry::instance().unload(kName);
+        },
+        Qt::QueuedConnection);
 }
 
 TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {

@@ -249,6 +249,37 @@ TEST_F(StrategySimTest, RunLocksWhatWouldCorruptItAndNeverNests) {
     EXPECT_EQ(screen->machine().counters().totalHands, 10);
 }
 
+// A run lets events through once 4 ms have passed on the kit's clock since
+// its last pass, and shows its captions anew once 30 ms have passed since
+// their last refresh.
+TEST_F(StrategySimTest, ARunLetsEventsThroughAndRefreshesItsCaptionsByTheKitsClock) {
+    open({}, 5);
+    choose("Combo4", "50");
+    // Hand numbers after which a call queued before the run, and one queued
+    // after hand 20, ran.
+    auto ranAfter = std::make_shared<std::vector<qint64>>();
+    const auto queueCall = [this, ranAfter] {
+        QMetaObject::invokeMethod(
+            screen, [this, ranAfter] { ranAfter->push_back(screen->machine().runHandIndex()); }, Qt::QueuedConnection);
+    };
+    queueCall();
+    QStringList shown;  // Label3 as each hand ends, before any pass after it
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
+        shown << text("Label3");
+        if (hand == 5) clock->advanceMs(4);   // a pass; 4 ms since the refresh
+        if (hand == 10) clock->advanceMs(26);  // a pass and a refresh
+        if (hand == 20) {
+            queueCall();
+            clock->advanceMs(3);  // too soon for a pass
+        }
+        if (hand == 30) clock->advanceMs(1);  // 4 ms: a pass, no refresh
+    });
+    click("Command4");
+    EXPECT_EQ(*ranAfter, (std::vector<qint64>{5, 30}));
+    ASSERT_EQ(shown.size(), 50);
+    for (int k = 0; k < 50; ++k) EXPECT_EQ(shown[k].toStdString(), k < 10 ? "0" : "10") << "hand " << k + 1;
+}
+
 TEST_F(StrategySimTest, ClosingMidRunStopsTheRunAndMutes) {
     open({}, 9);
     closeMidRun(25);
