@@ -106,6 +106,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildRunControls();
+    void buildStakeAndTableButtons();
+    void buildHandList();
+    void buildPayBoxes();
+    void buildResultTables();
+    void connectControls();
     QLabel* makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
