@@ -50,6 +50,15 @@ protected:
         for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
         return pays;
     }
+    // Shows the table again, lets change set other boxes while it shows, and
+    // appends: the file then holds the saved lines twice.
+    void expectTheSameLinesAppended(const QString& file, const QByteArray& lines, const std::function<void()>& change) {
+        this->click("Command6");
+        change();
+        this->prompts->answers = {false};
+        this->click("Command7");
+        EXPECT_EQ(this->dataFileBytes(file).toStdString(), (lines + lines).toStdString());
+    }
     // After a run at $5 x 5 (the widest captions) the results table, at its
     // size, leaves no control showing cut beside it; hidden again, it gives
     // back every control it hid.
@@ -547,12 +556,10 @@ TEST_F(StrategySimTest, SavedLinesHoldTheStakeOfTheirRunWhateverTheBoxesShowLate
     const QByteArray line =
         "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\",1,1,#03:04:05#\r\n";
     EXPECT_EQ(dataFileBytes("Senryaku.csv").toStdString(), line.toStdString());
-    click("Command6");
-    choose("Combo1", "５￠");
-    choose("Combo2", "×３");
-    prompts->answers = {false};
-    click("Command7");
-    EXPECT_EQ(dataFileBytes("Senryaku.csv").toStdString(), (line + line).toStdString());
+    expectTheSameLinesAppended("Senryaku.csv", line, [this] {
+        choose("Combo1", "５￠");
+        choose("Combo2", "×３");
+    });
 }
 
 TEST_F(LimitSimTest, SavedLinesHoldTheStakeAndStopsOfTheirRunWhateverTheBoxesShowLater) {
@@ -574,12 +581,10 @@ TEST_F(LimitSimTest, SavedLinesHoldTheStakeAndStopsOfTheirRunWhateverTheBoxesSho
         "\"40\",\"2\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
         "1,1,#03:04:05#,10,25\r\n";
     EXPECT_EQ(dataFileBytes("Gendogaku.csv").toStdString(), lines.toStdString());
-    click("Command6");
-    choose("Combo1", "５０￠");
-    typeStop(w<QComboBox>("Combo5"), QStringLiteral("５０倍"), true);
-    prompts->answers = {false};
-    click("Command7");
-    EXPECT_EQ(dataFileBytes("Gendogaku.csv").toStdString(), (lines + lines).toStdString());
+    expectTheSameLinesAppended("Gendogaku.csv", lines, [this] {
+        choose("Combo1", "５０￠");
+        typeStop(w<QComboBox>("Combo5"), QStringLiteral("５０倍"), true);
+    });
 }
 
 TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
