@@ -98,6 +98,7 @@ void SimMachine::beginRun() {
     empty.money.extremes = live_.money.extremes;
     store_.assign(static_cast<std::size_t>(std::max(plannedHours_, 0)) + 1, empty);
     recordCount_ = 0;
+    runSettings_ = {stake_, upperStop_, lowerStop_};
     runHands_ = trialCount();
     handIndex_ = 0;
     sessions_ = 0;

@@ -73,6 +73,14 @@ int lowerStopMultiplier(std::string_view text);
 std::vector<int> plannedHourChoices();
 std::vector<int> handsPerHourChoices();
 
+// What a run started with: its stake and stops. Its records were played at
+// these, and a results line of them carries these, whatever the settings
+// are by the time it is saved.
+struct RunSettings {
+    Stake stake;
+    Money upperStop, lowerStop;
+};
+
 class SimMachine {
 public:
     explicit SimMachine(SimKind kind);
@@ -102,7 +110,7 @@ public:
 
     // ---- a run
     // Sizes and empties the record store for the planned hours, sets the
-    // record count to 0 and fixes the run's number of hands.
+    // record count to 0 and fixes the run's number of hands and its settings.
     void beginRun();
     enum class Close {
         None,     // the hand closed nothing: let events through
@@ -127,6 +135,8 @@ public:
     const HourSnapshot& record(int slot) const { return store_.at(static_cast<std::size_t>(slot)); }
     // The rows of the results table: records 1..recordCount().
     std::vector<ResultsRecord> resultsRecords() const;
+    // The settings of the run that made the records.
+    const RunSettings& runSettings() const { return runSettings_; }
 
     // ---- browsing ("記録進", "記録戻"); false: no record there ("記録ありません"),
     // the current one is shown again.
@@ -160,6 +170,7 @@ private:
 
     std::vector<HourSnapshot> store_;
     int recordCount_ = 0;
+    RunSettings runSettings_;
     int cursor_ = 0;
 
     bool running_ = false;

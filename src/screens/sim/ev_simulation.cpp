@@ -20,6 +20,7 @@
 #include "screens/common/ev_peek_hand.h"
 #include "screens/common/pay_box.h"
 #include "screens/common/play_widgets.h"
+#include "screens/sim/covered_controls.h"
 #include "screens/sim/results_csv.h"
 #include "sim/evsim_table.h"
 
@@ -69,7 +70,18 @@ EvSimulationScreen::EvSimulationScreen()
       random_(kit::newRandomSource()) {
     setUpPlayWindow(this, kClientWidth, kClientHeight);
     pays_ = vp::sim::evSimPays(payBoxes_, false, false);
+    buildRunControls();
+    buildStakeAndTableButtons();
+    buildHandList();
+    buildPayBoxes();
+    buildResultTables();
+    connectControls();
+    initEvSimulation();
+}
 
+// The hour lists, the count, the tax box, the store and run buttons and the
+// status lines, top left.
+void EvSimulationScreen::buildRunControls() {
     makeLabel(QStringLiteral("Label19_0"), QStringLiteral("Play予定時間"), 465, 315, 1215, 255, kWhite);
     hours_ = new QComboBox(this);
     hours_->setObjectName(QStringLiteral("Combo3"));
@@ -98,6 +110,11 @@ EvSimulationScreen::EvSimulationScreen()
     runEv_ = makeButton(QStringLiteral("Command4"), QStringLiteral("期待値自動スタート"), 465, 2280, 1935, 375);
     runChart_ = makeButton(QStringLiteral("Command2"), QStringLiteral("戦略自動スタート"), 2805, 2280, 1935, 375);
     runBoth_ = makeButton(QStringLiteral("Command8"), QStringLiteral("期待値・戦略両方を自動作成"), 480, 2910, 4230, 345);
+}
+
+// The stake lists and caption, the hand-over button beside them, and the
+// table buttons below.
+void EvSimulationScreen::buildStakeAndTableButtons() {
     denomination_ = new QComboBox(this);
     denomination_->setObjectName(QStringLiteral("Combo1"));
     kit::placeTwips(denomination_, 420, 3570, 855, 300);
@@ -114,6 +131,10 @@ EvSimulationScreen::EvSimulationScreen()
     toggleChart_ = makeButton(QStringLiteral("Command3"), QStringLiteral("戦略の結果を表で見る"), 2850, 4650, 2385, 315);
     saveEv_ = makeButton(QStringLiteral("Command77"), QStringLiteral("表をCSV形式で保存する"), 210, 5070, 2385, 315);
     saveChart_ = makeButton(QStringLiteral("Command78"), QStringLiteral("表をCSV形式で保存する"), 2835, 5100, 2385, 315);
+}
+
+// The list MG3 with its buttons, right.
+void EvSimulationScreen::buildHandList() {
     showHands_ = makeButton(QStringLiteral("Command5"), QStringLiteral("作成されたカードを表示"), 5940, 240, 2115, 360);
 
     list_ = new EvSimHandList(store_, evCodes_, chartCodes_, this);
@@ -141,7 +162,10 @@ EvSimulationScreen::EvSimulationScreen()
     showDetails_ = makeButton(QStringLiteral("Command9"), QStringLiteral("結果の詳細を表示"), 6030, 4635, 2115, 360);
     showDiffering_ = makeButton(QStringLiteral("Command10"), QStringLiteral("期待値と戦略の異なる表示"), 8625, 4620, 2385, 360);
     saveDiffering_ = makeButton(QStringLiteral("Command82"), QStringLiteral("相違するデータをＣＳＶ保存"), 8625, 5190, 2385, 360);
+}
 
+// The pay boxes under their headings, with the default-pay button, at the foot.
+void EvSimulationScreen::buildPayBoxes() {
     static const char* const kHeadings[] = {"ＲＦ", "ＳＦ", "４Ｋ", "ＦＨ", "ＦＬ", "ＳＲ", "３Ｋ", "２Ｐ", "ＪＢ"};
     for (int k = 0; k < 9; ++k) {
         QLabel* l = makeLabel(QStringLiteral("Label3_%1").arg(k), QString::fromUtf8(kHeadings[k]), 540 + 555 * k, 5985,
@@ -166,7 +190,10 @@ EvSimulationScreen::EvSimulationScreen()
         payEdits_[static_cast<std::size_t>(k)] = e;
     }
     defaults_ = makeButton(QStringLiteral("Command12"), QStringLiteral("規定値"), 2715, 6540, 765, 240);
+}
 
+// The two results tables over the upper part of the screen, hidden until shown.
+void EvSimulationScreen::buildResultTables() {
     evView_ = new kit::GridView(&evGrid_, this);
     evView_->setObjectName(QStringLiteral("MG"));
     chartView_ = new kit::GridView(&chartGrid_, this);
@@ -176,7 +203,12 @@ EvSimulationScreen::EvSimulationScreen()
         v->grid().setVisible(false);
         v->refresh();
     }
+    // A table shown hides the controls it covers in part.
+    covered_ = new CoveredControls(this);
+    for (kit::GridView* v : {evView_, chartView_}) covered_->watch(v);
+}
 
+void EvSimulationScreen::connectControls() {
     connect(denomination_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
     connect(coins_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
     connect(hours_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHandsEvSim(); });
@@ -196,8 +228,6 @@ EvSimulationScreen::EvSimulationScreen()
     connect(showDiffering_, &QPushButton::clicked, this, [this] { showDifferingHands(); });
     connect(saveDiffering_, &QPushButton::clicked, this, [this] { saveDifferingHandsCsv(); });
     connect(checkEv_, &QPushButton::clicked, this, [this] { openEvCheckForHand(); });
-
-    initEvSimulation();
 }
 
 EvSimulationScreen::~EvSimulationScreen() = default;
@@ -453,6 +483,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     settings.mode = mode;
     settings.handsPerHour = handsPerHour_;
     settings.stake = stake_;
+    (bestEv ? evRunStake_ : chartRunStake_) = stake_;
     settings.pays = pays_;
     settings.threads = runThreads_;
     vp::sim::EvSimCodes& kept = bestEv ? evCodes_ : chartCodes_;
@@ -556,28 +587,28 @@ bool EvSimulationScreen::runFileSave(const QString& fileName, const SaveWork& wo
     return end == SaveEnd::Written;
 }
 
-void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName) {
+void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const vp::Stake& runStake, const QString& question,
+                                      const QString& fileName) {
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
-    const vp::Money denomination = vp::denominationOf(denomination_->currentText().toStdString());
-    const int coins = vp::coinsOf(coins_->currentText().toStdString());
     const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
-    const QByteArray lines = resultsRowsBytes(grid, grid.rows() - 4, denomination, coins, clockTimeOfDay());
+    const QByteArray lines =
+        resultsRowsBytes(grid, grid.rows() - 4, runStake.coinValue, runStake.coins, clockTimeOfDay());
     runFileSave(fileName, [&](const std::atomic<bool>& stop, std::atomic<int>&) {
         return saveLines(path, recreate, lines, &stop);
     });
 }
 
 void EvSimulationScreen::saveEvModeCsv() {
-    saveTableCsv(evGrid_,
+    saveTableCsv(evGrid_, evRunStake_,
                  QStringLiteral("kitaiti001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("kitaiti001.csv"));
 }
 
 void EvSimulationScreen::saveStrategyModeCsv() {
-    saveTableCsv(chartGrid_,
+    saveTableCsv(chartGrid_, chartRunStake_,
                  QStringLiteral("senryaku001ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。"),
                  QStringLiteral("senryaku001.csv"));
 }

@@ -43,6 +43,8 @@
 
 namespace screens {
 
+class CoveredControls;
+
 class EvSimulationScreen : public kit::Screen {
     Q_OBJECT
 public:
@@ -104,6 +106,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildRunControls();
+    void buildStakeAndTableButtons();
+    void buildHandList();
+    void buildPayBoxes();
+    void buildResultTables();
+    void connectControls();
     QLabel* makeLabel(const QString& name, const QString& text, int left, int top, int width, int height,
                       const QString& style = {});
     QPushButton* makeButton(const QString& name, const QString& caption, int left, int top, int width, int height);
@@ -120,7 +128,9 @@ private:
     void listAllHands(bool withMessage);
     void enableComparisonsWhenBothRan();
     void labelsIfMissing();
-    void saveTableCsv(const vp::TextGrid& grid, const QString& question, const QString& fileName);
+    // Saves the hour rows of a table with the stake of the run that made it.
+    void saveTableCsv(const vp::TextGrid& grid, const vp::Stake& runStake, const QString& question,
+                      const QString& fileName);
     void cannotWrite(const QString& fileName, kit::FileFailure failure);
     // Runs a save on a worker with the screen's save and run buttons off;
     // true when written. A failure gets its message; a close, nothing.
@@ -141,6 +151,8 @@ private:
     vp::sim::HandStore store_;
     vp::sim::EvSimCodes evCodes_, chartCodes_;
     vp::TextGrid evGrid_, chartGrid_;
+    // The stake each table's run played at.
+    vp::Stake evRunStake_ = stake_, chartRunStake_ = stake_;
     bool evTableShown_ = false, strategyTableShown_ = false;
     bool labelsBuilt_ = false;
     bool listTakesClicks_ = false;
@@ -158,6 +170,7 @@ private:
                 *saveChart_ = nullptr, *showHands_ = nullptr, *showDetails_ = nullptr, *showDiffering_ = nullptr,
                 *saveDiffering_ = nullptr, *defaults_ = nullptr;
     kit::GridView *evView_ = nullptr, *chartView_ = nullptr;
+    CoveredControls* covered_ = nullptr;  // the controls MG or MG2 covers in part
     QTableView* listView_ = nullptr;
     EvSimHandList* list_ = nullptr;
     bool centred_ = false;

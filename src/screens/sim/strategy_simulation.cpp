@@ -1,6 +1,5 @@
 #include "screens/sim/strategy_simulation.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/sound.h"
+#include "screens/sim/covered_controls.h"
 #include "screens/sim/results_csv.h"
 #include "strategy/chart.h"
 #include "strategy/chart_uses.h"
@@ -23,7 +23,7 @@ using vp::sim::SimKind;
 namespace {
 
 // Between two event passes of a run, and between two refreshes of its
-// captions (display rate), in milliseconds.
+// captions (display rate), in milliseconds on the kit's clock.
 constexpr qint64 kEventPassMs = 4;
 constexpr qint64 kRefreshMs = 30;
 
@@ -67,7 +67,9 @@ SimScreen::SimScreen(SimKind kind, QWidget* parent)
     buildCategoryTable(kLeftBlock, kTableTop);
     if (kind_ == SimKind::Limit) {
         buildStops(kRightBlockEnd + 180, kTableTop);
-        buildSettings(kRightBlockEnd + 2700, kTableTop);
+        // Clear of the results table's right edge, so that the settings show
+        // whole beside it.
+        buildSettings(kRightBlockEnd + 2730, kTableTop);
     } else {
         buildSettings(kRightBlockEnd + 240, kTableTop);
     }
@@ -81,6 +83,9 @@ SimScreen::SimScreen(SimKind kind, QWidget* parent)
     view_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     view_->verticalHeader()->setDefaultSectionSize(kit::twips(255));
     view_->refresh();
+    // Shown, it hides the settings it covers in part.
+    covered_ = new CoveredControls(this);
+    covered_->watch(view_);
 
     sounds_.setMuteBox(mute_);
 }
@@ -442,9 +447,7 @@ void SimScreen::runSimulation() {
     setRunControls(true);
     machine_.beginRun();
 
-    QElapsedTimer sincePass, sinceRefresh;
-    sincePass.start();
-    sinceRefresh.start();
+    qint64 lastPass = kit::clock().elapsedMs(), lastRefresh = lastPass;
     while (machine_.runHasHands()) {
         sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
         const auto close = machine_.playRunHand(*random_);
@@ -458,13 +461,13 @@ void SimScreen::runSimulation() {
             kit::sound().beep();  // an hour or session closed: no event pass after it
             continue;
         }
-        if (sincePass.elapsed() >= kEventPassMs) {
-            if (sinceRefresh.elapsed() >= kRefreshMs) {
+        if (const qint64 now = kit::clock().elapsedMs(); now - lastPass >= kEventPassMs) {
+            if (now - lastRefresh >= kRefreshMs) {
                 refreshDisplay();
-                sinceRefresh.restart();
+                lastRefresh = now;
             }
             if (!pumpAndContinue()) break;
-            sincePass.restart();
+            lastPass = kit::clock().elapsedMs();
         }
     }
     if (isClosing()) return;  // a closed screen is left as it is
@@ -544,11 +547,14 @@ void SimScreen::saveResultsCsv() {
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     const bool recreate = kit::prompter().askYesNo(this, question, QStringLiteral("ファイル作り直し"));
 
-    const vp::Stake stake = stake_->stake();
+    // The lines say what their run played: its stake and stops, whatever the
+    // boxes show now.
+    const vp::sim::RunSettings& run = machine_.runSettings();
     std::vector<vp::Money> after;
-    if (kind_ == SimKind::Limit) after = {machine_.upperStop(), machine_.lowerStop()};
+    if (kind_ == SimKind::Limit) after = {run.upperStop, run.lowerStop};
     const QString path = kit::paths::dataFile(resultsFileName());
-    const QByteArray lines = resultsRowsBytes(grid_, tableRecords_, stake.coinValue, stake.coins, clockTimeOfDay(), after);
+    const QByteArray lines =
+        resultsRowsBytes(grid_, tableRecords_, run.stake.coinValue, run.stake.coins, clockTimeOfDay(), after);
     kit::FileFailure failure = kit::FileFailure::None;
     SaveEnd end;
     {

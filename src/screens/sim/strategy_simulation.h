@@ -41,6 +41,8 @@
 
 namespace screens {
 
+class CoveredControls;
+
 class SimScreen : public kit::Screen {
     Q_OBJECT
 public:
@@ -148,6 +150,7 @@ private:
     QPushButton* next_ = nullptr;      // Command9
     QPushButton* previous_ = nullptr;  // Command10
     kit::GridView* view_ = nullptr;    // MG
+    CoveredControls* covered_ = nullptr;  // the settings MG covers in part
 };
 
 // The two forms of the machine.

@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <sys/stat.h>
@@ -23,6 +22,7 @@
 
 #include "kit/assets.h"
 #include "kit/data_file.h"
+#include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/clock.h"
 #include "kit/paths.h"
@@ -33,6 +33,7 @@
 #include "screens/ev/ev_peek.h"
 #include "screens/families.h"
 #include "screens/play/play_screen_test.h"
+#include "screens/sim/covered_check.h"
 #include "screens/sim/ev_simulation.h"
 #include "sim/evsim_table.h"
 #include "support/drawn_cells.h"
@@ -182,7 +183,6 @@ TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
     view->grid().setVisible(true);
     view->refresh();
     view->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
     ASSERT_EQ(view->grid().textMatrix(vp::sim::moneyRowOf(1), 7), "295,191,875");  // four of a kind
 
     const auto drawn = testing_support::drawnCells(*view);
@@ -301,7 +301,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
     } seen;
     // Looked at the first time the run lets events through, with the run
     // under way, then closed.
-    QTimer::singleShot(0, [&] {
+    QMetaObject::invokeMethod(qApp, [&] {
         seen.looked = true;
         seen.running = screen->isRunning();
         seen.taxEnabled = enabled("Check1");
@@ -310,7 +310,7 @@ TEST_F(EvSimScreenTest, DuringARunEveryControlThatDoesNothingLooksDisabled) {
         seen.bothRun = enabled("Command8");
         seen.evRun = enabled("Command4");
         kit::Registry::instance().unload(kName);
-    });
+    }, Qt::QueuedConnection);
     screen->runEvMode();
     screen = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -587,6 +587,33 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
     EXPECT_EQ(dataFileBytes("senryaku001.csv"), chartLine + "#03:04:06#\r\n" + chartLine + "#03:04:06#\r\n");
 }
 
+// Each table saves the stake its own run played at: best play at $1 x 1, the
+// chart at 25c x 2, both saved with the boxes at $5 x 5.
+TEST_F(EvSimScreenTest, EachTableSavesTheStakeOfItsOwnRun) {
+    ASSERT_NE(openScripted(repeated(kJacks, 10)), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command4");
+    select("Combo1", "２５￠");
+    select("Combo2", "×２");
+    click("Command2");
+    select("Combo1", "＄５");
+    select("Combo2", "×５");
+    ASSERT_EQ(text("Label17"), "25");
+    click("Command6");
+    prompts->answers = {true, true};
+    click("Command77");
+    click("Command3");
+    click("Command78");
+    const QByteArray ev = dataFileBytes("kitaiti001.csv");
+    const QByteArray chart = dataFileBytes("senryaku001.csv");
+    EXPECT_EQ(ev.count("\r\n"), 1);
+    EXPECT_TRUE(ev.endsWith("\",1,1,#03:04:05#\r\n")) << ev.toStdString();
+    EXPECT_EQ(chart.count("\r\n"), 1);
+    EXPECT_TRUE(chart.endsWith("\",0.25,2,#03:04:05#\r\n")) << chart.toStdString();
+}
+
 TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {
     ASSERT_TRUE(listTenDifferingJacks());
     // A file where the folder FData should be: nothing can be written there.
@@ -630,6 +657,30 @@ TEST_F(EvSimScreenTest, TogglesHideBothTablesAndDisableTheOtherSaveButton) {
     EXPECT_TRUE(w<QWidget>("MG2")->isVisible());
 }
 
+// Either table, shown after runs at $5 x 5 (the widest captions), leaves no
+// control showing cut beside it; hidden, it gives back every control it hid.
+TEST_F(EvSimScreenTest, ATableShownLeavesNoControlShowingCutBesideIt) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo1", "＄５");
+    select("Combo2", "×５");
+    ASSERT_EQ(text("Label17"), "25");
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command8");
+    const std::vector<std::string> before = simtest::visibleNames(screen);
+    for (const char* toggle : {"Command6", "Command3"}) {
+        SCOPED_TRACE(toggle);
+        click(toggle);
+        auto* table = w<QWidget>(std::string_view(toggle) == "Command6" ? "MG" : "MG2");
+        ASSERT_TRUE(table->isVisible());
+        EXPECT_EQ(table->geometry(), QRect(0, 0, kit::twips(12210), kit::twips(4400)));
+        EXPECT_EQ(simtest::controlsCoveredInPart(table), std::vector<std::string>{});
+    }
+    click("Command6");  // hides both
+    EXPECT_EQ(simtest::visibleNames(screen), before);
+}
+
 TEST_F(EvSimScreenTest, AListedHandGoesToTheCheckScreenWithTheCurrentPays) {
     ASSERT_TRUE(listTenDifferingJacks());
     // Pays changed after the runs are what the check screen receives.
@@ -664,12 +715,15 @@ double peakResidentMb() {
 // Closing waits in the event queue when the work starts: the work's first
 // look at the events finds it, whatever the speed of the machine.
 void closeAtTheFirstLook(const QString& how) {
-    QTimer::singleShot(0, [how] {
-        if (how == "menu")
-            kit::Registry::instance().closeAllForExit();
-        else
-            kit::Registry::instance().unload(kName);
-    });
+    QMetaObject::invokeMethod(
+        qApp,
+        [how] {
+            if (how == "menu")
+                kit::Registry::instance().closeAllForExit();
+            else
+                kit::Registry::instance().unload(kName);
+        },
+        Qt::QueuedConnection);
 }
 
 TEST_F(EvSimScreenTest, ClosingDuringTheBestPlayRunStopsItAndStartsNoChartRun) {

@@ -14,6 +14,7 @@
 #include "kit/geometry.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/sim/strategy_simulation.h"
+#include "screens/sim/covered_check.h"
 #include "support/message_box_watch.h"
 
 namespace {
@@ -48,6 +49,32 @@ protected:
         QStringList pays;
         for (int s = 0; s <= 10; ++s) pays << this->text(QStringLiteral("Label24_%1").arg(s));
         return pays;
+    }
+    // Shows the table again, lets change set other boxes while it shows, and
+    // appends: the file then holds the saved lines twice.
+    void expectTheSameLinesAppended(const QString& file, const QByteArray& lines, const std::function<void()>& change) {
+        this->click("Command6");
+        change();
+        this->prompts->answers = {false};
+        this->click("Command7");
+        EXPECT_EQ(this->dataFileBytes(file).toStdString(), (lines + lines).toStdString());
+    }
+    // After a run at $5 x 5 (the widest captions) the results table, at its
+    // size, leaves no control showing cut beside it; hidden again, it gives
+    // back every control it hid.
+    void expectTheTableCutsNoControl() {
+        this->choose("Combo1", "＄５");
+        this->choose("Combo2", "×５");
+        ASSERT_EQ(this->text("Label17"), "25");
+        this->click("Command4");
+        const std::vector<std::string> before = simtest::visibleNames(this->screen);
+        this->click("Command6");
+        auto* table = this->template w<QWidget>("MG");
+        ASSERT_TRUE(table->isVisible());
+        EXPECT_EQ(table->geometry(), QRect(0, 0, kit::twips(11505), kit::twips(5985)));
+        EXPECT_EQ(simtest::controlsCoveredInPart(table), std::vector<std::string>{});
+        this->click("Command6");
+        EXPECT_EQ(simtest::visibleNames(this->screen), before);
     }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
@@ -231,6 +258,37 @@ TEST_F(StrategySimTest, RunLocksWhatWouldCorruptItAndNeverNests) {
     EXPECT_EQ(screen->machine().counters().totalHands, 10);
 }
 
+// A run lets events through once 4 ms have passed on the kit's clock since
+// its last pass, and shows its captions anew once 30 ms have passed since
+// their last refresh.
+TEST_F(StrategySimTest, ARunLetsEventsThroughAndRefreshesItsCaptionsByTheKitsClock) {
+    open({}, 5);
+    choose("Combo4", "50");
+    // Hand numbers after which a call queued before the run, and one queued
+    // after hand 20, ran.
+    auto ranAfter = std::make_shared<std::vector<qint64>>();
+    const auto queueCall = [this, ranAfter] {
+        QMetaObject::invokeMethod(
+            screen, [this, ranAfter] { ranAfter->push_back(screen->machine().runHandIndex()); }, Qt::QueuedConnection);
+    };
+    queueCall();
+    QStringList shown;  // Label3 as each hand ends, before any pass after it
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [&](qint64 hand) {
+        shown << text("Label3");
+        if (hand == 5) clock->advanceMs(4);   // a pass; 4 ms since the refresh
+        if (hand == 10) clock->advanceMs(26);  // a pass and a refresh
+        if (hand == 20) {
+            queueCall();
+            clock->advanceMs(3);  // too soon for a pass
+        }
+        if (hand == 30) clock->advanceMs(1);  // 4 ms: a pass, no refresh
+    });
+    click("Command4");
+    EXPECT_EQ(*ranAfter, (std::vector<qint64>{5, 30}));
+    ASSERT_EQ(shown.size(), 50);
+    for (int k = 0; k < 50; ++k) EXPECT_EQ(shown[k].toStdString(), k < 10 ? "0" : "10") << "hand " << k + 1;
+}
+
 TEST_F(StrategySimTest, ClosingMidRunStopsTheRunAndMutes) {
     open({}, 9);
     closeMidRun(25);
@@ -370,6 +428,16 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_EQ(g.textMatrix(5, 12), "60");
 }
 
+TEST_F(StrategySimTest, TheResultsTableLeavesNoControlShowingCutBesideIt) {
+    open({}, 3);
+    expectTheTableCutsNoControl();
+}
+
+TEST_F(LimitSimTest, TheResultsTableLeavesNoControlShowingCutBesideIt) {
+    open({}, 3);
+    expectTheTableCutsNoControl();
+}
+
 TEST_F(StrategySimTest, StrategyFileLinesRecreateAndAppend) {
     open(repeated(kLosingHand, 20));
     click("Check3");  // the chart off: every card drawn
@@ -471,6 +539,52 @@ TEST_F(LimitSimTest, ATypedStopIsTheStopOfTheRunAndARefusedOneShowsTheStopInForc
     const QList<QByteArray> lines = dataFileBytes("Gendogaku.csv").split('\n');
     ASSERT_EQ(lines.size(), 3);  // two lines and the empty rest
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(lines[i].endsWith(",0.25,1.5\r")) << lines[i].toStdString();
+}
+
+// A run at $1 x 1 and its stops, then the boxes set to $5 x 5 (and other
+// stops) before the table is shown and again while it shows: every saved
+// line holds the stake and stops the run played at.
+TEST_F(StrategySimTest, SavedLinesHoldTheStakeOfTheirRunWhateverTheBoxesShowLater) {
+    open(repeated(kLosingHand, 20));
+    click("Check3");
+    click("Command4");
+    choose("Combo1", "＄５");
+    choose("Combo2", "×５");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray line =
+        "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\",1,1,#03:04:05#\r\n";
+    EXPECT_EQ(dataFileBytes("Senryaku.csv").toStdString(), line.toStdString());
+    expectTheSameLinesAppended("Senryaku.csv", line, [this] {
+        choose("Combo1", "５￠");
+        choose("Combo2", "×３");
+    });
+}
+
+TEST_F(LimitSimTest, SavedLinesHoldTheStakeAndStopsOfTheirRunWhateverTheBoxesShowLater) {
+    open(repeated(kLosingHand, 40));
+    click("Check3");
+    click("Command4");  // $1 x 1, stops 10 and 25: two sessions of 20 lost hands
+    choose("Combo1", "＄５");
+    choose("Combo2", "×５");
+    typeStop(w<QComboBox>("Combo5"), QStringLiteral("１倍"), true);
+    typeStop(w<QComboBox>("Combo6"), QStringLiteral("５倍"), false);
+    ASSERT_EQ(screen->machine().upperStop(), vp::Money::units(25));
+    ASSERT_EQ(screen->machine().lowerStop(), vp::Money::units(125));
+    click("Command6");
+    prompts->answers = {true};
+    click("Command7");
+    const QByteArray lines =
+        "\"20\",\"1\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+        "1,1,#03:04:05#,10,25\r\n"
+        "\"40\",\"2\",\"-20\",\"0\",\"-20\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"20\","
+        "1,1,#03:04:05#,10,25\r\n";
+    EXPECT_EQ(dataFileBytes("Gendogaku.csv").toStdString(), lines.toStdString());
+    expectTheSameLinesAppended("Gendogaku.csv", lines, [this] {
+        choose("Combo1", "５０￠");
+        typeStop(w<QComboBox>("Combo5"), QStringLiteral("５０倍"), true);
+    });
 }
 
 TEST_F(LimitSimTest, EscapeOnTheRecreateQuestionAnswersNothing) {
