@@ -70,6 +70,7 @@ SimMachine::SimMachine(SimKind kind) : kind_(kind) {
     // hour records keep them in whole units (see storeClosed).
     live_.money.extremes = PlayerStats::Extremes::Exact;
     store_.assign(1, live_);
+    settings_.assign(1, RecordSettings{stake_, upperStop_, lowerStop_});
     stake_ = stakeFromTexts(kDenominationTexts[5], kCoinsTexts[0]);
 }
 
@@ -98,7 +99,7 @@ void SimMachine::beginRun() {
     empty.money.extremes = live_.money.extremes;
     store_.assign(static_cast<std::size_t>(std::max(plannedHours_, 0)) + 1, empty);
     recordCount_ = 0;
-    runSettings_ = {stake_, upperStop_, lowerStop_};
+    settings_.assign(store_.size(), RecordSettings{stake_, upperStop_, lowerStop_});
     runHands_ = trialCount();
     handIndex_ = 0;
     sessions_ = 0;
@@ -110,6 +111,7 @@ bool SimMachine::storeClosed(int slot) {
     if (slot < 1 || slot > lastSlot()) return false;
     SimCounters& record = store_[static_cast<std::size_t>(slot)];
     record = live_;
+    settings_[static_cast<std::size_t>(slot)] = {stake_, upperStop_, lowerStop_};
     if (kind_ == SimKind::Strategy) {
         // An hour keeps its extremes as whole units, an exact half to the even one.
         record.money.highest = Money::units(record.money.highest.roundedUnits());

@@ -73,10 +73,10 @@ int lowerStopMultiplier(std::string_view text);
 std::vector<int> plannedHourChoices();
 std::vector<int> handsPerHourChoices();
 
-// What a run started with: its stake and stops. Its records were played at
-// these, and a results line of them carries these, whatever the settings
-// are by the time it is saved.
-struct RunSettings {
+// The stake and stops in force when a record closed. A results line of the
+// record carries these, whatever the settings are by the time it is saved
+// (they may change between two hands of a run).
+struct RecordSettings {
     Stake stake;
     Money upperStop, lowerStop;
 };
@@ -110,7 +110,7 @@ public:
 
     // ---- a run
     // Sizes and empties the record store for the planned hours, sets the
-    // record count to 0 and fixes the run's number of hands and its settings.
+    // record count to 0 and fixes the run's number of hands.
     void beginRun();
     enum class Close {
         None,     // the hand closed nothing: let events through
@@ -135,8 +135,8 @@ public:
     const HourSnapshot& record(int slot) const { return store_.at(static_cast<std::size_t>(slot)); }
     // The rows of the results table: records 1..recordCount().
     std::vector<ResultsRecord> resultsRecords() const;
-    // The settings of the run that made the records.
-    const RunSettings& runSettings() const { return runSettings_; }
+    // The stake and stops in force when record slot closed.
+    const RecordSettings& recordSettings(int slot) const { return settings_.at(static_cast<std::size_t>(slot)); }
 
     // ---- browsing ("記録進", "記録戻"); false: no record there ("記録ありません"),
     // the current one is shown again.
@@ -170,7 +170,7 @@ private:
 
     std::vector<HourSnapshot> store_;
     int recordCount_ = 0;
-    RunSettings runSettings_;
+    std::vector<RecordSettings> settings_;  // beside store_, slot for slot
     int cursor_ = 0;
 
     bool running_ = false;

@@ -253,6 +253,30 @@ TEST(LimitRun, ClosesAtExactlyTheUpperStop) {
     EXPECT_EQ(m.counters().money.wallet, Money{});
 }
 
+// The settings may change between two hands of a run: each record keeps
+// the stake and stops in force when it closed, for its results line.
+TEST(LimitRun, EachRecordKeepsTheStakeAndStopsInForceWhenItClosed) {
+    SimMachine m = limitMachine(2, 20, 1, 25);
+    ScriptedRandom random(concat({kTwoPairDeal, kTwoPairDraw, kTwoPairDeal, kTwoPairDraw}));
+    m.beginRun();
+    ASSERT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
+    m.setStake(Stake{Money::units(5), 5});
+    m.setUpperStop(Money::units(25));
+    m.setLowerStop(Money::units(625));
+    ASSERT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
+    EXPECT_EQ(m.record(2).money.wallet, Money::units(25));
+
+    const RecordSettings& first = m.recordSettings(1);
+    EXPECT_EQ(first.stake.amount(), Money::units(1));
+    EXPECT_EQ(first.upperStop, Money::units(1));
+    EXPECT_EQ(first.lowerStop, Money::units(25));
+    const RecordSettings& second = m.recordSettings(2);
+    EXPECT_EQ(second.stake.coinValue, Money::units(5));
+    EXPECT_EQ(second.stake.coins, 5);
+    EXPECT_EQ(second.upperStop, Money::units(25));
+    EXPECT_EQ(second.lowerStop, Money::units(625));
+}
+
 TEST(LimitRun, JacksOrBetterAtTheFirstHandDoesNotClose) {
     SimMachine m = limitMachine(2, 20, 1, 25);
     m.setHoldByChart(false);

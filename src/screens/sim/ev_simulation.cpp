@@ -594,8 +594,9 @@ void EvSimulationScreen::saveTableCsv(const vp::TextGrid& grid, const vp::Stake&
     const bool recreate = kit::prompter().askYesNo(this, question, QString::fromUtf8(kRecreateTitle));
     Hourglass hourglass;
     const QString path = kit::paths::dataDir().isEmpty() ? QString() : kit::paths::dataFile(fileName);
+    const RowSettings played{runStake.coinValue, runStake.coins, {}};
     const QByteArray lines =
-        resultsRowsBytes(grid, grid.rows() - 4, runStake.coinValue, runStake.coins, clockTimeOfDay());
+        resultsRowsBytes(grid, grid.rows() - 4, [&played](int) { return played; }, clockTimeOfDay());
     runFileSave(fileName, [&](const std::atomic<bool>& stop, std::atomic<int>&) {
         return saveLines(path, recreate, lines, &stop);
     });

@@ -16,12 +16,13 @@ vp::sim::TimeOfDay clockTimeOfDay() {
     return {t.hour(), t.minute(), t.second()};
 }
 
-QByteArray resultsRowsBytes(const vp::TextGrid& grid, int records, vp::Money denomination, std::int64_t coins,
-                            vp::sim::TimeOfDay time, std::span<const vp::Money> after) {
+QByteArray resultsRowsBytes(const vp::TextGrid& grid, int records, const std::function<RowSettings(int row)>& settingsOf,
+                            vp::sim::TimeOfDay time) {
     const QByteArray lineEnd(vp::sim::kCsvLineEnd.data(), static_cast<qsizetype>(vp::sim::kCsvLineEnd.size()));
     QByteArray lines;
     for (int row = 1; row <= records; ++row) {
-        lines += QByteArray::fromStdString(vp::sim::resultsCsvLine(grid, row, denomination, coins, time, after));
+        const RowSettings s = settingsOf(row);
+        lines += QByteArray::fromStdString(vp::sim::resultsCsvLine(grid, row, s.denomination, s.coins, time, s.after));
         lines += lineEnd;
     }
     return lines;

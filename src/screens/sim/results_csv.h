@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -30,11 +29,18 @@ namespace screens {
 // The time of day on the program's clock, as a results line records it.
 vp::sim::TimeOfDay clockTimeOfDay();
 
-// Record rows 1..records of the table, each as a results line (the coin
-// value, the coins, the time and any further amounts after the cells) ended
-// by CR LF.
-QByteArray resultsRowsBytes(const vp::TextGrid& grid, int records, vp::Money denomination, std::int64_t coins,
-                            vp::sim::TimeOfDay time, std::span<const vp::Money> after = {});
+// What a results line says beside its cells: the coin value and coins the
+// record was played at, and any further amounts after the cells.
+struct RowSettings {
+    vp::Money denomination;
+    std::int64_t coins = 1;
+    std::vector<vp::Money> after;
+};
+
+// Record rows 1..records of the table, each as a results line (the row's
+// settings and the time) ended by CR LF.
+QByteArray resultsRowsBytes(const vp::TextGrid& grid, int records, const std::function<RowSettings(int row)>& settingsOf,
+                            vp::sim::TimeOfDay time);
 
 // Writes whole lines to path: recreate makes the file anew in place of the
 // old one (empty when there are no lines); otherwise the lines are appended

@@ -547,14 +547,16 @@ void SimScreen::saveResultsCsv() {
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     const bool recreate = kit::prompter().askYesNo(this, question, QStringLiteral("ファイル作り直し"));
 
-    // The lines say what their run played: its stake and stops, whatever the
-    // boxes show now.
-    const vp::sim::RunSettings& run = machine_.runSettings();
-    std::vector<vp::Money> after;
-    if (kind_ == SimKind::Limit) after = {run.upperStop, run.lowerStop};
+    // Each line says what its record was played at: the stake and stops in
+    // force when it closed, whatever the boxes show now.
     const QString path = kit::paths::dataFile(resultsFileName());
-    const QByteArray lines =
-        resultsRowsBytes(grid_, tableRecords_, run.stake.coinValue, run.stake.coins, clockTimeOfDay(), after);
+    const auto settingsOf = [this](int row) {
+        const vp::sim::RecordSettings& played = machine_.recordSettings(row);
+        RowSettings s{played.stake.coinValue, played.stake.coins, {}};
+        if (kind_ == SimKind::Limit) s.after = {played.upperStop, played.lowerStop};
+        return s;
+    };
+    const QByteArray lines = resultsRowsBytes(grid_, tableRecords_, settingsOf, clockTimeOfDay());
     kit::FileFailure failure = kit::FileFailure::None;
     SaveEnd end;
     {
