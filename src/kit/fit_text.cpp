@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -167,13 +169,22 @@ public:
         mark_->setContentsMargins(0, 0, 0, 0);
         mark_->hide();
         box->installEventFilter(this);
-        // A text the program writes, and an edit finished without the focus
-        // (the focus leaving is seen below); never while the user types.
+        // A text the program writes outside an edit; never while the user types.
         connect(box, &QLineEdit::textChanged, this, [this] {
-            if (!box_->isModified() && !box_->hasFocus()) refit();
+            if (!box_->isModified() && !editing()) refit();
         });
+        // An edit ended, by Return (the focus stays) as by leaving the box:
+        // the text is shown as a finished one until the user types again.
         connect(box, &QLineEdit::editingFinished, this, [this] {
-            if (!box_->hasFocus()) refit();
+            if (box_->hasFocus() && !finishedInFocus_) {
+                finishedInFocus_ = true;
+                editCursor_ = box_->cursorPosition();
+            }
+            refit();
+        });
+        // Typing that reached the box some other way (a paste from the menu).
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            if (finishedInFocus_) showForEditing();
         });
         refit();
     }
@@ -181,11 +192,26 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == box_) {
             switch (event->type()) {
-                case QEvent::FocusIn: showForEditing(); break;
+                case QEvent::FocusIn:
+                    finishedInFocus_ = false;
+                    showForEditing();
+                    break;
                 case QEvent::FocusOut:
+                    finishedInFocus_ = false;
+                    [[fallthrough]];
                 case QEvent::Resize:
                 case QEvent::Show:
-                    if (!box_->hasFocus()) refit();
+                    if (!editing()) refit();
+                    break;
+                case QEvent::MouseButtonPress:
+                    // A click places the cursor among the characters shown.
+                    editCursor_ = -1;
+                    break;
+                case QEvent::KeyPress:
+                    if (finishedInFocus_ && resumesEditing(static_cast<QKeyEvent*>(event))) resumeEditing();
+                    break;
+                case QEvent::InputMethod:
+                    if (finishedInFocus_) resumeEditing();
                     break;
                 default: break;
             }
@@ -194,7 +220,7 @@ public:
     }
 
     void refitUnlessEdited() {
-        if (!box_->hasFocus()) refit();
+        if (!editing()) refit();
     }
 
 private:
@@ -210,6 +236,37 @@ private:
         r = r.marginsRemoved(box_->textMargins());
         // The box keeps two pixels each side and one for the cursor.
         return r.adjusted(2, 0, -3, 0);
+    }
+
+    // The user is in the box and has not ended the edit.
+    bool editing() const { return box_->hasFocus() && !finishedInFocus_; }
+
+    // A key that edits or moves in the text, not one that ends the edit again
+    // or leaves the box, nor a modifier alone.
+    static bool resumesEditing(const QKeyEvent* key) {
+        switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta:
+            case Qt::Key_AltGr:
+                return false;
+            default: return true;
+        }
+    }
+
+    // Back to the box's own type, the cursor where the user left it (or where
+    // a click put it since), before the key that resumes the edit acts.
+    void resumeEditing() {
+        finishedInFocus_ = false;
+        const int cursor = editCursor_;
+        showForEditing();
+        if (cursor >= 0) box_->setCursorPosition(std::min(cursor, static_cast<int>(box_->text().size())));
     }
 
     void showForEditing() {
@@ -246,6 +303,8 @@ private:
     QFont base_;
     QLabel* mark_ = nullptr;
     bool cut_ = false;
+    bool finishedInFocus_ = false;  // an edit ended by Return, the focus still in the box
+    int editCursor_ = -1;           // the cursor when it ended; -1 once a click moved it
 };
 
 }  // namespace

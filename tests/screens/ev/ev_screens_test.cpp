@@ -480,6 +480,12 @@ TEST_F(EvScreensTest, PayBoxesShowTheLargestPayWhole) {
             enterPay(box, "1000000");
             ASSERT_EQ(box->text(), "1000000");
             testing_support::expectBoxDrawsWhole(*box);
+            // Ended by Return with the focus still in the box.
+            testing_support::typeAndReturn(*box, "999999");
+            ASSERT_EQ(box->text(), "999999");
+            testing_support::expectBoxDrawsWhole(*box);
+            testing_support::typeAndReturn(*box, "1000000");
+            testing_support::expectBoxDrawsWhole(*box);
         }
     }
 }
