@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -332,7 +333,13 @@ void fitLabel(QLabel* label, qreal points) {
     if (label->property(kShown).toString() == text && !text.isEmpty()) text = label->property(kWhole).toString();
     QFont base = label->font();
     base.setPointSizeF(points);
-    const FittedText fit = fitText(text, base, label->width());
+    // The width QLabel gives its text: inside its frame and margins, less
+    // the indent on the side it is aligned to.
+    int indent = label->indent();
+    if (indent < 0) indent = label->frameWidth() > 0 ? QFontMetrics(base).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    if (!(label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) indent = 0;
+    const int width = label->contentsRect().width() - 2 * label->margin() - indent;
+    const FittedText fit = fitText(text, base, std::max(width, 1));
     label->setFont(fit.font);
     if (fit.whole) {
         if (!label->property(kShown).toString().isEmpty()) {
@@ -347,6 +354,19 @@ void fitLabel(QLabel* label, qreal points) {
     label->setProperty(kShown, fit.shown);
     label->setText(fit.shown);
     label->setToolTip(text);
+}
+
+void setFittedText(QLabel* label, const QString& text) {
+    if (!label) return;
+    static const char* const kPoints = "kitFitPoints";
+    QVariant points = label->property(kPoints);
+    if (!points.isValid()) {
+        label->ensurePolished();  // the type a style sheet gives it
+        points = pointsOf(label->font());
+        label->setProperty(kPoints, points);
+    }
+    label->setText(text);
+    fitLabel(label, points.toReal());
 }
 
 }  // namespace kit

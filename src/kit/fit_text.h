@@ -62,4 +62,9 @@ void refitBox(QLineEdit* box);
 // the minimum). Call again after the text or the width changes.
 void fitLabel(QLabel* label, qreal points);
 
+// Writes a text that must never show partly (a number above all) into a
+// caption of fixed size: in the caption's own type (the type it had when
+// first written this way) when the text fits, else by the fit rule.
+void setFittedText(QLabel* label, const QString& text);
+
 }  // namespace kit

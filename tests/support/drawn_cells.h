@@ -161,6 +161,30 @@ inline void expectBoxDrawsWholeOrMarked(QLineEdit& box) {
     EXPECT_EQ(box.toolTip(), box.text());
 }
 
+// A caption of fixed size that holds a number draws `whole` inside its
+// bounds, or, where even the smallest type is too wide, its beginning with
+// "…" and the whole text as its tooltip; never a part cut off by its edge.
+inline void expectLabelDrawsWholeOrMarked(QLabel& label, const QString& whole) {
+    SCOPED_TRACE(label.objectName().toStdString() + " for " + whole.toStdString());
+    std::vector<TextRecorder::Drawn> items = drawnTexts(label);
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+    QString shown;
+    for (const TextRecorder::Drawn& d : items) {
+        shown += d.text;
+        EXPECT_GE(d.at.x(), -0.5) << d.text.toStdString();
+        EXPECT_LE(d.at.x() + QFontMetricsF(d.font).horizontalAdvance(d.text), label.width() + 0.5)
+            << d.text.toStdString() << " in " << d.font.pointSizeF() << " pt";
+    }
+    if (shown == whole) {
+        EXPECT_TRUE(label.toolTip().isEmpty());
+        return;
+    }
+    ASSERT_FALSE(shown.isEmpty()) << "nothing drawn";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))
+        << "drawn \"" << shown.toStdString() << "\"";
+    EXPECT_EQ(label.toolTip().toStdString(), whole.toStdString());
+}
+
 // Types `text` into a box as the user does, the focus in it, and ends the
 // edit by Return, which leaves the focus in the box.
 inline void typeAndReturn(QLineEdit& box, const QString& text) {
