@@ -324,13 +324,23 @@ void refitBox(QLineEdit* box) {
 
 // ---------------------------------------------------------------- captions
 
+namespace {
+
+const char* const kWhole = "kitFitWhole";
+const char* const kShown = "kitFitShown";
+
+// A caption cut by an earlier fit still stands for its whole text.
+QString wholeTextOf(const QLabel* label) {
+    const QString text = label->text();
+    if (label->property(kShown).toString() == text && !text.isEmpty()) return label->property(kWhole).toString();
+    return text;
+}
+
+}  // namespace
+
 void fitLabel(QLabel* label, qreal points) {
     if (!label) return;
-    static const char* const kWhole = "kitFitWhole";
-    static const char* const kShown = "kitFitShown";
-    QString text = label->text();
-    // A caption cut by an earlier fit still stands for its whole text.
-    if (label->property(kShown).toString() == text && !text.isEmpty()) text = label->property(kWhole).toString();
+    const QString text = wholeTextOf(label);
     QFont base = label->font();
     base.setPointSizeF(points);
     // The width QLabel gives its text: inside its frame and margins, less
@@ -360,6 +370,7 @@ void setFittedText(QLabel* label, const QString& text) {
     if (!label) return;
     static const char* const kPoints = "kitFitPoints";
     QVariant points = label->property(kPoints);
+    if (points.isValid() && wholeTextOf(label) == text) return;  // fitted already
     if (!points.isValid()) {
         label->ensurePolished();  // the type a style sheet gives it
         points = pointsOf(label->font());
