@@ -84,7 +84,7 @@ void MatchStatsRows::display(const vp::MatchTable& table) {
         const vp::PlayerStats& stats = table.stats(static_cast<vp::Seat>(i));
         const auto k = static_cast<std::size_t>(i);
         rows_[k]->display(stats);
-        kit::setFittedText(payouts_[k], moneyText(stats.handWin));
+        payouts_[k]->setText(moneyText(stats.handWin));
     }
 }
 
