@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
@@ -366,12 +367,35 @@ void fitLabel(QLabel* label, qreal points) {
     label->setToolTip(text);
 }
 
+namespace {
+
+// A type size in a caption's style sheet overrides every font set on the
+// caption, a fitted one too: the size moves from the style sheet to the
+// caption's font. True when the style sheet had one.
+bool takeSizeFromStyleSheet(QLabel* label) {
+    static const QRegularExpression size(QStringLiteral(R"(font-size\s*:\s*([0-9.]+)\s*(pt|px)\s*;?)"));
+    const QString sheet = label->styleSheet();
+    const QRegularExpressionMatch m = size.match(sheet);
+    if (!m.hasMatch()) return false;
+    QFont font = label->font();
+    if (m.captured(2) == QLatin1String("pt"))
+        font.setPointSizeF(m.captured(1).toDouble());
+    else
+        font.setPixelSize(std::max(qRound(m.captured(1).toDouble()), 1));
+    label->setStyleSheet(QString(sheet).remove(m.capturedStart(), m.capturedLength()));
+    label->setFont(font);
+    return true;
+}
+
+}  // namespace
+
 void setFittedText(QLabel* label, const QString& text) {
     if (!label) return;
     static const char* const kPoints = "kitFitPoints";
+    const bool resized = takeSizeFromStyleSheet(label);
     QVariant points = label->property(kPoints);
-    if (points.isValid() && wholeTextOf(label) == text) return;  // fitted already
-    if (!points.isValid()) {
+    if (!resized && points.isValid() && wholeTextOf(label) == text) return;  // fitted already
+    if (resized || !points.isValid()) {
         label->ensurePolished();  // the type a style sheet gives it
         points = pointsOf(label->font());
         label->setProperty(kPoints, points);

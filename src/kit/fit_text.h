@@ -65,7 +65,8 @@ void fitLabel(QLabel* label, qreal points);
 // Writes a text that must never show partly (a number above all) into a
 // caption of fixed size: in the caption's own type (the type it had when
 // first written this way) when the text fits, else by the fit rule. The same
-// text written again changes nothing.
+// text written again changes nothing. A type size the caption's style sheet
+// gives is moved to its font, where the rule can change it.
 void setFittedText(QLabel* label, const QString& text);
 
 }  // namespace kit
