@@ -337,6 +337,15 @@ QString wholeTextOf(const QLabel* label) {
     return text;
 }
 
+// The width QLabel gives its text in `font`: inside its frame and margins,
+// less the indent on the side it is aligned to.
+int textWidthOf(const QLabel* label, const QFont& font) {
+    int indent = label->indent();
+    if (indent < 0) indent = label->frameWidth() > 0 ? QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    if (!(label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) indent = 0;
+    return std::max(label->contentsRect().width() - 2 * label->margin() - indent, 1);
+}
+
 }  // namespace
 
 void fitLabel(QLabel* label, qreal points) {
@@ -344,13 +353,7 @@ void fitLabel(QLabel* label, qreal points) {
     const QString text = wholeTextOf(label);
     QFont base = label->font();
     base.setPointSizeF(points);
-    // The width QLabel gives its text: inside its frame and margins, less
-    // the indent on the side it is aligned to.
-    int indent = label->indent();
-    if (indent < 0) indent = label->frameWidth() > 0 ? QFontMetrics(base).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    if (!(label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) indent = 0;
-    const int width = label->contentsRect().width() - 2 * label->margin() - indent;
-    const FittedText fit = fitText(text, base, std::max(width, 1));
+    const FittedText fit = fitText(text, base, textWidthOf(label, base));
     label->setFont(fit.font);
     if (fit.whole) {
         if (!label->property(kShown).toString().isEmpty()) {
@@ -392,13 +395,22 @@ bool takeSizeFromStyleSheet(QLabel* label) {
 void setFittedText(QLabel* label, const QString& text) {
     if (!label) return;
     static const char* const kPoints = "kitFitPoints";
-    const bool resized = takeSizeFromStyleSheet(label);
     QVariant points = label->property(kPoints);
-    if (!resized && points.isValid() && wholeTextOf(label) == text) return;  // fitted already
-    if (resized || !points.isValid()) {
+    if (!points.isValid()) {
+        // Never fitted yet: a text that fits the caption's own type is only written.
         label->ensurePolished();  // the type a style sheet gives it
+        if (advance(label->font(), text) <= textWidthOf(label, label->font())) {
+            if (label->text() != text) label->setText(text);
+            return;
+        }
+        takeSizeFromStyleSheet(label);
         points = pointsOf(label->font());
         label->setProperty(kPoints, points);
+    } else if (takeSizeFromStyleSheet(label)) {
+        points = pointsOf(label->font());  // the caption's style sheet was set again
+        label->setProperty(kPoints, points);
+    } else if (wholeTextOf(label) == text) {
+        return;  // fitted already
     }
     label->setText(text);
     fitLabel(label, points.toReal());

@@ -49,12 +49,14 @@ void fitCellsOf(QAbstractItemView* view, int margin = kCellMargin);
 
 // A text box whose text the user does not edit right now shows it by the fit
 // rule: from its first character, in a smaller type when needed, and cut
-// with "…" (its whole text in the tooltip) only below the minimum. While
-// the box has the focus it shows its text in its own type for editing.
+// with "…" (its whole text in the tooltip) only below the minimum. An edit
+// ends by Return (the focus stays) or by the focus leaving; the box shows
+// its text in its own type for editing when it takes the focus and, after
+// Return, from the next key the user presses, with the cursor where it was.
 // Owned by the box; idempotent.
 void fitBox(QLineEdit* box);
 // Shows a fitted box's text by the rule again after an edit the program
-// finished for it; a box the user is in (it has the focus) is left alone.
+// finished for it; a box the user is editing is left alone.
 void refitBox(QLineEdit* box);
 
 // A caption keeps the type of `points` when its text fits its width and

@@ -239,4 +239,28 @@ TEST(FitText, ACaptionShrinksAndKeepsItsTextWhenItFits) {
     EXPECT_EQ(label.font().pointSizeF(), 20);
 }
 
+TEST(FitText, ANumberWrittenIntoACaptionIsDrawnWholeAtEverySize) {
+    // A caption whose style sheet gives its size, as the screens' money
+    // captions do: 50 pixels, 14 pt.
+    const testing_support::ProgramFont programFont;
+    QLabel label;
+    label.setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; font-size: 14pt;"));
+    label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label.resize(50, 24);
+    label.show();
+    const struct {
+        const char* text;
+        bool base;  // drawn in the caption's own 14 pt
+    } cases[] = {{"5", true}, {"200000", false}, {"12345678901234567890", false}, {"40", true}, {"200000", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        kit::setFittedText(&label, QString::fromUtf8(k.text));
+        testing_support::expectLabelDrawsWholeOrMarked(label, QString::fromUtf8(k.text));
+        const auto drawn = testing_support::drawnTexts(label);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front().font.pointSizeF() == 14, k.base) << drawn.front().font.pointSizeF();
+        EXPECT_TRUE(drawn.front().font.bold());
+    }
+}
+
 }  // namespace
