@@ -186,7 +186,9 @@ public:
         });
         // Typing that reached the box some other way (a paste from the menu).
         connect(box, &QLineEdit::textEdited, this, [this] {
-            if (finishedInFocus_) showForEditing();
+            if (!finishedInFocus_) return;
+            finishedInFocus_ = false;
+            showForEditing();
         });
         refit();
     }
@@ -195,11 +197,11 @@ public:
         if (watched == box_) {
             switch (event->type()) {
                 case QEvent::FocusIn:
-                    finishedInFocus_ = false;
-                    showForEditing();
+                    // Back from another window, a finished edit stays finished.
+                    if (!finishedInFocus_) showForEditing();
                     break;
                 case QEvent::FocusOut:
-                    finishedInFocus_ = false;
+                    if (!leavesTheWindowOnly(static_cast<QFocusEvent*>(event)->reason())) finishedInFocus_ = false;
                     [[fallthrough]];
                 case QEvent::Resize:
                 case QEvent::Show:
@@ -238,6 +240,13 @@ private:
         r = r.marginsRemoved(box_->textMargins());
         // The box keeps two pixels each side and one for the cursor.
         return r.adjusted(2, 0, -3, 0);
+    }
+
+    // The focus goes to another window, a menu or a popup, and comes back to
+    // the box from there.
+    static bool leavesTheWindowOnly(Qt::FocusReason reason) {
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+               reason == Qt::MenuBarFocusReason;
     }
 
     // The user is in the box and has not ended the edit.

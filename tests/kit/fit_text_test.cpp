@@ -211,6 +211,17 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
             EXPECT_EQ(box->toolTip(), box->text());
         }
         testing_support::expectBoxDrawsWholeOrMarked(*box);
+        if (ending == Ending::ByReturn) {
+            // Another window taken and left again: the box is still finished.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(box->hasFocus());
+            testing_support::expectBoxDrawsWholeOrMarked(*box);
+        }
 
         // Editing shows the text in the box's own type again; after Return,
         // typing goes on where the user left the cursor.
