@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QPainter>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 namespace kit {
@@ -167,13 +171,24 @@ public:
         mark_->setContentsMargins(0, 0, 0, 0);
         mark_->hide();
         box->installEventFilter(this);
-        // A text the program writes, and an edit finished without the focus
-        // (the focus leaving is seen below); never while the user types.
+        // A text the program writes outside an edit; never while the user types.
         connect(box, &QLineEdit::textChanged, this, [this] {
-            if (!box_->isModified() && !box_->hasFocus()) refit();
+            if (!box_->isModified() && !editing()) refit();
         });
+        // An edit ended, by Return (the focus stays) as by leaving the box:
+        // the text is shown as a finished one until the user types again.
         connect(box, &QLineEdit::editingFinished, this, [this] {
-            if (!box_->hasFocus()) refit();
+            if (box_->hasFocus() && !finishedInFocus_) {
+                finishedInFocus_ = true;
+                editCursor_ = box_->cursorPosition();
+            }
+            refit();
+        });
+        // Typing that reached the box some other way (a paste from the menu).
+        connect(box, &QLineEdit::textEdited, this, [this] {
+            if (!finishedInFocus_) return;
+            finishedInFocus_ = false;
+            showForEditing();
         });
         refit();
     }
@@ -181,11 +196,26 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == box_) {
             switch (event->type()) {
-                case QEvent::FocusIn: showForEditing(); break;
+                case QEvent::FocusIn:
+                    // Back from another window, a finished edit stays finished.
+                    if (!finishedInFocus_) showForEditing();
+                    break;
                 case QEvent::FocusOut:
+                    if (!leavesTheWindowOnly(static_cast<QFocusEvent*>(event)->reason())) finishedInFocus_ = false;
+                    [[fallthrough]];
                 case QEvent::Resize:
                 case QEvent::Show:
-                    if (!box_->hasFocus()) refit();
+                    if (!editing()) refit();
+                    break;
+                case QEvent::MouseButtonPress:
+                    // A click places the cursor among the characters shown.
+                    editCursor_ = -1;
+                    break;
+                case QEvent::KeyPress:
+                    if (finishedInFocus_ && resumesEditing(static_cast<QKeyEvent*>(event))) resumeEditing();
+                    break;
+                case QEvent::InputMethod:
+                    if (finishedInFocus_) resumeEditing();
                     break;
                 default: break;
             }
@@ -194,7 +224,7 @@ public:
     }
 
     void refitUnlessEdited() {
-        if (!box_->hasFocus()) refit();
+        if (!editing()) refit();
     }
 
 private:
@@ -210,6 +240,44 @@ private:
         r = r.marginsRemoved(box_->textMargins());
         // The box keeps two pixels each side and one for the cursor.
         return r.adjusted(2, 0, -3, 0);
+    }
+
+    // The focus goes to another window, a menu or a popup, and comes back to
+    // the box from there.
+    static bool leavesTheWindowOnly(Qt::FocusReason reason) {
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+               reason == Qt::MenuBarFocusReason;
+    }
+
+    // The user is in the box and has not ended the edit.
+    bool editing() const { return box_->hasFocus() && !finishedInFocus_; }
+
+    // A key that edits or moves in the text, not one that ends the edit again
+    // or leaves the box, nor a modifier alone.
+    static bool resumesEditing(const QKeyEvent* key) {
+        switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta:
+            case Qt::Key_AltGr:
+                return false;
+            default: return true;
+        }
+    }
+
+    // Back to the box's own type, the cursor where the user left it (or where
+    // a click put it since), before the key that resumes the edit acts.
+    void resumeEditing() {
+        finishedInFocus_ = false;
+        const int cursor = editCursor_;
+        showForEditing();
+        if (cursor >= 0) box_->setCursorPosition(std::min(cursor, static_cast<int>(box_->text().size())));
     }
 
     void showForEditing() {
@@ -246,6 +314,8 @@ private:
     QFont base_;
     QLabel* mark_ = nullptr;
     bool cut_ = false;
+    bool finishedInFocus_ = false;  // an edit ended by Return, the focus still in the box
+    int editCursor_ = -1;           // the cursor when it ended; -1 once a click moved it
 };
 
 }  // namespace
@@ -264,16 +334,35 @@ void refitBox(QLineEdit* box) {
 
 // ---------------------------------------------------------------- captions
 
+namespace {
+
+const char* const kWhole = "kitFitWhole";
+const char* const kShown = "kitFitShown";
+
+// A caption cut by an earlier fit still stands for its whole text.
+QString wholeTextOf(const QLabel* label) {
+    const QString text = label->text();
+    if (label->property(kShown).toString() == text && !text.isEmpty()) return label->property(kWhole).toString();
+    return text;
+}
+
+// The width QLabel gives its text in `font`: inside its frame and margins,
+// less the indent on the side it is aligned to.
+int textWidthOf(const QLabel* label, const QFont& font) {
+    int indent = label->indent();
+    if (indent < 0) indent = label->frameWidth() > 0 ? QFontMetrics(font).horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    if (!(label->alignment() & (Qt::AlignLeft | Qt::AlignRight))) indent = 0;
+    return std::max(label->contentsRect().width() - 2 * label->margin() - indent, 1);
+}
+
+}  // namespace
+
 void fitLabel(QLabel* label, qreal points) {
     if (!label) return;
-    static const char* const kWhole = "kitFitWhole";
-    static const char* const kShown = "kitFitShown";
-    QString text = label->text();
-    // A caption cut by an earlier fit still stands for its whole text.
-    if (label->property(kShown).toString() == text && !text.isEmpty()) text = label->property(kWhole).toString();
+    const QString text = wholeTextOf(label);
     QFont base = label->font();
     base.setPointSizeF(points);
-    const FittedText fit = fitText(text, base, label->width());
+    const FittedText fit = fitText(text, base, textWidthOf(label, base));
     label->setFont(fit.font);
     if (fit.whole) {
         if (!label->property(kShown).toString().isEmpty()) {
@@ -288,6 +377,52 @@ void fitLabel(QLabel* label, qreal points) {
     label->setProperty(kShown, fit.shown);
     label->setText(fit.shown);
     label->setToolTip(text);
+}
+
+namespace {
+
+// A type size in a caption's style sheet overrides every font set on the
+// caption, a fitted one too: the size moves from the style sheet to the
+// caption's font. True when the style sheet had one.
+bool takeSizeFromStyleSheet(QLabel* label) {
+    static const QRegularExpression size(QStringLiteral(R"(font-size\s*:\s*([0-9.]+)\s*(pt|px)\s*;?)"));
+    const QString sheet = label->styleSheet();
+    const QRegularExpressionMatch m = size.match(sheet);
+    if (!m.hasMatch()) return false;
+    QFont font = label->font();
+    if (m.captured(2) == QLatin1String("pt"))
+        font.setPointSizeF(m.captured(1).toDouble());
+    else
+        font.setPixelSize(std::max(qRound(m.captured(1).toDouble()), 1));
+    label->setStyleSheet(QString(sheet).remove(m.capturedStart(), m.capturedLength()));
+    label->setFont(font);
+    return true;
+}
+
+}  // namespace
+
+void setFittedText(QLabel* label, const QString& text) {
+    if (!label) return;
+    static const char* const kPoints = "kitFitPoints";
+    QVariant points = label->property(kPoints);
+    if (!points.isValid()) {
+        // Never fitted yet: a text that fits the caption's own type is only written.
+        label->ensurePolished();  // the type a style sheet gives it
+        if (advance(label->font(), text) <= textWidthOf(label, label->font())) {
+            if (label->text() != text) label->setText(text);
+            return;
+        }
+        takeSizeFromStyleSheet(label);
+        points = pointsOf(label->font());
+        label->setProperty(kPoints, points);
+    } else if (takeSizeFromStyleSheet(label)) {
+        points = pointsOf(label->font());  // the caption's style sheet was set again
+        label->setProperty(kPoints, points);
+    } else if (wholeTextOf(label) == text) {
+        return;  // fitted already
+    }
+    label->setText(text);
+    fitLabel(label, points.toReal());
 }
 
 }  // namespace kit

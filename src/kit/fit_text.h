@@ -49,17 +49,26 @@ void fitCellsOf(QAbstractItemView* view, int margin = kCellMargin);
 
 // A text box whose text the user does not edit right now shows it by the fit
 // rule: from its first character, in a smaller type when needed, and cut
-// with "…" (its whole text in the tooltip) only below the minimum. While
-// the box has the focus it shows its text in its own type for editing.
+// with "…" (its whole text in the tooltip) only below the minimum. An edit
+// ends by Return (the focus stays) or by the focus leaving; the box shows
+// its text in its own type for editing when it takes the focus and, after
+// Return, from the next key the user presses, with the cursor where it was.
 // Owned by the box; idempotent.
 void fitBox(QLineEdit* box);
 // Shows a fitted box's text by the rule again after an edit the program
-// finished for it; a box the user is in (it has the focus) is left alone.
+// finished for it; a box the user is editing is left alone.
 void refitBox(QLineEdit* box);
 
 // A caption keeps the type of `points` when its text fits its width and
 // shrinks by the fit rule when not (cut with "…" and a tooltip only below
 // the minimum). Call again after the text or the width changes.
 void fitLabel(QLabel* label, qreal points);
+
+// Writes a text that must never show partly (a number above all) into a
+// caption of fixed size: in the caption's own type (the type it had when
+// first written this way) when the text fits, else by the fit rule. The same
+// text written again changes nothing. A type size the caption's style sheet
+// gives is moved to its font, where the rule can change it.
+void setFittedText(QLabel* label, const QString& text);
 
 }  // namespace kit

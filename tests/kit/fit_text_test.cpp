@@ -159,48 +159,80 @@ TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
 // ---------------------------------------------------------------- boxes
 
 TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
+    const testing_support::ProgramFont programFont;
     // -1: whole or cut, as the type allows; 1: whole; 0: cut.
     const struct {
         const char* typed;
         int whole;
-    } cases[] = {{"976.5432", -1}, {"47", 1}, {"1.5", 1}, {"999999.9999", 0}};
+    } cases[] = {{"976.5432", -1}, {"47", 1}, {"1.5", 1}, {"1000000", 1}, {"999999.9999", 0}};
+    // The user leaves the box, a run ends the edit for them, or the user
+    // presses Return and stays in the box.
+    enum class Ending { Leaving, ByTheProgram, ByReturn };
     for (const auto& k : cases)
-    for (bool byTheProgram : {false, true}) {  // the user ends the edit, or a run ends it for them
-        SCOPED_TRACE(std::string(k.typed) + (byTheProgram ? " finished by the program" : ""));
-        QLineEdit box(QStringLiteral("1"));
-        QFont f = box.font();
+    for (Ending ending : {Ending::Leaving, Ending::ByTheProgram, Ending::ByReturn}) {
+        SCOPED_TRACE(std::string(k.typed) + " ended " +
+                     (ending == Ending::Leaving ? "by leaving" : ending == Ending::ByTheProgram ? "by the program" : "by Return"));
+        QWidget window;
+        auto* box = new QLineEdit(QStringLiteral("1"), &window);
+        QFont f = box->font();
         f.setPointSizeF(9);
-        box.setFont(f);
-        box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box.resize(37, 18);  // a pay box: 555 twips
-        auto* edit = new kit::LastValidEdit(&box, [](const QString&) { return true; }, {});
-        box.selectAll();
-        QTest::keyClicks(&box, QString::fromUtf8(k.typed));
-        if (byTheProgram)
-            edit->finish();
-        else
-            emit box.editingFinished();
+        box->setFont(f);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setGeometry(0, 0, 37, 18);  // a pay box: 555 twips
+        window.resize(60, 30);
+        auto* edit = new kit::LastValidEdit(box, [](const QString&) { return true; }, {});
+        if (ending == Ending::ByReturn) {
+            window.show();
+            testing_support::typeAndReturn(*box, QString::fromUtf8(k.typed));
+        } else {
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromUtf8(k.typed));
+            if (ending == Ending::ByTheProgram)
+                edit->finish();
+            else
+                emit box->editingFinished();
+        }
 
-        EXPECT_EQ(box.text(), QString::fromUtf8(k.typed));
-        EXPECT_EQ(box.cursorPosition(), 0);  // the start of the number is in view
-        auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+        EXPECT_EQ(box->text(), QString::fromUtf8(k.typed));
+        EXPECT_EQ(box->hasFocus(), ending == Ending::ByReturn);
+        EXPECT_EQ(box->cursorPosition(), 0);  // the start of the number is in view
+        auto* mark = box->findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
         ASSERT_NE(mark, nullptr);
         const bool whole = mark->isHidden();
         if (k.whole >= 0) {
             EXPECT_EQ(whole, k.whole == 1);
         }
         if (whole) {
-            EXPECT_LE(advance(box.font(), box.text()), box.contentsRect().width() - 4);
-            EXPECT_TRUE(box.toolTip().isEmpty());
+            EXPECT_LE(advance(box->font(), box->text()), box->contentsRect().width() - 4);
+            EXPECT_TRUE(box->toolTip().isEmpty());
         } else {
             EXPECT_FALSE(mark->isHidden());
             EXPECT_EQ(mark->text(), QString(kit::kEllipsis));
-            EXPECT_EQ(box.toolTip(), box.text());
+            EXPECT_EQ(box->toolTip(), box->text());
         }
-        // Editing shows the text in the box's own type again.
-        QFocusEvent in(QEvent::FocusIn);
-        QApplication::sendEvent(&box, &in);
-        EXPECT_EQ(box.font().pointSizeF(), 9);
+        testing_support::expectBoxDrawsWholeOrMarked(*box);
+        if (ending == Ending::ByReturn) {
+            // Another window taken and left again: the box is still finished.
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(box->hasFocus());
+            testing_support::expectBoxDrawsWholeOrMarked(*box);
+        }
+
+        // Editing shows the text in the box's own type again; after Return,
+        // typing goes on where the user left the cursor.
+        if (ending == Ending::ByReturn) {
+            QTest::keyClick(box, Qt::Key_5);
+            EXPECT_EQ(box->text(), QString::fromUtf8(k.typed) + "5");
+        } else {
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(box, &in);
+        }
+        EXPECT_EQ(box->font().pointSizeF(), 9);
         EXPECT_TRUE(mark->isHidden());
     }
 }
@@ -216,6 +248,30 @@ TEST(FitText, ACaptionShrinksAndKeepsItsTextWhenItFits) {
     label.resize(300, 30);
     kit::fitLabel(&label, 20);
     EXPECT_EQ(label.font().pointSizeF(), 20);
+}
+
+TEST(FitText, ANumberWrittenIntoACaptionIsDrawnWholeAtEverySize) {
+    // A caption whose style sheet gives its size, as the screens' money
+    // captions do: 50 pixels, 14 pt.
+    const testing_support::ProgramFont programFont;
+    QLabel label;
+    label.setStyleSheet(QStringLiteral("color: yellow; font-weight: bold; font-size: 14pt;"));
+    label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label.resize(50, 24);
+    label.show();
+    const struct {
+        const char* text;
+        bool base;  // drawn in the caption's own 14 pt
+    } cases[] = {{"5", true}, {"200000", false}, {"12345678901234567890", false}, {"40", true}, {"200000", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        kit::setFittedText(&label, QString::fromUtf8(k.text));
+        testing_support::expectLabelDrawsWholeOrMarked(label, QString::fromUtf8(k.text));
+        const auto drawn = testing_support::drawnTexts(label);
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front().font.pointSizeF() == 14, k.base) << drawn.front().font.pointSizeF();
+        EXPECT_TRUE(drawn.front().font.bold());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QTest>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QTextItem>
@@ -127,6 +128,75 @@ inline void expectBoxDrawsWhole(QLineEdit& box) {
     auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
     EXPECT_TRUE(!mark || mark->isHidden());
     EXPECT_TRUE(box.toolTip().isEmpty());
+}
+
+// A finished box (left, or ended by Return with the focus still in it)
+// draws its text from the first character, inside its frame: whole, or,
+// when even the smallest type is too wide, up to a visible "…" that hides
+// the rest, with the whole text as its tooltip.
+inline void expectBoxDrawsWholeOrMarked(QLineEdit& box) {
+    auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+    if (!mark || mark->isHidden()) {
+        expectBoxDrawsWhole(box);
+        return;
+    }
+    SCOPED_TRACE(box.objectName().toStdString() + " holding " + box.text().toStdString());
+    std::vector<TextRecorder::Drawn> items = drawnTexts(box);
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+    const int frame = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box);
+    QString drawn;
+    for (const TextRecorder::Drawn& d : items) drawn += d.text;
+    EXPECT_EQ(drawn, box.text());
+    ASSERT_FALSE(items.empty());
+    EXPECT_GE(items.front().at.x(), frame - 0.5);  // nothing scrolled out at the left
+    // The characters left of the mark: a beginning of the text, not empty.
+    const qreal start = items.front().at.x();
+    const QFontMetricsF metrics(items.front().font);
+    int visible = 0;
+    while (visible < box.text().size() && start + metrics.horizontalAdvance(box.text().left(visible + 1)) <= mark->x() + 0.5)
+        ++visible;
+    EXPECT_GT(visible, 0);
+    EXPECT_EQ(mark->text(), QString(QChar(0x2026)));
+    EXPECT_LE(mark->geometry().right(), box.width() - frame);
+    EXPECT_EQ(box.toolTip(), box.text());
+}
+
+// A caption of fixed size that holds a number draws `whole` inside its
+// bounds, or, where even the smallest type is too wide, its beginning with
+// "…" and the whole text as its tooltip; never a part cut off by its edge.
+inline void expectLabelDrawsWholeOrMarked(QLabel& label, const QString& whole) {
+    SCOPED_TRACE(label.objectName().toStdString() + " for " + whole.toStdString());
+    std::vector<TextRecorder::Drawn> items = drawnTexts(label);
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+    QString shown;
+    for (const TextRecorder::Drawn& d : items) {
+        shown += d.text;
+        EXPECT_GE(d.at.x(), -0.5) << d.text.toStdString();
+        EXPECT_LE(d.at.x() + QFontMetricsF(d.font).horizontalAdvance(d.text), label.width() + 0.5)
+            << d.text.toStdString() << " in " << d.font.pointSizeF() << " pt";
+    }
+    if (shown == whole) {
+        EXPECT_TRUE(label.toolTip().isEmpty());
+        return;
+    }
+    ASSERT_FALSE(shown.isEmpty()) << "nothing drawn";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))
+        << "drawn \"" << shown.toStdString() << "\"";
+    EXPECT_EQ(label.toolTip().toStdString(), whole.toStdString());
+}
+
+// Types `text` into a box as the user does, the focus in it, and ends the
+// edit by Return, which leaves the focus in the box.
+inline void typeAndReturn(QLineEdit& box, const QString& text) {
+    QWidget* window = box.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    box.setFocus();
+    ASSERT_TRUE(box.hasFocus());
+    box.selectAll();
+    QTest::keyClicks(&box, text);
+    QTest::keyClick(&box, Qt::Key_Return);
+    ASSERT_TRUE(box.hasFocus());
 }
 
 // The texts drawn in each cell of the view, joined left to right; a text

@@ -7,6 +7,7 @@
 #include "cards/decode.h"
 #include "cards/numfmt.h"
 #include "kit/assets.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "kit/sound.h"
 
@@ -240,7 +241,7 @@ void StakeControls::select(int coinValueIndex, int coinsIndex) {
 
 void StakeControls::apply() {
     stake_ = vp::stakeFromTexts(coinValue_->currentText().toStdString(), coins_->currentText().toStdString(), hands_);
-    caption_->setText(QString::fromStdString(stake_.caption()));
+    kit::setFittedText(caption_, QString::fromStdString(stake_.caption()));
     emit stakeChanged(stake_);
 }
 
@@ -326,13 +327,13 @@ StatsRow::StatsRow(QWidget* parent, const QString& rowCaption, const StatsRowNam
 }
 
 void StatsRow::display(const vp::PlayerStats& s) {
-    cells_[StatsRowNames::Staked]->setText(moneyText(s.staked));
-    cells_[StatsRowNames::Won]->setText(moneyText(s.won));
-    cells_[StatsRowNames::Wallet]->setText(moneyText(s.wallet));
-    cells_[StatsRowNames::Highest]->setText(moneyText(s.highest));
-    cells_[StatsRowNames::Lowest]->setText(moneyText(s.lowest));
-    cells_[StatsRowNames::Wins]->setText(QString::number(s.wins));
-    cells_[StatsRowNames::Losses]->setText(QString::number(s.losses));
+    kit::setFittedText(cells_[StatsRowNames::Staked], moneyText(s.staked));
+    kit::setFittedText(cells_[StatsRowNames::Won], moneyText(s.won));
+    kit::setFittedText(cells_[StatsRowNames::Wallet], moneyText(s.wallet));
+    kit::setFittedText(cells_[StatsRowNames::Highest], moneyText(s.highest));
+    kit::setFittedText(cells_[StatsRowNames::Lowest], moneyText(s.lowest));
+    kit::setFittedText(cells_[StatsRowNames::Wins], QString::number(s.wins));
+    kit::setFittedText(cells_[StatsRowNames::Losses], QString::number(s.losses));
 }
 
 // ---------------------------------------------------------------- controls

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/click_picture.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "screens/common/play_widgets.h"
 
@@ -28,9 +29,7 @@ QLabel* makeCell(QWidget* parent, const QString& name, const QString& text, QCol
 
 }  // namespace
 
-void setTextIfChanged(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
+void setTextIfChanged(QLabel* label, const QString& text) { kit::setFittedText(label, text); }
 
 StrategyTable::StrategyTable(QWidget* parent, const StrategyTableOptions& o) : QWidget(parent) {
     const int step = o.rowHeight + o.rowGap;

@@ -1,5 +1,6 @@
 #include "screens/ev/ev_table.h"
 
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "screens/common/play_widgets.h"
 
@@ -150,7 +151,8 @@ void EvTableScreen::placeCardAndRecalculate(int p) {
 void EvTableScreen::showPayLabels() {
     payEntry_.fiveCoins = fiveCoins_->isChecked();
     payEntry_.taxed = tax_->isChecked();
-    for (int k = 0; k < 9; ++k) payLabels_[static_cast<std::size_t>(k)]->setText(QString::fromStdString(payEntry_.caption(k)));
+    for (int k = 0; k < 9; ++k)
+        kit::setFittedText(payLabels_[static_cast<std::size_t>(k)], QString::fromStdString(payEntry_.caption(k)));
 }
 
 void EvTableScreen::applyPayOptions() {

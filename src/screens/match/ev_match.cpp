@@ -6,6 +6,7 @@
 #include "cards/decode.h"
 #include "cards/settle.h"
 #include "kit/clock.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "screens/match/match_base.h"
 #include "strategy/match_table.h"
@@ -97,7 +98,7 @@ EvMatchScreen::EvMatchScreen(QWidget* parent)
                          smallCards(true, false));
     cards_->move(kit::twips(1335), kit::twips(3540));
     connect(cards_, &CardRow::holdToggled, this, [this] {
-        seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+        kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
         sounds_.beep();
     });
     StatsRowNames playerNames = practicePlayerRowNames();
@@ -188,10 +189,10 @@ QString EvMatchScreen::valueCaption(const std::string& value) const {
 
 void EvMatchScreen::dealHandEvMatch() {
     if (phase_ == Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
-    evValue_->setText(QStringLiteral("0"));
-    playerValue_->setText(QStringLiteral("0"));
+    kit::setFittedText(evValue_, QStringLiteral("0"));
+    kit::setFittedText(playerValue_, QStringLiteral("0"));
     grid_.clear();
 
     // The hand keeps the stake it is dealt with, whatever the boxes show later.
@@ -223,13 +224,13 @@ void EvMatchScreen::dealHandEvMatch() {
 
 void EvMatchScreen::drawAndSettleEvMatch() {
     if (phase_ != Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
-    rate_->setText(handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));
+    kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
+    kit::setFittedText(rate_, handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
     scoreHumanWithHoldEv();
     grid_.sortByExpectedValue();
     evMask_ = grid_.topHoldMask();
-    evValue_->setText(valueCaption(grid_.expectedValueTextOfRow(1)));
+    kit::setFittedText(evValue_, valueCaption(grid_.expectedValueTextOfRow(1)));
     scoreEvTeacherShown();
     // The same five hold flags, nothing less: an equal value held otherwise
     // gets the cross.
@@ -241,7 +242,7 @@ void EvMatchScreen::drawAndSettleEvMatch() {
 
 void EvMatchScreen::scoreHumanWithHoldEv() {
     const int mask = cards_->holdMask();
-    playerValue_->setText(valueCaption(grid_.expectedValueTextOfHold(mask)));
+    kit::setFittedText(playerValue_, valueCaption(grid_.expectedValueTextOfHold(mask)));
     const vp::PlayedHand played = vp::playHand(cards10_, mask, handStake_, player_);
     playerFinal_ = played.finalHand;
     // The final cards; the HOLD markers stay in view.

@@ -3,6 +3,7 @@
 #include "cards/autohold.h"
 #include "cards/score.h"
 #include "cards/settle.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "screens/common/hand_session.h"
 #include "screens/match/match_base.h"
@@ -28,7 +29,7 @@ MatchScreen::MatchScreen(QWidget* parent)
     cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), g);
     cards_->move(kit::twips(472), kit::twips(600));
     connect(cards_, &CardRow::holdToggled, this, [this] {
-        seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+        kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
         sounds_.beep();
     });
 
@@ -71,7 +72,7 @@ void MatchScreen::showStats() {
 
 void MatchScreen::dealHandMatch() {
     if (phase_ == Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
+    kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
 
     // The hand keeps the stake it is dealt with, whatever the boxes show later.
@@ -92,8 +93,8 @@ void MatchScreen::dealHandMatch() {
 
 void MatchScreen::drawAndSettleMatch() {
     if (phase_ != Phase::Holding) return;
-    seconds_->setText(elapsedSecondsText(sinceLoadMs()));
-    rate_->setText(handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));
+    kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
+    kit::setFittedText(rate_, handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
 
     table_.setHold(vp::Seat::Fourth, cards_->holdMask());

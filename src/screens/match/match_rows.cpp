@@ -1,6 +1,7 @@
 #include "screens/match/match_rows.h"
 
 #include "cards/numfmt.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 
 namespace screens {
@@ -90,7 +91,7 @@ void MatchStatsRows::display(const vp::MatchTable& table) {
 void MatchStatsRows::showReturnRates(const vp::MatchTable& table) {
     for (int i = 0; i < vp::kSeatCount; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        if (rates_[k]) rates_[k]->setText(returnRateText(table.stats(static_cast<vp::Seat>(i))));
+        if (rates_[k]) kit::setFittedText(rates_[k], returnRateText(table.stats(static_cast<vp::Seat>(i))));
     }
 }
 

@@ -160,7 +160,7 @@ void MultiHandScreen::showStats() {
     // The hand's payout at the stake of the whole deal, ten times its credit.
     handWin_->setText(moneyText(player_.handWin * kHands));
     dealsLabel_->setText(QString::number(dealsPlayed_));
-    winnings_->setText(moneyText(dealWon_));
+    kit::setFittedText(winnings_, moneyText(dealWon_));
 }
 
 void MultiHandScreen::dealHandMulti() {
@@ -169,7 +169,7 @@ void MultiHandScreen::dealHandMulti() {
     if (!guard.acquired()) return;  // a deal is already under way
 
     dealWon_ = {};
-    winnings_->setText(moneyText(dealWon_));
+    kit::setFittedText(winnings_, moneyText(dealWon_));
     rows_[0]->setInteractive(false);
     rows_[0]->clearHolds();
     for (CardRow* row : rows_) row->showBacks();

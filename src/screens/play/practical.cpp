@@ -4,6 +4,7 @@
 
 #include "cards/autohold.h"
 #include "kit/clock.h"
+#include "kit/fit_text.h"
 #include "kit/geometry.h"
 #include "screens/common/hand_session.h"
 
@@ -107,11 +108,11 @@ void PracticalScreen::closePracticeSession() {
 void PracticalScreen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }
 
 void PracticalScreen::writeElapsed() {
-    seconds_->setText(elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
+    kit::setFittedText(seconds_, elapsedSecondsText(kit::clock().elapsedMs() - startMs_));
 }
 
 void PracticalScreen::writeRate() {
-    rate_->setText(handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
+    kit::setFittedText(rate_, handsPerMinuteText(player_.handsSettled(), kit::clock().elapsedMs() - startMs_));
 }
 
 void PracticalScreen::showStats() {

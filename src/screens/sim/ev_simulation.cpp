@@ -324,7 +324,7 @@ void EvSimulationScreen::applyStakeSelectionEvSim() {
                                                 coins_->currentText().toStdString());
     if (chosen.coinValue > vp::Money{}) stake_.coinValue = chosen.coinValue;
     if (chosen.coins > 0) stake_.coins = chosen.coins;
-    stakeLabel_->setText(fromStd(stake_.caption()));
+    kit::setFittedText(stakeLabel_, fromStd(stake_.caption()));
     rebuildPayTableEvSim();
 }
 
@@ -466,7 +466,7 @@ void EvSimulationScreen::runBothModes() {
 
 bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     const bool bestEv = mode == vp::sim::EvSimMode::BestEv;
-    handsPlayed_->setText(QStringLiteral("0"));
+    kit::setFittedText(handsPlayed_, QStringLiteral("0"));
     std::optional<Hourglass> hourglass(std::in_place);
     if (bestEv) {
         for (QPushButton* b : {toggleEv_, runEv_, saveEv_, saveChart_}) b->setEnabled(false);
@@ -496,7 +496,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     auto work = kit::startWork([&] { result = vp::sim::playEvSimRun(store_, settings, codes, &control); });
     // Events first: a close already waiting stops the run before it plays.
     const bool open = kit::waitForWork(*this, work, control.stop, std::chrono::milliseconds(16), [&] {
-        handsPlayed_->setText(QString::number(control.handsFinished.load()));
+        kit::setFittedText(handsPlayed_, QString::number(control.handsFinished.load()));
     });
     stopRequest_ = nullptr;
     bool held = true;
@@ -515,7 +515,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     }
 
     kept = std::move(codes);
-    handsPlayed_->setText(QString::number(result.handsPlayed));
+    kit::setFittedText(handsPlayed_, QString::number(result.handsPlayed));
     kit::sound().beep();
     status_->setText(QString::fromUtf8(kRunEnded));
     hourglass.reset();

@@ -6,6 +6,7 @@
 #include "kit/assets.h"
 #include "kit/sound.h"
 #include "screens/common/play_widgets.h"
+#include "support/drawn_cells.h"
 #include "support/scripts.h"
 
 namespace {
@@ -143,6 +144,35 @@ TEST_F(WidgetTest, StatsRowShowsExactMoney) {
     EXPECT_EQ(host.findChild<QLabel*>("Lo")->text(), "-1");  // the settled -0.7 in whole units
     EXPECT_EQ(host.findChild<QLabel*>("Wi")->text(), "1");
     EXPECT_EQ(host.findChild<QLabel*>("Lx")->text(), "0");
+}
+
+TEST_F(WidgetTest, StatsRowShowsTheLargestFiguresWhole) {
+    // A million hands at $5 x 5, and the same at 5 cents with cents left over.
+    const testing_support::ProgramFont font;
+    QWidget host;
+    screens::StatsRowNames names;
+    names.cells = {"S", "W", "L", "H", "Lo", "Wi", "Lx"};
+    auto* row = new screens::StatsRow(&host, "あなた", names);
+    host.resize(row->size());
+    host.show();
+    for (const char* cents : {"", ".95"}) {
+        vp::PlayerStats s;
+        s.staked = money((std::string("25000000") + cents).c_str());
+        s.won = money((std::string("24123456") + cents).c_str());
+        s.wallet = money((std::string("-24999999") + cents).c_str());
+        s.highest = money((std::string("12345678") + cents).c_str());
+        s.lowest = money((std::string("-24999999") + cents).c_str());
+        s.wins = 1000000;
+        s.losses = 1000000;
+        row->display(s);
+        const std::pair<const char*, Money> cells[] = {{"S", s.staked},  {"W", s.won},     {"L", s.wallet},
+                                                       {"H", s.highest}, {"Lo", s.lowest}};
+        for (const auto& [name, amount] : cells)
+            testing_support::expectLabelDrawsWholeOrMarked(*host.findChild<QLabel*>(name),
+                                                           QString::fromStdString(amount.text()));
+        testing_support::expectLabelDrawsWholeOrMarked(*host.findChild<QLabel*>("Wi"), "1000000");
+        testing_support::expectLabelDrawsWholeOrMarked(*host.findChild<QLabel*>("Lx"), "1000000");
+    }
 }
 
 }  // namespace

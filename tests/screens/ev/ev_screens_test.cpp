@@ -480,7 +480,27 @@ TEST_F(EvScreensTest, PayBoxesShowTheLargestPayWhole) {
             enterPay(box, "1000000");
             ASSERT_EQ(box->text(), "1000000");
             testing_support::expectBoxDrawsWhole(*box);
+            // Ended by Return with the focus still in the box.
+            testing_support::typeAndReturn(*box, "999999");
+            ASSERT_EQ(box->text(), "999999");
+            testing_support::expectBoxDrawsWhole(*box);
+            testing_support::typeAndReturn(*box, "1000000");
+            testing_support::expectBoxDrawsWhole(*box);
         }
+    }
+}
+
+TEST_F(EvScreensTest, PayCaptionsShowTheLargestPaysWhole) {
+    const testing_support::ProgramFont font;
+    EvTableScreen* k = open<EvTableScreen>("KHyou");
+    child<QCheckBox>(k, "Check1")->setChecked(true);  // 5倍
+    child<QCheckBox>(k, "Check2")->click();           // the tax
+    ASSERT_TRUE(child<QCheckBox>(k, "Check2")->isChecked());
+    for (int j = 0; j < 10; ++j) enterPay(child<QLineEdit>(k, QStringLiteral("Text2_%1").arg(j)), "999999.9999");
+    // The tax takes its part of the royal flush only.
+    for (int c = 0; c < 9; ++c) {
+        auto* caption = child<QLabel>(k, QStringLiteral("Label1_%1").arg(c));
+        testing_support::expectLabelDrawsWholeOrMarked(*caption, c == 0 ? "3499999.99965" : "4999999.9995");
     }
 }
 

@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "screens/play/play_screen_test.h"
+#include "screens/match/match_rows.h"
 #include "screens/match/speed_training.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -307,6 +309,24 @@ TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
     EXPECT_EQ(guard->phase(), SpeedTrainingScreen::Phase::Stopped);
     EXPECT_EQ(guard->table().handsDealt(), 2);
     EXPECT_EQ(guard->table().stats(Seat::EvTeacher).handsSettled(), 1);
+}
+
+TEST(MatchStatsRowsTest, TheLargestReturnRatesAreDrawnWhole) {
+    // A royal flush dealt at max bet as the first hand: 4000 coins back for
+    // 5, the highest rate a seat can show.
+    const testing_support::ProgramFont font;
+    QWidget host;
+    auto* rows = new screens::MatchStatsRows(&host, QStringLiteral("あなた"), true);
+    host.resize(rows->size());
+    host.show();
+    vp::MatchTable table;
+    table.deal({1, 10, 11, 12, 13, 2, 3, 4, 5, 6}, vp::stakeFromTexts("＄１", "×５"));
+    for (int i = 0; i < vp::kSeatCount; ++i) table.setHold(static_cast<Seat>(i), 0b11111);
+    table.settle(vp::kSpeedSettleOrder);
+    rows->showReturnRates(table);
+    for (int i = 0; i < vp::kSeatCount; ++i)
+        testing_support::expectLabelDrawsWholeOrMarked(*host.findChild<QLabel*>(QStringLiteral("Label4_%1").arg(i)),
+                                                       "80000.00%");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "screens/play/multi_hand.h"
 #include "screens/play/play_screen_test.h"
+#include "support/drawn_cells.h"
 
 namespace {
 
@@ -329,6 +330,20 @@ TEST_F(JitusenMultiTest, RoyalFlushesAtFiveDollarsFiveCoins) {
     EXPECT_EQ(text("Label15_23"), "200000");
     EXPECT_EQ(text("Label35"), "40000");
     EXPECT_EQ(playerRow(), "250 40000 39750 39750 0 2 8");
+}
+
+TEST_F(JitusenMultiTest, TheLargestWinningsOfADealAreDrawnWhole) {
+    // A royal flush dealt at $5 x 5: ten hands of 20000.
+    const testing_support::ProgramFont font;
+    const vp::Hand dealt = {s(1), s(10), s(11), s(12), s(13)};
+    ASSERT_NE(open(concat({{dealt.begin(), dealt.end()}, kUnused})), nullptr);
+    chooseStake(7, 4);
+    click("Command1");
+    ASSERT_EQ(screen->holdMask(), 0b11111);  // a made royal flush is held for the player
+    click("Command3");
+    ASSERT_EQ(text("Label32"), "Royal Flush");
+    testing_support::expectLabelDrawsWholeOrMarked(*w<QLabel>("Label35"), "200000");
+    testing_support::expectLabelDrawsWholeOrMarked(*w<QLabel>("Label17"), "250");
 }
 
 TEST_F(JitusenMultiTest, CoinSoundsFollowTheHandsAndTheMuteBoxSilencesAll) {

@@ -332,6 +332,10 @@ TEST_F(PrintScreensTest, PageBoxesShowTheLargestPageWhole) {
         edit->setText(QStringLiteral("1000000"));
         emit edit->editingFinished();
         testing_support::expectBoxDrawsWhole(*edit);
+        // Ended by Return with the focus still in the box.
+        testing_support::typeAndReturn(*edit, QStringLiteral("999999"));
+        ASSERT_EQ(edit->text(), "999999");
+        testing_support::expectBoxDrawsWhole(*edit);
     }
     close(name);
 }

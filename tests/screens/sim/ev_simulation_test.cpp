@@ -203,8 +203,13 @@ TEST_F(EvSimScreenTest, PayBoxesShowTheLargestPayWhole) {
     const testing_support::ProgramFont font;
     ASSERT_NE(openSeeded(), nullptr);
     for (int box = 0; box < 10; ++box) {
+        auto* edit = w<QLineEdit>(QStringLiteral("Text2_%1").arg(box));
         typePay(box, "1000000");
-        testing_support::expectBoxDrawsWhole(*w<QLineEdit>(QStringLiteral("Text2_%1").arg(box)));
+        testing_support::expectBoxDrawsWhole(*edit);
+        // Ended by Return with the focus still in the box.
+        testing_support::typeAndReturn(*edit, "999999");
+        ASSERT_EQ(edit->text(), "999999");
+        testing_support::expectBoxDrawsWhole(*edit);
     }
 }
 
