@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QTimer>
 
 #include "screens/play/practical.h"
 #include "screens/play/play_screen_test.h"
@@ -339,10 +338,13 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
 
     // A second press while the card backs show does nothing.
     int pressedAgain = 0;
-    QTimer::singleShot(0, screen, [&] {
-        ++pressedAgain;
-        screen->dealHand();
-    });
+    QMetaObject::invokeMethod(
+        screen,
+        [&] {
+            ++pressedAgain;
+            screen->dealHand();
+        },
+        Qt::QueuedConnection);
     screen->dealHand();
     QCoreApplication::processEvents();
     EXPECT_EQ(pressedAgain, 1);
@@ -357,7 +359,7 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
 TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open(kJacksHand), nullptr);
     QPointer<PracticalScreen> guard = screen;
-    QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("Jitusen"); });
+    QMetaObject::invokeMethod(screen, [] { kit::Registry::instance().unload("Jitusen"); }, Qt::QueuedConnection);
     screen->dealHand();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("Jitusen"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
