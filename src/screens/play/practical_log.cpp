@@ -331,6 +331,9 @@ void DetailLog::showCloseNotice() {
         left = queued + writer_->writing;
     }
     notice_->showLeft(left, queued, stopped_);
+    if (notice_->isVisible()) return;
+    notice_->adjustSize();
+    centreOnScreen(notice_.get());
     notice_->show();
 }
 

@@ -74,8 +74,9 @@ public:
     // data folder is made when missing). A log that cannot be opened is
     // reported once; play goes on without logging.
     void open();
-    // Appends one record; when it cannot, the log is left exactly as before
-    // the record and logging is kept on for the next one. A run of failures
+    // Appends one record, in one save with the records queued beside it;
+    // when that save cannot be made, the log is left exactly as before it
+    // (its records are lost) and logging is kept on for the next one. A run of failures
     // is reported once; a failure after a record written is reported again.
     void append(const DetailRecord& record);
     // Asks whether to make the log anew; on Yes it is replaced by the header
