@@ -86,8 +86,11 @@ void Registry::closeAllForExit() {
         if (!s) continue;
         s->markClosing();
         s->hide();
-        s->releaseWhenIdle();
     }
+    for (const QPointer<Screen>& s : screens)
+        if (s) s->onProgramExit();
+    for (const QPointer<Screen>& s : screens)
+        if (s) s->releaseWhenIdle();
 }
 
 }  // namespace kit

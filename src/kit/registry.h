@@ -42,7 +42,9 @@ public:
     template <class T>
     T* findAs(const QString& name) const { return qobject_cast<T*>(find(name)); }
 
-    // Program end: every open screen closes without its unload handling.
+    // Program end: every open screen closes without its unload handling;
+    // each finishes what must not be lost (Screen::onProgramExit) before it
+    // goes.
     void closeAllForExit();
 
     // Called by a screen that was closed by its own window's close box.

@@ -32,6 +32,10 @@ public:
     // is unloaded by the menu or closed by the user.
     virtual void onQueryUnload() {}
     virtual void onUnload() {}
+    // Program end, the screen already hidden and closing: what must not be
+    // lost (records still being written) is finished here, while the
+    // program's events go on.
+    virtual void onProgramExit() {}
 
     // True once the screen has been unloaded (or the program is ending).
     bool isClosing() const { return closing_; }

@@ -92,8 +92,16 @@ void StartMenu::pressed(const ButtonSpec& spec) {
 }
 
 void StartMenu::closeEvent(QCloseEvent* event) {
+    // Already ending: the records still being saved are waited for.
+    if (ending_) {
+        event->ignore();
+        return;
+    }
+    ending_ = true;
     // Ending the program: every open screen closes without its unload
-    // handling; their long runs see the screen gone and stop.
+    // handling; their long runs see the screen gone and stop. Records still
+    // being saved are written meanwhile, the menu answering no more.
+    setEnabled(false);
     kit::Registry::instance().closeAllForExit();
     event->accept();
     QApplication::quit();

@@ -36,6 +36,7 @@ private:
     void initMainMenu();
     void pressed(const ButtonSpec& spec);
     QList<QPushButton*> buttons_;
+    bool ending_ = false;
 };
 
 // Registers every screen the menu names with the screen registry.

@@ -1,11 +1,21 @@
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "kit/assets.h"
+#include "kit/clock.h"
+#include "kit/paths.h"
+#include "kit/prompt.h"
 #include "kit/registry.h"
+#include "kit/sound.h"
+#include "screens/play/practical.h"
 #include "shell/start_menu.h"
+#include "support/held_sync.h"
 
 namespace {
 
@@ -138,6 +148,51 @@ TEST_F(MenuTest, ClosingTheMenuClosesEveryScreen) {
     menu->show();
     menu->close();
     EXPECT_TRUE(loaded().isEmpty());
+}
+
+// The menu closed while the practical training's disk still holds its
+// records: the program's end waits for every one, the menu answering no
+// more meanwhile, and leaves no lock file.
+TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    kit::paths::setProgramDir(dir.path());
+    kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
+    kit::ScopedFakeClock clock;
+    kit::ScopedScriptedPrompter prompts;
+    kit::ScopedSilentSound sound;
+    menu->show();
+    press(10);
+    auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+    ASSERT_NE(practical, nullptr);
+    practical->detailLog().finish();
+    constexpr int kHands = 12;
+    int passes = 0;
+    bool menuEnabled = true;
+    {
+        HeldSync disk;
+        for (int hand = 1; hand <= kHands; ++hand) {
+            practical->dealHand();
+            practical->drawAndSettle();
+            if (hand == 1) disk.waitForSync();
+        }
+        const auto previous = screens::DetailLog::setCloseWatch([&](QWidget*) {
+            if (++passes == 1) menuEnabled = menu->isEnabled();
+            disk.release();
+        });
+        menu->close();
+        screens::DetailLog::setCloseWatch(previous);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_GE(passes, 1);
+    EXPECT_FALSE(menuEnabled);
+    QFile log(QDir(dir.path()).filePath("FData/実戦明細.csv"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("\r\n"), kHands);
+    EXPECT_EQ(QDir(dir.path() + "/FData").entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"実戦明細.csv"});
+    EXPECT_TRUE(prompts->messages.isEmpty());
+    kit::paths::setProgramDir(QString());
 }
 
 }  // namespace

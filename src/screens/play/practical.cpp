@@ -93,6 +93,8 @@ void PracticalScreen::onLoad() { openPracticeSession(); }
 
 void PracticalScreen::onUnload() { closePracticeSession(); }
 
+void PracticalScreen::onProgramExit() { log_.close(); }
+
 void PracticalScreen::openPracticeSession() {
     startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
@@ -100,9 +102,11 @@ void PracticalScreen::openPracticeSession() {
 }
 
 void PracticalScreen::closePracticeSession() {
-    // The records still queued are written (for a few seconds at most);
-    // nothing stays open.
-    log_.finish();
+    // Every record still queued is written first; the screen answers no
+    // more meanwhile and is not deleted under the wait.
+    kit::Screen::RunGuard guard(this);
+    setEnabled(false);
+    log_.close();
 }
 
 void PracticalScreen::setButtons(bool holding) { showDealOrDraw({deal_, draw_}, holding); }

@@ -42,6 +42,7 @@ public:
 
     void onLoad() override;
     void onUnload() override;
+    void onProgramExit() override;
 
     // Loading: stake "＄１" x "×１", card backs, log made ready, clock started.
     void openPracticeSession();

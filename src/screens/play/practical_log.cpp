@@ -1,11 +1,18 @@
 #include "screens/play/practical_log.h"
 
 #include "cards/score.h"
+#include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "kit/data_file.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,6 +23,14 @@
 namespace screens {
 
 namespace {
+
+// How often a close's wait looks at the clock when nothing else happens.
+constexpr int kClosePassMs = 50;
+
+DetailLog::CloseWatch& closeWatch() {
+    static DetailLog::CloseWatch watch;
+    return watch;
+}
 
 QByteArray quoted(const QByteArray& text) { return '"' + text + '"'; }
 
@@ -54,13 +69,13 @@ QByteArray detailLogRecord(const DetailRecord& r) {
 }
 
 // The background writer: jobs in their order, outcomes back to the window's
-// thread. Shared with its thread, so that a writer still held by the disk
-// when the log goes can finish on its own.
+// thread; the appends queued one after the other go to the disk as one.
 struct DetailLog::Writer {
     struct Item {
         Job job;
         QString path;
         QByteArray bytes;
+        int records = 0;
     };
 
     std::mutex mutex;
@@ -69,13 +84,25 @@ struct DetailLog::Writer {
     std::deque<Item> jobs;
     std::deque<Outcome> outcomes;
     bool busy = false, quitting = false;
+    int writing = 0;              // the records of the save under way
     QObject* receiver = nullptr;  // null once the log is gone
     DetailLog* log = nullptr;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false};  // undoes the save under way at its next step
     std::thread thread;
     bool logging = false;  // the writer's own: whether records are written
 
     bool drained() const { return jobs.empty() && !busy; }
+    int queuedRecords() const {
+        int n = 0;
+        for (const Item& item : jobs) n += item.records;
+        return n;
+    }
+    // Every save queued, not yet begun, is dropped; how many records.
+    int dropQueued() {
+        const int n = queuedRecords();
+        jobs.clear();
+        return n;
+    }
 
     kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
         if (path.isEmpty()) return kit::FileFailure::Open;
@@ -91,7 +118,7 @@ struct DetailLog::Writer {
     kit::FileFailure check(const QString& path) { return save(path, kit::DataFileWriter::Mode::Append, {}); }
 
     std::optional<Outcome> run(const Item& item) {
-        Outcome o{item.job, kit::FileFailure::None, false};
+        Outcome o{item.job, kit::FileFailure::None, false, item.records};
         switch (item.job) {
             case Job::Open:
                 o.failure = check(item.path);
@@ -103,7 +130,9 @@ struct DetailLog::Writer {
                 break;
             case Job::Recreate:
                 o.failure = save(item.path, kit::DataFileWriter::Mode::Replace, item.bytes);
-                logging = o.failure == kit::FileFailure::None || check(item.path) == kit::FileFailure::None;
+                // A log in use stays in use when it cannot be made anew: its
+                // records are tried at every hand, as before.
+                logging = o.failure == kit::FileFailure::None || logging || check(item.path) == kit::FileFailure::None;
                 break;
         }
         o.logging = logging;
@@ -119,15 +148,24 @@ struct DetailLog::Writer {
         }
     }
 
-    // Runs the first job queued; the lock is let go while it runs.
+    // Runs the first job queued, with the appends right behind it when it is
+    // one; the lock is let go while it runs.
     void runFirst(std::unique_lock<std::mutex>& lock) {
-        const Item item = std::move(jobs.front());
+        Item item = std::move(jobs.front());
         jobs.pop_front();
+        while (item.job == Job::Append && !jobs.empty() && jobs.front().job == Job::Append &&
+               jobs.front().path == item.path) {
+            item.bytes += jobs.front().bytes;
+            item.records += jobs.front().records;
+            jobs.pop_front();
+        }
         busy = true;
+        writing = item.records;
         lock.unlock();
         const std::optional<Outcome> outcome = run(item);
         lock.lock();
         busy = false;
+        writing = 0;
         if (outcome && receiver) {
             outcomes.push_back(*outcome);
             QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
@@ -142,6 +180,43 @@ struct DetailLog::Writer {
     }
 };
 
+// The small window a long close shows: how many records are left, and a
+// button to stop waiting for those not yet given to the disk.
+class DetailLog::CloseNotice : public QWidget {
+public:
+    explicit CloseNotice(std::function<void()> stop)
+        : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+        setWindowTitle(QStringLiteral("記録の保存"));
+        auto* layout = new QVBoxLayout(this);
+        text_ = new QLabel(this);
+        text_->setObjectName(noticeTextName());
+        button_ = new QPushButton(this);
+        button_->setObjectName(stopButtonName());
+        layout->addWidget(text_);
+        layout->addWidget(button_);
+        connect(button_, &QPushButton::clicked, this, std::move(stop));
+    }
+    // left: records not yet written; queued: of them, those not yet given to
+    // the disk.
+    void showLeft(int left, int queued, bool stopped) {
+        if (stopped) {
+            text_->setText(QStringLiteral("保存を待たずに閉じます。書き込み中の記録 %1 件を書き終えるまでお待ちください。")
+                               .arg(left));
+        } else {
+            text_->setText(QStringLiteral("%1 に手の記録を保存しています。残り %2 件です。").arg(fileName()).arg(left));
+        }
+        button_->setText(QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(queued));
+        button_->setEnabled(!stopped);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }  // it goes when the wait ends
+
+private:
+    QLabel* text_ = nullptr;
+    QPushButton* button_ = nullptr;
+};
+
 DetailLog::DetailLog(QWidget* owner)
     : owner_(owner), receiver_(std::make_unique<QObject>()), writer_(std::make_shared<Writer>()) {
     writer_->receiver = receiver_.get();
@@ -149,21 +224,14 @@ DetailLog::DetailLog(QWidget* owner)
 }
 
 DetailLog::~DetailLog() {
-    bool drained = false;
     {
         std::unique_lock lock(writer_->mutex);
-        drained = writer_->idle.wait_for(lock, kCloseWait, [this] { return writer_->drained(); });
+        writer_->idle.wait(lock, [this] { return writer_->drained(); });
         writer_->receiver = nullptr;  // nothing more is told
         writer_->quitting = true;
-        if (!drained) {
-            writer_->stop = true;  // the save under way is undone at its next step
-            writer_->jobs.clear();
-        }
     }
     writer_->wake.notify_all();
-    if (!writer_->thread.joinable()) return;
-    if (drained) writer_->thread.join();
-    else writer_->thread.detach();  // held by the disk: it ends on its own
+    if (writer_->thread.joinable()) writer_->thread.join();
 }
 
 QString DetailLog::path() const { return kit::paths::dataFile(fileName()); }
@@ -183,10 +251,10 @@ QString DetailLog::reason(kit::FileFailure failure) const {
     return failure == kit::FileFailure::NotRegular ? kit::notRegularFileText(fileName()) : QString();
 }
 
-void DetailLog::enqueue(Job job, QByteArray bytes) {
+void DetailLog::enqueue(Job job, QByteArray bytes, int records) {
     {
         std::lock_guard lock(writer_->mutex);
-        writer_->jobs.push_back({job, path(), std::move(bytes)});
+        writer_->jobs.push_back({job, path(), std::move(bytes), records});
     }
     writer_->wake.notify_one();
     if (writer_->thread.joinable()) return;
@@ -201,21 +269,81 @@ void DetailLog::enqueue(Job job, QByteArray bytes) {
 
 void DetailLog::open() { enqueue(Job::Open, {}); }
 
-void DetailLog::append(const DetailRecord& record) { enqueue(Job::Append, detailLogRecord(record) + "\r\n"); }
+void DetailLog::append(const DetailRecord& record) { enqueue(Job::Append, detailLogRecord(record) + "\r\n", 1); }
 
 void DetailLog::recreate() {
     if (!kit::prompter().askYesNo(owner_, recreateQuestion(), QStringLiteral("ファイル作り直し"))) return;
     enqueue(Job::Recreate, detailLogHeader() + "\r\n");
 }
 
-bool DetailLog::finish(std::chrono::milliseconds timeout) {
-    bool drained = false;
+void DetailLog::finish() {
     {
         std::unique_lock lock(writer_->mutex);
-        drained = writer_->idle.wait_for(lock, timeout, [this] { return writer_->drained(); });
+        writer_->idle.wait(lock, [this] { return writer_->drained(); });
     }
     tell();
-    return drained;
+}
+
+DetailLog::CloseWatch DetailLog::setCloseWatch(CloseWatch watch) {
+    std::swap(closeWatch(), watch);
+    return watch;
+}
+
+bool DetailLog::closeDone() const {
+    std::lock_guard lock(writer_->mutex);
+    // Outcomes are told by then, unless a message of them is up (it tells
+    // the rest once answered).
+    return writer_->drained() && (writer_->outcomes.empty() || telling_);
+}
+
+void DetailLog::close() {
+    // A close that starts while another waits (the program ends while the
+    // screen closes) waits with it.
+    const bool outer = !closing_;
+    if (outer) {
+        closing_ = true;
+        stopped_ = false;
+        lost_ = 0;
+        closeStart_ = kit::clock().elapsedMs();
+    }
+    QTimer pass;  // wakes the wait, to look at the clock
+    pass.start(kClosePassMs);
+    for (tell(); !closeDone(); tell()) {
+        if (const CloseWatch& watch = closeWatch()) watch(notice_.get());
+        showCloseNotice();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!outer) return;
+    notice_.reset();
+    writer_->stop = false;
+    closing_ = false;
+    if (stopped_) kit::prompter().message(owner_, QStringLiteral("%1 件の記録は保存されませんでした。").arg(lost_));
+}
+
+void DetailLog::showCloseNotice() {
+    if (!notice_ && kit::clock().elapsedMs() - closeStart_ >= kCloseNoticeMs)
+        notice_ = std::make_unique<CloseNotice>([this] { stopWaiting(); });
+    if (!notice_) return;
+    int left = 0, queued = 0;
+    {
+        std::lock_guard lock(writer_->mutex);
+        queued = writer_->queuedRecords();
+        left = queued + writer_->writing;
+    }
+    notice_->showLeft(left, queued, stopped_);
+    if (notice_->isVisible()) return;
+    notice_->adjustSize();
+    centreOnScreen(notice_.get());
+    notice_->show();
+}
+
+void DetailLog::stopWaiting() {
+    {
+        std::lock_guard lock(writer_->mutex);
+        lost_ += writer_->dropQueued();
+        writer_->stop = true;
+    }
+    stopped_ = true;
 }
 
 void DetailLog::tell() {
@@ -236,6 +364,10 @@ void DetailLog::tell() {
 
 void DetailLog::tellOne(const Outcome& o) {
     logging_ = o.logging;
+    if (o.failure == kit::FileFailure::Cancelled) {  // the user stopped waiting for it
+        lost_ += o.records;
+        return;
+    }
     switch (o.job) {
         case Job::Open:
             if (o.failure != kit::FileFailure::None)
@@ -247,6 +379,7 @@ void DetailLog::tellOne(const Outcome& o) {
                 reported_ = false;  // a later failure is a new one
                 break;
             }
+            if (stopped_) lost_ += o.records;
             reportOnce(reason(o.failure) +
                        QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
                            .arg(shownPath()));

@@ -1,11 +1,13 @@
 // The practical training's log "実戦明細.csv" in the data folder: one line
 // per hand played, a header line only when the log is made anew.
 //
-// Every record is one whole line appended and synced at once, on a
-// background writer, so nothing written is lost when the program stops and
-// the window never waits for the disk; closing waits for the records still
-// queued. Making the log anew writes the new file whole and only then
-// replaces the old one. The header is UTF-8; the
+// Every record is a whole line appended and synced on a background writer,
+// so nothing written is lost when the program stops and the window never
+// waits for the disk. The writer takes every record queued at that moment in
+// one append (one lock, one write, one sync): a slow disk never builds a
+// backlog longer than one sync. Closing writes every record still queued.
+// Making the log anew writes the new file whole and only then replaces the
+// old one. The header is UTF-8; the
 // records hold ASCII only ("." decimals, fixed date and time forms).
 #pragma once
 
@@ -15,7 +17,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -52,12 +54,14 @@ public:
     static QString recreateQuestion() {
         return QStringLiteral("保存ファイルを新規に作り直しますか？過去のデータを消しますか?");
     }
-    // How long closing waits for the records still queued.
-    static constexpr std::chrono::milliseconds kCloseWait{5000};
+    // How long a close waits, on the kit's clock, before it shows what it
+    // waits for.
+    static constexpr qint64 kCloseNoticeMs = 500;
 
     // owner: the window any message is shown over.
     explicit DetailLog(QWidget* owner);
-    // Waits (at most kCloseWait) for the records still queued; tells nothing.
+    // Waits for every record still queued, however long the disk takes (a
+    // close has normally written them already); tells nothing.
     ~DetailLog();
     DetailLog(const DetailLog&) = delete;
     DetailLog& operator=(const DetailLog&) = delete;
@@ -70,18 +74,37 @@ public:
     // data folder is made when missing). A log that cannot be opened is
     // reported once; play goes on without logging.
     void open();
-    // Appends one record; when it cannot, the log is left exactly as before
-    // the record and logging is kept on for the next one. A run of failures
+    // Appends one record, in one save with the records queued beside it;
+    // when that save cannot be made, the log is left exactly as before it
+    // (its records are lost) and logging is kept on for the next one. A run of failures
     // is reported once; a failure after a record written is reported again.
     void append(const DetailRecord& record);
     // Asks whether to make the log anew; on Yes it is replaced by the header
     // line alone, and logging resumes if it had stopped. When the new log
-    // cannot be made, the old one stays in use (if it can be opened) and a
-    // message says so, each time.
+    // cannot be made, the old one stays in use (records are still tried at
+    // every hand, as before) or, when there was none, play goes on unlogged;
+    // a message says which, each time.
     void recreate();
-    // Waits, at most timeout, for every save queued, then tells the outcomes
-    // not yet told; false when saves are still under way.
-    bool finish(std::chrono::milliseconds timeout = kCloseWait);
+    // Waits for every save queued, then tells the outcomes not yet told.
+    // Blocks the calling thread: the screen closes through close().
+    void finish();
+    // Closing: writes every record still queued, however long the disk
+    // takes, while the program goes on answering (the wait passes events).
+    // A failure meanwhile is told as any other. Past kCloseNoticeMs a small
+    // window says how many records are left, with a button to stop waiting
+    // for the records not yet given to the disk: they are dropped, the save
+    // under way ends (written or undone) and a message tells how many
+    // records were not written.
+    void close();
+
+    // Told on the window's thread at every pass of a close's wait, with the
+    // window it shows (null until shown), so that a test knows the close is
+    // waiting. Returns the previous watch.
+    using CloseWatch = std::function<void(QWidget* notice)>;
+    static CloseWatch setCloseWatch(CloseWatch watch);
+    // The close window's parts, by objectName.
+    static QString noticeTextName() { return QStringLiteral("SavingRecordsText"); }
+    static QString stopButtonName() { return QStringLiteral("StopWaitingButton"); }
 
     // How the writer's thread is started (tests give one that refuses).
     // When the system will not start it, the saves queued are written on
@@ -99,14 +122,19 @@ private:
         Job job = Job::Open;
         kit::FileFailure failure = kit::FileFailure::None;
         bool logging = false;  // whether records are kept after it
+        int records = 0;       // an append's
     };
+    class CloseNotice;
 
-    void enqueue(Job job, QByteArray bytes);
+    void enqueue(Job job, QByteArray bytes, int records = 0);
     void tell();
     void tellOne(const Outcome& outcome);
     QString reason(kit::FileFailure failure) const;
     void reportOnce(const QString& message);
     QString shownPath() const;
+    bool closeDone() const;
+    void showCloseNotice();
+    void stopWaiting();
 
     QPointer<QWidget> owner_;
     std::unique_ptr<QObject> receiver_;  // outcomes are told through it, on its thread
@@ -115,6 +143,11 @@ private:
     bool logging_ = false;
     bool reported_ = false;
     bool telling_ = false;
+    bool closing_ = false;  // a close is waiting
+    bool stopped_ = false;  // and the user stopped waiting
+    int lost_ = 0;          // records not written since
+    qint64 closeStart_ = 0;
+    std::unique_ptr<CloseNotice> notice_;
 };
 
 }  // namespace screens

@@ -10,7 +10,10 @@
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
 #include "support/disk_full.h"
+#include "support/held_sync.h"
 #include "support/refusing_threads.h"
+
+#include <optional>
 
 namespace {
 
@@ -55,15 +58,15 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     DetailLog log(nullptr);
     log.open();
     log.append(record(1));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(20);
         log.append(record(2));
-        ASSERT_TRUE(log.finish());
+        log.finish();
         EXPECT_EQ(logBytes(), line(1));
         log.append(record(3));
-        ASSERT_TRUE(log.finish());
+        log.finish();
         EXPECT_EQ(logBytes(), line(1));
     }
     // One message for the run of failures, naming the file and what is lost.
@@ -74,14 +77,14 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     // Space again: the next record is a line of its own.
     EXPECT_TRUE(log.isLogging());
     log.append(record(4));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_EQ(logBytes(), line(1) + line(4));
 
     // A later failure is a new one, and told again.
     {
         DiskFullAfter full(0);
         log.append(record(5));
-        ASSERT_TRUE(log.finish());
+        log.finish();
     }
     EXPECT_EQ(prompts->messages.size(), 2);
     EXPECT_EQ(logBytes(), line(1) + line(4));
@@ -94,19 +97,19 @@ TEST_F(DetailLogFaults, AfterAFailedRecreateTheNextFailedRecordIsToldAgain) {
     writeLog("old line\r\n");
     DetailLog log(nullptr);
     log.open();
-    ASSERT_TRUE(log.finish());
+    log.finish();
     {
         DiskFullAfter full(0);
         log.append(record(1));
-        ASSERT_TRUE(log.finish());
+        log.finish();
         ASSERT_EQ(prompts->messages.size(), 1);
         prompts->answers = {true};
         log.recreate();
-        ASSERT_TRUE(log.finish());
+        log.finish();
         ASSERT_EQ(prompts->messages.size(), 2);
         EXPECT_TRUE(prompts->messages[1].contains("手の記録は残りません")) << prompts->messages[1].toStdString();
         log.append(record(2));
-        ASSERT_TRUE(log.finish());
+        log.finish();
     }
     ASSERT_EQ(prompts->messages.size(), 3);
     EXPECT_TRUE(prompts->messages[2].contains("書き込めません")) << prompts->messages[2].toStdString();
@@ -117,14 +120,14 @@ TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
     writeLog("old line\r\n");
     DetailLog log(nullptr);
     log.open();
-    ASSERT_TRUE(log.finish());
+    log.finish();
     ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(0);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             prompts->answers = {true};
             log.recreate();
-            ASSERT_TRUE(log.finish());
+            log.finish();
             EXPECT_EQ(logBytes(), "old line\r\n") << attempt;
             EXPECT_TRUE(log.isLogging()) << attempt;
             ASSERT_EQ(prompts->messages.size(), attempt);
@@ -135,7 +138,7 @@ TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
         }
     }
     log.append(record(1));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_EQ(logBytes(), "old line\r\n" + line(1));
 }
 
@@ -144,21 +147,85 @@ TEST_F(DetailLogFaults, WithNoLogToFallBackOnAFailedRecreateSaysPlayGoesOnUnlogg
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
     DetailLog log(nullptr);
     log.open();
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_FALSE(log.isLogging());
     ASSERT_EQ(prompts->messages.size(), 1);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         prompts->answers = {true};
         log.recreate();
-        ASSERT_TRUE(log.finish());
+        log.finish();
         EXPECT_FALSE(log.isLogging());
         ASSERT_EQ(prompts->messages.size(), 1 + attempt);
         EXPECT_TRUE(prompts->messages.back().endsWith("を作り直せません。記録せずに続けます。"))
             << prompts->messages.back().toStdString();
     }
     log.append(record(1));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_EQ(prompts->messages.size(), 3);
+}
+
+// The log in use stops taking writes and 初期化 fails on it: records are
+// still tried at every hand, the message says so, and once the log can be
+// written again the next hand's record is there, with no further 初期化.
+TEST_F(DetailLogFaults, AfterAFailedRecreateRecordsResumeOnceTheLogCanBeWritten) {
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder at the log's name" : "every sync fails");
+        prompts->messages.clear();
+        writeLog("old line\r\n");
+        DetailLog log(nullptr);
+        log.open();
+        log.finish();
+        ASSERT_TRUE(log.isLogging());
+        {
+            std::optional<SyncFails> failing;
+            if (folder) {
+                ASSERT_TRUE(QFile::remove(logPath()));
+                ASSERT_TRUE(QDir().mkdir(logPath()));
+            } else {
+                failing.emplace();
+            }
+            prompts->answers = {true};
+            log.recreate();
+            log.finish();
+            EXPECT_TRUE(log.isLogging());
+            ASSERT_EQ(prompts->messages.size(), 1);
+            EXPECT_TRUE(prompts->messages[0].endsWith(
+                "を作り直せません。今までの記録ファイルに続けて記録します。書き込めない間は、手の記録は残りません。"))
+                << prompts->messages[0].toStdString();
+            log.append(record(1));
+            log.finish();
+            EXPECT_EQ(prompts->messages.size(), 2);  // tried, failed and told
+            if (folder) {
+                ASSERT_TRUE(QDir().rmdir(logPath()));
+            }
+        }
+        log.append(record(2));
+        log.finish();
+        EXPECT_EQ(logBytes(), folder ? line(2) : "old line\r\n" + line(2));
+        EXPECT_EQ(prompts->messages.size(), 2);
+    }
+}
+
+// While the disk is busy with one record's sync, the records that come in
+// meanwhile wait, and then go to the disk together: one lock, one write, one
+// sync, in their order.
+TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
+    DetailLog log(nullptr);
+    log.open();
+    log.finish();
+    QByteArray expected;
+    {
+        HeldSync disk;
+        log.append(record(1));
+        disk.waitForSync();
+        for (int stake = 2; stake <= 30; ++stake) log.append(record(stake));
+        disk.release();
+        log.finish();
+        EXPECT_EQ(disk.syncs(), 2);
+    }
+    for (int stake = 1; stake <= 30; ++stake) expected += line(stake);
+    EXPECT_EQ(logBytes(), expected);
+    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 // The system will not start the writer's thread: the log is opened and the
@@ -170,10 +237,10 @@ TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
     log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
     EXPECT_NO_THROW(log.open());
     EXPECT_NO_THROW(log.append(record(1)));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_EQ(logBytes(), line(1));
     log.append(record(2));
-    ASSERT_TRUE(log.finish());
+    log.finish();
     EXPECT_EQ(logBytes(), line(1) + line(2));
     EXPECT_EQ(starts->load(), 3);  // refused twice, then started
     EXPECT_TRUE(prompts->messages.isEmpty());

@@ -4,15 +4,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <unistd.h>
 
 #include "screens/play/practical.h"
 #include "screens/play/play_screen_test.h"
+#include "support/held_sync.h"
 
 namespace {
 
@@ -30,9 +25,7 @@ protected:
     QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
     // Once the saves queued are done and their outcomes told.
     void settle() const {
-        if (screen) {
-            ASSERT_TRUE(screen->detailLog().finish());
-        }
+        if (screen) screen->detailLog().finish();
     }
     QByteArray logBytes() const {
         settle();
@@ -345,10 +338,13 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
 
     // A second press while the card backs show does nothing.
     int pressedAgain = 0;
-    QTimer::singleShot(0, screen, [&] {
-        ++pressedAgain;
-        screen->dealHand();
-    });
+    QMetaObject::invokeMethod(
+        screen,
+        [&] {
+            ++pressedAgain;
+            screen->dealHand();
+        },
+        Qt::QueuedConnection);
     screen->dealHand();
     QCoreApplication::processEvents();
     EXPECT_EQ(pressedAgain, 1);
@@ -363,7 +359,7 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
 TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open(kJacksHand), nullptr);
     QPointer<PracticalScreen> guard = screen;
-    QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("Jitusen"); });
+    QMetaObject::invokeMethod(screen, [] { kit::Registry::instance().unload("Jitusen"); }, Qt::QueuedConnection);
     screen->dealHand();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("Jitusen"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
@@ -457,65 +453,13 @@ TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
     EXPECT_EQ(prompts->messages.size(), 1);
 }
 
-// A disk that takes its time over each sync of the log: the first sync waits
-// until the test lets it go. A sync asked on the window's thread is noted and
-// let through at once, so that a save on the window's thread shows rather
-// than hangs.
-class HeldSync {
-public:
-    HeldSync() {
-        previous_ = kit::setFileSyncCall([this](int fd) {
-            std::unique_lock lock(mutex_);
-            if (QThread::currentThread() == qApp->thread()) {
-                onWindowThread_ = true;
-                changed_.notify_all();
-                return ::fsync(fd);
-            }
-            ++entered_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
-            return ::fsync(fd);
-        });
-    }
-    ~HeldSync() {
-        release();
-        kit::setFileSyncCall(previous_);
-    }
-    HeldSync(const HeldSync&) = delete;
-    HeldSync& operator=(const HeldSync&) = delete;
-
-    // Until a sync is held, or one was made on the window's thread; false
-    // when none comes (the cap is only against a hang).
-    bool waitForSync() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return entered_ > 0 || onWindowThread_; });
-    }
-    void release() {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    bool syncedOnWindowThread() {
-        std::lock_guard lock(mutex_);
-        return onWindowThread_;
-    }
-
-private:
-    kit::FileSyncCall previous_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int entered_ = 0;
-    bool released_ = false;
-    bool onWindowThread_ = false;
-};
-
 TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand})), nullptr);
     settle();
     HeldSync disk;
     click("Command1");
     click("Command3");  // its record's sync is held
-    ASSERT_TRUE(disk.waitForSync());
+    disk.waitForSync();
     ASSERT_FALSE(disk.syncedOnWindowThread());
     // The window goes on: events are handled, hands are played and their
     // records queued, 初期化 answered No.
@@ -541,6 +485,143 @@ TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
     EXPECT_TRUE(lines[2].startsWith("\"26/01/02 03:04:05\",1,\"As3c4d6s7c\""));
     EXPECT_TRUE(lines[3].startsWith("\"26/01/02 03:04:05\",1,\"Jh3dKs4c8d\""));
     EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// What a close's wait shows, pass by pass, for the length of a test.
+class ScopedCloseWatch {
+public:
+    explicit ScopedCloseWatch(screens::DetailLog::CloseWatch watch)
+        : previous_(screens::DetailLog::setCloseWatch(std::move(watch))) {}
+    ~ScopedCloseWatch() { screens::DetailLog::setCloseWatch(std::move(previous_)); }
+    ScopedCloseWatch(const ScopedCloseWatch&) = delete;
+    ScopedCloseWatch& operator=(const ScopedCloseWatch&) = delete;
+
+private:
+    screens::DetailLog::CloseWatch previous_;
+};
+
+QString noticeText(QWidget* notice) {
+    auto* label = notice->findChild<QLabel*>(screens::DetailLog::noticeTextName());
+    return label ? label->text() : QStringLiteral("<no text>");
+}
+
+// The data folder's files, hidden ones included.
+QStringList dataFolderFiles(const QString& programDir) {
+    return QDir(QDir(programDir).filePath("FData")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The disk holds the first record's sync while three more hands are played;
+// then the screen closes, or the program ends. The close waits however long
+// the disk takes (an hour on the kit's clock here), showing how many records
+// are left, and every record reaches the log in its order; no lock file stays.
+TEST_F(JitusenTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTakes) {
+    const struct {
+        const char* how;
+        bool programEnds;
+    } cases[] = {{"the screen closes", false}, {"the program ends", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        QFile::remove(logPath());
+        ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand})), nullptr);
+        settle();
+        int passes = 0;
+        QString shown;
+        {
+            HeldSync disk;
+            click("Command1");
+            click("Command3");
+            disk.waitForSync();
+            for (int hand = 2; hand <= 4; ++hand) {
+                click("Command1");
+                click("Command3");
+            }
+            ScopedCloseWatch watch([&](QWidget* notice) {
+                if (++passes == 1) {
+                    clock->advanceMs(3600 * 1000);
+                    return;
+                }
+                if (passes == 2) shown = notice ? noticeText(notice) : QStringLiteral("<not shown>");
+                disk.release();
+            });
+            if (k.programEnds) {
+                kit::Registry::instance().closeAllForExit();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                screen = nullptr;
+            } else {
+                closeScreen();
+            }
+        }
+        EXPECT_GE(passes, 2);
+        EXPECT_EQ(shown, "実戦明細.csv に手の記録を保存しています。残り 4 件です。");
+        const QList<QByteArray> lines = logBytes().split('\n');
+        ASSERT_EQ(lines.size(), 5);
+        EXPECT_TRUE(lines[0].contains(",1,\"Jh3dKs4c8d\"")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].contains(",1,\"2d4h6s7d9h\"")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[2].contains(",1,\"As3c4d6s7c\"")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[3].contains(",1,\"Jh3dKs4c8d\"")) << lines[3].toStdString();
+        EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
+        EXPECT_TRUE(prompts->messages.isEmpty());
+    }
+}
+
+// The close's window shows once the wait has lasted half a second on the
+// kit's clock, not before; its button stops waiting for the records not yet
+// given to the disk, says how many will be lost, and the message after the
+// close says the same number, which is what the log lacks.
+TEST_F(JitusenTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHowMany) {
+    ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand, kQueensHand})), nullptr);
+    settle();
+    constexpr int kHands = 5;
+    int stage = 0;
+    bool shownEarly = false;
+    QString waiting, button, stopping;
+    {
+        HeldSync disk;
+        click("Command1");
+        click("Command3");
+        disk.waitForSync();
+        for (int hand = 2; hand <= kHands; ++hand) {
+            click("Command1");
+            click("Command3");
+        }
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (stage < 2) {
+                if (notice) shownEarly = true;
+                clock->advanceMs(stage == 0 ? screens::DetailLog::kCloseNoticeMs - 1 : 1);
+                ++stage;
+                return;
+            }
+            if (!notice) {
+                ADD_FAILURE() << "no window at half a second";
+                disk.release();
+                return;
+            }
+            if (stage == 2) {
+                waiting = noticeText(notice);
+                auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+                ASSERT_NE(stop, nullptr);
+                button = stop->text();
+                QTest::mouseClick(stop, Qt::LeftButton);
+                ++stage;
+                return;
+            }
+            if (stage == 3) stopping = noticeText(notice);
+            ++stage;
+            disk.release();
+        });
+        closeScreen();
+    }
+    EXPECT_FALSE(shownEarly);
+    EXPECT_EQ(waiting, "実戦明細.csv に手の記録を保存しています。残り 5 件です。");
+    EXPECT_EQ(button, "待たずに閉じる（4 件の記録は保存されません）");
+    EXPECT_EQ(stopping, "保存を待たずに閉じます。書き込み中の記録 1 件を書き終えるまでお待ちください。");
+    // The record the disk was syncing is written; the others are not.
+    const int written = static_cast<int>(logBytes().count("\r\n"));
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(logBytes().startsWith("\"26/01/02 03:04:05\",1,\"Jh3dKs4c8d\""));
+    ASSERT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(prompts->messages[0], QStringLiteral("%1 件の記録は保存されませんでした。").arg(kHands - written));
+    EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
 }
 
 }  // namespace

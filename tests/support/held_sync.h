@@ -1,0 +1,65 @@
+// A disk that takes its time over each sync of the data-file writers: every
+// sync made on a worker thread waits until the test lets the disk go, and is
+// counted. A sync asked on the window's thread is noted and let through at
+// once, so that a save on the window's thread shows rather than hangs.
+#pragma once
+
+#include <QCoreApplication>
+#include <QThread>
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
+
+#include "kit/data_file.h"
+
+class HeldSync {
+public:
+    HeldSync() {
+        previous_ = kit::setFileSyncCall([this](int fd) {
+            std::unique_lock lock(mutex_);
+            if (QThread::currentThread() == qApp->thread()) {
+                onWindowThread_ = true;
+                changed_.notify_all();
+                return ::fsync(fd);
+            }
+            ++entered_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return released_; });
+            return ::fsync(fd);
+        });
+    }
+    ~HeldSync() {
+        release();
+        kit::setFileSyncCall(previous_);
+    }
+    HeldSync(const HeldSync&) = delete;
+    HeldSync& operator=(const HeldSync&) = delete;
+
+    // Until a sync is held, or one was made on the window's thread.
+    void waitForSync() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return entered_ > 0 || onWindowThread_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool syncedOnWindowThread() {
+        std::lock_guard lock(mutex_);
+        return onWindowThread_;
+    }
+    // The syncs made on worker threads so far, held or let through.
+    int syncs() {
+        std::lock_guard lock(mutex_);
+        return entered_;
+    }
+
+private:
+    kit::FileSyncCall previous_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+    bool onWindowThread_ = false;
+};
