@@ -198,7 +198,16 @@ public:
             switch (event->type()) {
                 case QEvent::FocusIn:
                     // Back from another window, a finished edit stays finished.
-                    if (!finishedInFocus_) showForEditing();
+                    // A box entered by Tab or a click shows its text as it was
+                    // until the first key, unless only a part of it shows: that
+                    // one is shown in its own type at once, for editing.
+                    if (finishedInFocus_) break;
+                    if (cut_) {
+                        showForEditing();
+                    } else {
+                        finishedInFocus_ = true;
+                        editCursor_ = -1;  // where Tab or the click puts it
+                    }
                     break;
                 case QEvent::FocusOut:
                     if (!leavesTheWindowOnly(static_cast<QFocusEvent*>(event)->reason())) finishedInFocus_ = false;
@@ -314,7 +323,7 @@ private:
     QFont base_;
     QLabel* mark_ = nullptr;
     bool cut_ = false;
-    bool finishedInFocus_ = false;  // an edit ended by Return, the focus still in the box
+    bool finishedInFocus_ = false;  // the focus in the box, no key typed since it came or since Return
     int editCursor_ = -1;           // the cursor when it ended; -1 once a click moved it
 };
 

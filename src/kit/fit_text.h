@@ -50,9 +50,10 @@ void fitCellsOf(QAbstractItemView* view, int margin = kCellMargin);
 // A text box whose text the user does not edit right now shows it by the fit
 // rule: from its first character, in a smaller type when needed, and cut
 // with "…" (its whole text in the tooltip) only below the minimum. An edit
-// ends by Return (the focus stays) or by the focus leaving; the box shows
-// its text in its own type for editing when it takes the focus and, after
-// Return, from the next key the user presses, with the cursor where it was.
+// ends by Return (the focus stays) or by the focus leaving. The box shows its
+// text in its own type for editing from the next key the user presses after
+// it takes the focus or after Return (the cursor where it was left); a text
+// cut with "…" is shown in its own type as soon as the box takes the focus.
 // Owned by the box; idempotent.
 void fitBox(QLineEdit* box);
 // Shows a fitted box's text by the rule again after an edit the program

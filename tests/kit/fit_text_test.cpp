@@ -229,8 +229,14 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
             QTest::keyClick(box, Qt::Key_5);
             EXPECT_EQ(box->text(), QString::fromUtf8(k.typed) + "5");
         } else {
-            QFocusEvent in(QEvent::FocusIn);
+            // Entering the box again: a whole text stays as it is shown until
+            // the first key; a cut one is shown for editing at once.
+            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
             QApplication::sendEvent(box, &in);
+            if (whole) {
+                testing_support::expectBoxDrawsWholeOrMarked(*box);
+                QTest::keyClick(box, Qt::Key_End);
+            }
         }
         EXPECT_EQ(box->font().pointSizeF(), 9);
         EXPECT_TRUE(mark->isHidden());
