@@ -62,7 +62,6 @@ public:
     // The current column and the end column of the selection. Setting Col
     // also moves ColSel to it, as a click on a cell would.
     int col() const { return col_; }
-    int colSel() const { return colSel_; }
     void setCol(int col);
     void setColSel(int col);
 

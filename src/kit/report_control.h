@@ -55,7 +55,6 @@ public:
 
     bool isOpen() const { return doc_ && doc_->isOpen(); }
     ReportDocument* document() { return doc_.get(); }
-    int currentPage() const { return page_; }
     void showPage(int page);
     // The reason nothing is shown, when nothing is.
     QString message() const { return problem_; }

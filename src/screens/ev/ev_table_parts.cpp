@@ -242,8 +242,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         auto* box = new QLineEdit(this);
         box->setObjectName(kit::arrayName(QStringLiteral("Text2"), j));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setText(QString::fromLatin1(kDefaultPayTexts[static_cast<std::size_t>(j)].data(),
-                                         static_cast<int>(kDefaultPayTexts[static_cast<std::size_t>(j)].size())));
+        box->setText(QString::fromStdString(defaultPayText(j)));
         if (j == kRoyalMaxBetBox)
             place(box, l.royalMaxBetBox);
         else
@@ -322,8 +321,8 @@ void PickerTableScreen::applyPayTable() {
 
 void PickerTableScreen::writeDefaultPayTexts() {
     for (int j = 0; j < kPayBoxCount; ++j) {
-        const std::string_view text = kDefaultPayTexts[static_cast<std::size_t>(j)];
-        writePayText(payBoxes_[static_cast<std::size_t>(j)], QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        const std::string text = defaultPayText(j);
+        writePayText(payBoxes_[static_cast<std::size_t>(j)], QString::fromStdString(text));
         payEntry_.setText(j, text);
     }
 }

@@ -93,7 +93,6 @@ class PickerTableScreen : public kit::Screen {
 public:
     // Decoded hand by position (index 0 is position 1).
     const std::array<int, 5>& suitCodes() const { return suitCodes_; }
-    const std::array<int, 5>& handRanks() const { return handRanks_; }
     const std::array<std::string, 5>& cardNames() const { return cardNames_; }
     const std::array<int, 5>& cardCodes() const { return cardCodes_; }
     const std::string& selectedCardName() const { return selectedCardName_; }
