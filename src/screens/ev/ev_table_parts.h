@@ -127,7 +127,14 @@ protected:
         int payHeadingTop, payBoxTop, payLeft, payWidth, payHeadingHeight, payBoxHeight;
         QRect royalMaxBetBox, restore;
     };
+    // Builds the shared controls, part by part: the suit and rank pickers,
+    // the card pictures, the options with the table and its buttons, the
+    // pay headings and boxes with "規定値".
     void buildCommon(const Layout& layout);
+    void buildCardPickers(const Layout& layout);
+    void buildCardPictures(const Layout& layout);
+    void buildTableControls(const Layout& layout);
+    void buildPayBoxes(const Layout& layout);
 
     // The placement of the selected card at position p: the name and code
     // tests with their messages, then the new entries and the picture.
