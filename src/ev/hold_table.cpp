@@ -38,31 +38,17 @@ void fillHoldTableRows(TextGrid& grid, const Hand& hand, const PayTable& pays) {
 }
 
 void recalculateHoldTable(TextGrid& grid, const Hand& hand, const PayTable& pays) {
-    grid.setScrollBars(TextGrid::None);
-    grid.setVisible(false);
     fillHoldTableRows(grid, hand, pays);
     sortByExpectedValue(grid);
-    grid.setScrollBars(TextGrid::Both);
-    grid.setVisible(true);
 }
 
-namespace {
-
-void sortFrom(TextGrid& grid, int firstKey, int order) {
-    grid.setScrollBars(TextGrid::None);
-    grid.setVisible(false);
-    grid.setCol(firstKey);
-    grid.setColSel(grid.cols() - 1);
-    grid.sort(order);
-    grid.setScrollBars(TextGrid::Both);
-    grid.setVisible(true);
+void sortByExpectedValue(TextGrid& grid) {
+    grid.sortRows(kColExpectedValue, grid.cols() - 1, TextGrid::GenericDescending);
 }
 
-}  // namespace
-
-void sortByExpectedValue(TextGrid& grid) { sortFrom(grid, kColExpectedValue, TextGrid::GenericDescending); }
-
-void sortByCompletionRate(TextGrid& grid) { sortFrom(grid, kColCompletionRate, TextGrid::NumericDescending); }
+void sortByCompletionRate(TextGrid& grid) {
+    grid.sortRows(kColCompletionRate, grid.cols() - 1, TextGrid::NumericDescending);
+}
 
 int holdMaskOfLabel(std::string_view label) {
     int mask = 0;

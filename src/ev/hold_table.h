@@ -49,8 +49,7 @@ std::array<std::string, kHoldTableCols> holdRowTexts(const Hand& hand, int holdM
 // of at least 33 rows and 14 columns.
 void fillHoldTableRows(TextGrid& grid, const Hand& hand, const PayTable& pays);
 
-// Fills the rows and sorts them by expected value, with the grid hidden and
-// its scroll bars off while it is written; shown with both scroll bars after.
+// Fills the rows and sorts them by expected value.
 void recalculateHoldTable(TextGrid& grid, const Hand& hand, const PayTable& pays);
 
 // Sort keys: expected value, then the columns to its right (generic order);

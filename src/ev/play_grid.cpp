@@ -97,16 +97,10 @@ void PlayEvGrid::evaluateHoldRows(const Hand& dealt, const PayTable& pays) {
     }
 }
 
-void PlayEvGrid::sortByExpectedValue() {
-    grid_.setCol(kPlayColValue);
-    grid_.setColSel(grid_.cols() - 1);
-    grid_.sort(TextGrid::GenericDescending);
-}
+void PlayEvGrid::sortByExpectedValue() { grid_.sortRows(kPlayColValue, grid_.cols() - 1, TextGrid::GenericDescending); }
 
 void PlayEvGrid::sortByCompletionKey() {
-    grid_.setCol(kPlayColCompletionKey);
-    grid_.setColSel(grid_.cols() - 1);
-    grid_.sort(TextGrid::GenericDescending);
+    grid_.sortRows(kPlayColCompletionKey, grid_.cols() - 1, TextGrid::GenericDescending);
 }
 
 PlayGridChoices PlayEvGrid::chooseHolds() {

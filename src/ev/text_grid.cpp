@@ -101,14 +101,15 @@ bool TextGrid::readNumber(std::string_view text, double& value) {
     return true;
 }
 
-void TextGrid::sort(int order) {
+void TextGrid::sortRows(int firstCol, int lastCol, int order) {
     if (order < GenericAscending || order > NumericDescending) return;
     const bool numeric = order == NumericAscending || order == NumericDescending;
     const bool descending = order == GenericDescending || order == NumericDescending;
-    const int first = std::min(col_, colSel_), last = std::max(col_, colSel_);
-    const int keyCount = last - first + 1;
     const int dataRows = rows_ - fixedRows_;
-    if (dataRows < 2 || keyCount < 1) return;
+    if (dataRows < 2) return;
+    const int first = static_cast<int>(checkedCol(std::min(firstCol, lastCol)));
+    const int last = static_cast<int>(checkedCol(std::max(firstCol, lastCol)));
+    const int keyCount = last - first + 1;
 
     struct Key {
         bool isNumber;

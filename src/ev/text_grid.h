@@ -62,19 +62,20 @@ public:
     // The current column and the end column of the selection. Setting Col
     // also moves ColSel to it, as a click on a cell would.
     int col() const { return col_; }
-    int colSel() const { return colSel_; }
     void setCol(int col);
     void setColSel(int col);
 
     // Reorders the rows below the fixed ones as whole rows. The keys are the
-    // columns from Col to ColSel, left to right; the first key in which two
-    // rows differ decides. Rows equal in every key keep their order.
-    // A text reads as a number when it is an optionally signed decimal,
-    // optionally followed by "%" ("45.512%" reads as 45.512). The generic
-    // orders compare two keys as numbers when both read as numbers, else as
-    // texts (byte order); the numeric orders read every key as a number, a
-    // text that is none counting as 0.
-    void sort(int order);
+    // columns from first to last (either way round), left to right; the
+    // first key in which two rows differ decides. Rows equal in every key
+    // keep their order. A text reads as a number when it is an optionally
+    // signed decimal, optionally followed by "%" ("45.512%" reads as
+    // 45.512). The generic orders compare two keys as numbers when both read
+    // as numbers, else as texts (byte order); the numeric orders read every
+    // key as a number, a text that is none counting as 0.
+    void sortRows(int first, int last, int order);
+    // sortRows over the selected columns, from Col to ColSel.
+    void sort(int order) { sortRows(col_, colSel_, order); }
 
     int scrollBars() const { return scrollBars_; }
     void setScrollBars(int scrollBars) { scrollBars_ = scrollBars; }

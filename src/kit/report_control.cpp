@@ -1,7 +1,6 @@
 #include "kit/report_control.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -18,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <limits>
 
+#include "kit/clock.h"
 #include "kit/print_sinks.h"
 #include "kit/start_work.h"
 
@@ -186,7 +187,7 @@ struct ReportControl::PrintJob {
     QPointer<QProgressDialog> progress;
     PrintResult result;
     QStringList notes;
-    QElapsedTimer started;
+    qint64 startedMs = 0;  // on the kit's clock
 };
 
 namespace {
@@ -226,10 +227,14 @@ bool ReportControl::printOut(const QString& printerName, int first, int last) {
     progress->setWindowModality(Qt::NonModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
-    progress->setMinimumDuration(kProgressAfterMs);  // a print of a few pages shows no dialog
+    // The dialog never shows itself by its own timer: the print shows it
+    // when it has run kProgressAfterMs on the kit's clock, so a print of a
+    // few pages shows none.
+    progress->setMinimumDuration(std::numeric_limits<int>::max());
+    progress->setValue(0);
     connect(progress, &QProgressDialog::canceled, this, &ReportControl::cancelPrint);
     job_->progress = progress;
-    job_->started.start();
+    job_->startedMs = clock().elapsedMs();
     if (!printTimer_) {
         printTimer_ = new QTimer(this);
         connect(printTimer_, &QTimer::timeout, this, &ReportControl::printSlice);
@@ -240,77 +245,58 @@ bool ReportControl::printOut(const QString& printerName, int first, int last) {
 
 void ReportControl::printSlice() {
     if (!job_ || !isOpen()) return endPrint(false);
+    const Deadline deadline(kPrintSliceMs);
+    if (job_->end == 0 && (!startPrintPages(deadline) || deadline.hasExpired())) return;
+    if (job_->next > job_->end) return finishPrint();
+    paintPrintPages(deadline);
+}
+
+bool ReportControl::startPrintPages(const Deadline& deadline) {
     PrintJob& job = *job_;
-    const QDeadlineTimer deadline(kPrintSliceMs);
-    if (job.end == 0) {
-        // Find the pages first: how many there are to print.
-        if (doc_->findPages(job.last, deadline)) {
-            job.end = job.last;
-        } else if (const auto count = doc_->knownPageCount()) {
-            if (*count < job.first) {
-                job.result.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
-                                         .arg(*count)
-                                         .arg(job.first);
-                return endPrint(true);
-            }
-            job.end = *count;
-            job.notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。")
-                             .arg(job.end)
-                             .arg(job.first)
-                             .arg(job.end);
-        } else {
-            if (job.progress && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
-                job.progress->show();
-            return;  // more to read at the next step
+    if (doc_->findPages(job.last, deadline)) {
+        job.end = job.last;
+    } else if (const auto count = doc_->knownPageCount()) {
+        if (*count < job.first) {
+            job.result.message = QStringLiteral("この帳票は全%1ページです。%2ページからは印刷できません。")
+                                     .arg(*count)
+                                     .arg(job.first);
+            endPrint(true);
+            return false;
         }
-        job.result.first = job.first;
-        job.result.last = job.end;
-        job.next = job.first;
-        PrintTarget& target = printTarget();
-        if (target.hasPrinter(job.printerName)) {
-            job.sink = target.start(*doc_, job.printerName, job.first, job.end);
-        } else {
-            job.toPdf = true;
-            auto pdf = std::make_unique<PdfPageSink>(*doc_, folder_, QFileInfo(templateName_).completeBaseName(),
-                                                     job.first, job.end);
-            if (pdf->isOpen()) job.sink = std::move(pdf);
-        }
-        if (!job.sink) return endPrint(true);
-        if (job.progress) {
-            job.progress->setRange(0, job.end - job.first + 1);
-            job.progress->setLabelText(progressText(0, job.end - job.first + 1));
-        }
-        if (deadline.hasExpired()) return;
+        job.end = *count;
+        job.notes << QStringLiteral("この帳票は全%1ページのため、%2～%3ページを印刷します。")
+                         .arg(job.end)
+                         .arg(job.first)
+                         .arg(job.end);
+    } else {
+        showProgressWhenDue();
+        return false;  // more to read at the next step
     }
-    if (job.next > job.end) {
-        if (!job.toPdf) {
-            job.result.printed = job.sink->finish();
-            if (!job.result.printed) job.sink.reset();
-            return endPrint(true);
-        }
-        auto& pdf = static_cast<PdfPageSink&>(*job.sink);
-        if (!job.committing.valid()) {
-            // Every page painted: the file is ended in a step of its own (the
-            // page list and index of a large PDF are written then), and then
-            // synced to the disk on another thread, which for a file of
-            // hundreds of megabytes takes longer than the window may wait.
-            if (!pdf.endPainting()) {
-                job.sink.reset();
-                return endPrint(true);
-            }
-            job.committing = startWork([&pdf] { return pdf.commit(); });
-            // Past the last page a cancel could only throw a whole file away.
-            if (job.progress) job.progress->setCancelButtonText(QString());
-            printTimer_->setInterval(10);
-            return;
-        }
-        if (job.committing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        job.result.printed = job.committing.get();
-        if (job.result.printed) job.result.pdfPath = pdf.path();
-        if (!job.result.printed) job.sink.reset();
-        return endPrint(true);
+    job.result.first = job.first;
+    job.result.last = job.end;
+    job.next = job.first;
+    PrintTarget& target = printTarget();
+    if (target.hasPrinter(job.printerName)) {
+        job.sink = target.start(*doc_, job.printerName, job.first, job.end);
+    } else {
+        job.toPdf = true;
+        auto pdf = std::make_unique<PdfPageSink>(*doc_, folder_, QFileInfo(templateName_).completeBaseName(),
+                                                 job.first, job.end);
+        if (pdf->isOpen()) job.sink = std::move(pdf);
     }
-    const int count = job.end - job.first + 1;
+    if (!job.sink) {
+        endPrint(true);
+        return false;
+    }
+    if (job.progress) {
+        job.progress->setRange(0, job.end - job.first + 1);
+        job.progress->setLabelText(progressText(0, job.end - job.first + 1));
+    }
+    return true;
+}
+
+void ReportControl::paintPrintPages(const Deadline& deadline) {
+    PrintJob& job = *job_;
     while (job.next <= job.end) {
         if (!job.sink->addPage(*doc_, job.next)) {
             job.sink.reset();
@@ -321,11 +307,46 @@ void ReportControl::printSlice() {
     }
     const int done = job.next - job.first;
     if (job.progress) {
-        job.progress->setLabelText(progressText(done, count));
+        job.progress->setLabelText(progressText(done, job.end - job.first + 1));
         job.progress->setValue(done);
-        if (job.next <= job.end && !job.progress->isVisible() && job.started.hasExpired(kProgressAfterMs))
-            job.progress->show();
     }
+    if (job.next <= job.end) showProgressWhenDue();
+}
+
+void ReportControl::finishPrint() {
+    PrintJob& job = *job_;
+    if (!job.toPdf) {
+        job.result.printed = job.sink->finish();
+        if (!job.result.printed) job.sink.reset();
+        return endPrint(true);
+    }
+    auto& pdf = static_cast<PdfPageSink&>(*job.sink);
+    if (!job.committing.valid()) {
+        // Every page painted: the file is ended in a step of its own (the
+        // page list and index of a large PDF are written then), and then
+        // synced to the disk on another thread, which for a file of
+        // hundreds of megabytes takes longer than the window may wait.
+        if (!pdf.endPainting()) {
+            job.sink.reset();
+            return endPrint(true);
+        }
+        job.committing = startWork([&pdf] { return pdf.commit(); });
+        // Past the last page a cancel could only throw a whole file away.
+        if (job.progress) job.progress->setCancelButtonText(QString());
+        printTimer_->setInterval(10);
+        return;
+    }
+    if (job.committing.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return showProgressWhenDue();
+    job.result.printed = job.committing.get();
+    if (job.result.printed) job.result.pdfPath = pdf.path();
+    if (!job.result.printed) job.sink.reset();
+    endPrint(true);
+}
+
+void ReportControl::showProgressWhenDue() {
+    PrintJob& job = *job_;
+    if (job.progress && !job.progress->isVisible() && clock().elapsedMs() - job.startedMs > kProgressAfterMs)
+        job.progress->show();
 }
 
 void ReportControl::cancelPrint() {

@@ -55,7 +55,6 @@ public:
 
     bool isOpen() const { return doc_ && doc_->isOpen(); }
     ReportDocument* document() { return doc_.get(); }
-    int currentPage() const { return page_; }
     void showPage(int page);
     // The reason nothing is shown, when nothing is.
     QString message() const { return problem_; }
@@ -75,7 +74,19 @@ private:
     struct PrintJob;
     void refresh();
     void showProblem(const QString& text);
+    // One step of a running print, between events. Its phases: the pages
+    // there are to print are found, a few at a time, and the print started
+    // on its printer or PDF file (true once started; false while pages are
+    // still being found or when the print ended there); pages painted until
+    // the step's time is up; the print ended: on a printer at once, a PDF
+    // file ended in a step of its own and then synced on another thread,
+    // looked at each step until it is done.
     void printSlice();
+    bool startPrintPages(const Deadline& deadline);
+    void paintPrintPages(const Deadline& deadline);
+    void finishPrint();
+    // Shows the print's dialog once the print has run long enough for it.
+    void showProgressWhenDue();
     void endPrint(bool announce);
 
     QString folder_;

@@ -146,7 +146,7 @@ std::optional<QList<CsvItem>> ReportDocument::parseRow(QByteArrayView line) cons
     return items;
 }
 
-bool ReportDocument::scanTo(int page, QDeadlineTimer deadline) {
+bool ReportDocument::scanTo(int page, const Deadline& deadline) {
     if (!file_) return false;
     const int perPage = rowsPerPage();
     if (static_cast<int>(pages_.size()) < page && !scanDone_) file_->seek(scanOffset_);
@@ -177,7 +177,7 @@ bool ReportDocument::scanTo(int page, QDeadlineTimer deadline) {
     return static_cast<int>(pages_.size()) >= page;
 }
 
-bool ReportDocument::findPages(int page, QDeadlineTimer deadline) {
+bool ReportDocument::findPages(int page, const Deadline& deadline) {
     if (!file_ || page < 1) return false;
     return scanTo(page, deadline) || (page == 1 && scanDone_);
 }

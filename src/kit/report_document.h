@@ -4,7 +4,6 @@
 // was opened.
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QPageLayout>
@@ -15,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/clock.h"
 #include "kit/report_template.h"
 #include "kit/results_line.h"
 
@@ -39,7 +39,7 @@ public:
     // Finds pages up to the given one until the deadline passes; true when
     // that page exists. False also when the deadline came first: the page
     // is missing only once knownPageCount() is set.
-    bool findPages(int page, QDeadlineTimer deadline);
+    bool findPages(int page, const Deadline& deadline);
     // Every page; reads the whole file once.
     int pageCount();
     // The page count once the whole file has been read.
@@ -64,7 +64,7 @@ private:
         qint64 offset;
         qint64 line;  // number of the page's first line, from 1
     };
-    bool scanTo(int page, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    bool scanTo(int page, const Deadline& deadline = Deadline::never());
     std::optional<QList<CsvItem>> parseRow(QByteArrayView line) const;
 
     ReportTemplate template_;

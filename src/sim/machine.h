@@ -91,9 +91,7 @@ public:
     void setStake(const Stake& stake) { stake_ = stake; }
     const Stake& stake() const { return stake_; }
     void setHoldByChart(bool on) { holdByChart_ = on; }
-    bool holdByChart() const { return holdByChart_; }
     void setPlannedHours(int hours) { plannedHours_ = hours; }
-    int plannedHours() const { return plannedHours_; }
     void setHandsPerHour(int hands) { handsPerHour_ = hands; }
     int handsPerHour() const { return handsPerHour_; }
     std::int64_t trialCount() const { return static_cast<std::int64_t>(plannedHours_) * handsPerHour_; }
@@ -122,7 +120,6 @@ public:
     // Whether the run has hands left to play.
     bool runHasHands() const { return running_ && handIndex_ < runHands_; }
     std::int64_t runHandIndex() const { return handIndex_; }
-    std::int64_t runHands() const { return runHands_; }
     // The run's end: the hour display and the browse position back to 0.
     // The screen then shows the first record (browseNext).
     void endRun();

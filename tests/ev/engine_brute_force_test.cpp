@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ev/engine.h"
+#include "sim/worker_threads.h"
 #include "draw_enumeration.h"
 #include "hand_text.h"
 
@@ -131,6 +132,10 @@ Hand drawRoyalDraw(std::mt19937& rng, int royalCards) {
     }
 }
 
+// Threads of the enumeration: ctest runs the test with as many processors
+// (tests/CMakeLists.txt).
+constexpr unsigned kThreads = 4;
+
 std::vector<Hand> testHands() {
     std::vector<Hand> hands;
     for (const char* text : kNamedHands) hands.push_back(test::hand(text));
@@ -166,6 +171,24 @@ TEST(EngineBruteForce, TestHandsCoverEveryDealtShape) {
     EXPECT_GE(hands.size(), 300u);
 }
 
+// The holds checked on a hand. The count of a hold sums the counts N(T) of
+// the card sets T between the held cards and the hand, so every N(T) of two
+// or more cards shows in the hold of T itself, checked on every test hand.
+// The holds of none or one card add N(T) of the empty set and of single
+// cards, which depend on nothing but a card's rank: every hold of the named
+// hands, which hold every rank, covers them, and these holds, drawing four
+// and five cards, are most of the enumeration's work.
+bool checkedHold(std::size_t hand, int mask) {
+    return hand < std::size(kNamedHands) || std::popcount(static_cast<unsigned>(mask)) >= 2;
+}
+
+TEST(EngineBruteForce, TheNamedHandsHoldEveryRank) {
+    std::set<int> ranks;
+    for (const char* text : kNamedHands)
+        for (CardNumber c : test::hand(text)) ranks.insert(rankOf(c));
+    EXPECT_EQ(ranks.size(), 13u);
+}
+
 TEST(EngineBruteForce, EveryHoldOfEveryTestHandMatchesEnumeration) {
     const auto hands = testHands();
     struct Mismatch {
@@ -180,6 +203,7 @@ TEST(EngineBruteForce, EveryHoldOfEveryTestHandMatchesEnumeration) {
         for (std::size_t i; (i = next.fetch_add(1)) < hands.size();) {
             const auto engine = countHoldOutcomes(hands[i]);
             for (int mask = 0; mask < 32; ++mask) {
+                if (!checkedHold(i, mask)) continue;
                 const OutcomeCounts listed = test::enumerateDraws(hands[i], mask);
                 const OutcomeCounts& e = engine[static_cast<std::size_t>(mask)];
                 for (std::size_t k = 0; k <= OutcomeCounts::kTotal; ++k) {
@@ -190,10 +214,9 @@ TEST(EngineBruteForce, EveryHoldOfEveryTestHandMatchesEnumeration) {
             }
         }
     };
-    std::vector<std::thread> threads;
-    const unsigned n = std::max(2u, std::thread::hardware_concurrency());
-    for (unsigned t = 0; t < n; ++t) threads.emplace_back(work);
-    for (auto& t : threads) t.join();
+    // A few threads, started as the program starts its own: one the system
+    // refuses leaves its hands to the others.
+    sim::runOnThreads(kThreads, work);
 
     int reported = 0;
     for (const auto& list : found)

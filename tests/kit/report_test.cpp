@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,9 +16,11 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include "kit/clock.h"
 #include "kit/data_file.h"
 #include "kit/print_sinks.h"
 #include "kit/report_control.h"
+#include "support/hang_guard.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -59,7 +60,7 @@ kit::PrintResult printAndWait(kit::ReportControl& control, int first, int last) 
     const auto c = QObject::connect(&control, &kit::ReportControl::printFinished,
                                     [&](const kit::PrintResult& r) { got = r; });
     EXPECT_TRUE(control.printOut(QString(), first, last));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 60000));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return got.has_value(); }));
     QObject::disconnect(c);
     return got.value_or(kit::PrintResult{});
 }
@@ -126,15 +127,18 @@ protected:
     }
     // Waits until the print's dialog shows with some pages done.
     static bool printUnderWay(kit::ReportControl& c) {
-        return QTest::qWaitFor(
-            [&] {
-                const QProgressDialog* p = c.printProgress();
-                return p && p->isVisible() && p->value() > 0;
-            },
-            60000);
+        return testing_support::waitUntil([&] {
+            const QProgressDialog* p = c.printProgress();
+            return p && p->isVisible() && p->value() > 0;
+        });
     }
+    // Time passes as the program works: each reading of the clock moves it
+    // on, so a print's steps end and its dialog shows after a few dozen pages.
+    void letTimePass() { clock->stepMs = 10; }
 
     QTemporaryDir dir;
+    // The clock stands (a print runs in one step) unless a test lets time pass.
+    kit::ScopedFakeClock clock;
 };
 
 TEST(ResultsLine, ItemsAndTheirForms) {
@@ -399,22 +403,23 @@ TEST_F(ReportTest, TheControlPrintsARangeAndSaysWhatItDid) {
 }
 
 TEST_F(ReportTest, ALongPrintRunsBetweenEventsAndItsCancelLeavesNoFile) {
-    auto c = control(rows(1, 25 * 1000));  // a thousand pages
+    auto c = control(rows(1, 25 * 100));  // a hundred pages
     kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
     std::optional<kit::PrintResult> got;
     QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
-    ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+    letTimePass();
+    ASSERT_TRUE(c->printOut(QString(), 1, 100));
     EXPECT_FALSE(c->printOut(QString(), 1, 1));  // never two prints at once
     ASSERT_TRUE(printUnderWay(*c)) << (got ? got->message.toStdString() : "");
     EXPECT_FALSE(got.has_value());
     // The window stays live: events are handled between the pages.
     bool handledMidPrint = false;
-    QTimer::singleShot(0, [&] { handledMidPrint = c->isPrinting(); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return handledMidPrint; }, 10000));
+    QMetaObject::invokeMethod(c.get(), [&] { handledMidPrint = c->isPrinting(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return handledMidPrint; }));
     QProgressDialog* progress = c->printProgress();
-    EXPECT_EQ(progress->maximum(), 1000);
+    EXPECT_EQ(progress->maximum(), 100);
     EXPECT_TRUE(progress->labelText().startsWith("印刷中…")) << progress->labelText().toStdString();
-    EXPECT_TRUE(progress->labelText().contains(QStringLiteral("%1 / 1000 ページ").arg(progress->value())))
+    EXPECT_TRUE(progress->labelText().contains(QStringLiteral("%1 / 100 ページ").arg(progress->value())))
         << progress->labelText().toStdString();
 
     QPushButton* cancel = progress->findChild<QPushButton*>();
@@ -431,6 +436,35 @@ TEST_F(ReportTest, ALongPrintRunsBetweenEventsAndItsCancelLeavesNoFile) {
     const kit::PrintResult r = printAndWait(*c, 3, 4);
     EXPECT_TRUE(r.printed) << r.message.toStdString();
     EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_3-4.pdf"}));
+}
+
+// A print's dialog shows once the print has run 300 ms on the kit's clock,
+// at the end of the step that passes them; a print done sooner shows none.
+TEST_F(ReportTest, ThePrintsDialogShowsAfterItsDelayOnTheKitsClock) {
+    auto c = control(rows(1, 25 * 100));
+    kit::ScopedRecordingPrintTarget target;
+    target->printer = true;
+    letTimePass();
+    const qint64 start = clock->ms;
+    ASSERT_TRUE(c->printOut(QString(), 1, 100));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const QProgressDialog* p = c->printProgress();
+        return (p && p->isVisible()) || !c->isPrinting();
+    }));
+    ASSERT_TRUE(c->isPrinting());
+    EXPECT_GT(clock->ms - start, 300);
+    EXPECT_LT(clock->ms - start, 400);  // within a step or two of the delay
+    c->cancelPrint();
+
+    bool shown = false;
+    ASSERT_TRUE(c->printOut(QString(), 1, 3));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const QProgressDialog* p = c->printProgress();
+        shown = shown || (p && p->isVisible());
+        return !c->isPrinting();
+    }));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(target->printed, (QList<std::pair<int, int>>{{1, 3}}));
 }
 
 TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
@@ -467,7 +501,7 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
         QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
         ASSERT_TRUE(c->printOut(QString(), 1, 3));
         // The window handles its events while the file is synced.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return syncing.load(); }, 10000));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return syncing.load(); }));
         EXPECT_FALSE(syncedOnWindowThread.load());
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         EXPECT_TRUE(c->isPrinting());
@@ -486,7 +520,7 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
             c->cancelPrint();  // every page is printed: too late to throw it away
             EXPECT_TRUE(c->isPrinting());
             goOn();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 10000));
+            ASSERT_TRUE(testing_support::waitUntil([&] { return got.has_value(); }));
             EXPECT_TRUE(got->printed) << got->message.toStdString();
             EXPECT_EQ(got->pdfPath, path("t_1-3.pdf"));
         }
@@ -497,26 +531,28 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
 }
 
 TEST_F(ReportTest, ACancelledPrintOnAPrinterPrintsNothing) {
-    auto c = control(rows(1, 25 * 1000));
+    auto c = control(rows(1, 25 * 100));
     kit::ScopedRecordingPrintTarget target;
     target->printer = true;
-    ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+    letTimePass();
+    ASSERT_TRUE(c->printOut(QString(), 1, 100));
     ASSERT_TRUE(printUnderWay(*c));
     c->cancelPrint();
     EXPECT_FALSE(c->isPrinting());
     EXPECT_TRUE(target->printed.isEmpty());
     EXPECT_GT(target->pagesPainted, 0);
-    EXPECT_LT(target->pagesPainted, 1000);
+    EXPECT_LT(target->pagesPainted, 100);
 }
 
 TEST_F(ReportTest, ClosingOrDestroyingTheControlMidPrintStopsItSilently) {
     kit::ScopedRecordingPrintTarget target;
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "closed");
-        auto c = control(rows(1, 25 * 1000));
+        auto c = control(rows(1, 25 * 100));
         bool told = false;
         QObject::connect(c.get(), &kit::ReportControl::printFinished, [&] { told = true; });
-        ASSERT_TRUE(c->printOut(QString(), 1, 1000));
+        letTimePass();
+        ASSERT_TRUE(c->printOut(QString(), 1, 100));
         ASSERT_TRUE(printUnderWay(*c));
         if (destroy) {
             c.reset();

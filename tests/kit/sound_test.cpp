@@ -1,6 +1,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "support/hang_guard.h"
+
 namespace {
 
 struct ExitCase {
@@ -18,10 +20,12 @@ TEST_P(SoundExit, TheRealPlayerEndsWithTheApplication) {
     QProcess run;
     run.start(QStringLiteral(VELMORA_SOUND_EXIT_HELPER),
               {QString::fromLatin1(c.mode), QStringLiteral(VELMORA_TEST_ASSETS)});
-    ASSERT_TRUE(run.waitForStarted(10000));
-    const bool finished = run.waitForFinished(30000);
-    if (!finished) run.kill();
-    run.waitForFinished(5000);
+    ASSERT_TRUE(run.waitForStarted(testing_support::kHangLimitMs));
+    const bool finished = run.waitForFinished(testing_support::kHangLimitMs);
+    if (!finished) {
+        run.kill();
+        run.waitForFinished(testing_support::kHangLimitMs);
+    }
     const QByteArray out = run.readAllStandardOutput();
     const QByteArray err = run.readAllStandardError();
     ASSERT_TRUE(finished) << "hung at its end\n" << out.constData() << err.constData();

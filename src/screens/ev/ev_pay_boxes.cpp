@@ -9,9 +9,11 @@ std::optional<double> readPay(std::string_view text) {
     return std::nullopt;
 }
 
+std::string defaultPayText(int box) { return std::to_string(defaultPay(box)); }
+
 PayEntry::PayEntry() {
     for (int j = 0; j < kPayBoxCount; ++j)
-        values_[static_cast<std::size_t>(j)] = *vp::PayPerCoin::parse(kDefaultPayTexts[static_cast<std::size_t>(j)]);
+        values_[static_cast<std::size_t>(j)] = vp::PayPerCoin::whole(defaultPay(j));
 }
 
 bool PayEntry::setText(int box, std::string_view text) {

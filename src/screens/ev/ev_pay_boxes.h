@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cards/card.h"
 #include "cards/money.h"
 #include "ev/engine.h"
 
@@ -18,8 +19,12 @@ namespace screens {
 // box 9: the royal flush per coin at the maximum bet.
 constexpr int kPayBoxCount = 10;
 constexpr int kRoyalMaxBetBox = 9;
-inline constexpr std::array<std::string_view, kPayBoxCount> kDefaultPayTexts = {
-    "250", "50", "25", "9", "6", "4", "3", "2", "1", "800"};
+// The pay of each box before the user types one: the game's own pay table.
+constexpr int defaultPay(int box) {
+    return box == kRoyalMaxBetBox ? vp::kRoyalPayFiveCoins : vp::kPayPerCoin[static_cast<std::size_t>(box)];
+}
+// The default pay as its box shows it ("250", "800").
+std::string defaultPayText(int box);
 // Heading of each category box.
 inline constexpr std::array<std::string_view, 9> kPayHeadings = {
     "ＲＦ", "ＳＦ", "４Ｋ", "ＦＨ", "ＦＬ", "ＳＲ", "３Ｋ", "２Ｐ", "ＪＢ"};

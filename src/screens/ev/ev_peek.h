@@ -46,7 +46,6 @@ public:
     const vp::Hand& handCards() const { return handCards_; }
     const vp::PayTable& payTable() const { return payTable_; }
     HoldGrid& grid() { return *grid_; }
-    const QString& openerName() const { return opener_; }
 
 protected:
     explicit EvPeekScreen(const Window& window);

@@ -169,13 +169,18 @@ void EvCardPicture::showFile(const QString& fileName) {
 PickerTableScreen::PickerTableScreen(const QString& name, const QString& title) : kit::Screen(name, title) {}
 
 void PickerTableScreen::buildCommon(const Layout& l) {
-    const auto place = [](QWidget* w, const QRect& r) { kit::placeTwips(w, r); };
+    buildCardPickers(l);
+    buildCardPictures(l);
+    buildTableControls(l);
+    buildPayBoxes(l);
+}
 
+void PickerTableScreen::buildCardPickers(const Layout& l) {
     auto* singleClick = new SingleClickFilter(this);
 
     suitFrame_ = new QGroupBox(QStringLiteral("スート"), this);
     suitFrame_->setObjectName(QStringLiteral("Frame1"));
-    place(suitFrame_, l.suitFrame);
+    kit::placeTwips(suitFrame_, l.suitFrame);
     const int suitPitch = (l.suitFrame.width() - 210) / 4;
     for (int i = 1; i <= 4; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(kSuitCaptions[i - 1]), suitFrame_);
@@ -189,7 +194,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
 
     rankFrame_ = new QGroupBox(QStringLiteral("番号"), this);
     rankFrame_->setObjectName(QStringLiteral("Frame2"));
-    place(rankFrame_, l.rankFrame);
+    kit::placeTwips(rankFrame_, l.rankFrame);
     const int rankPitch = (l.rankFrame.width() - 150) / 13;
     for (int i = 1; i <= 13; ++i) {
         auto* o = new QRadioButton(QString(QChar(vp::rankCharOf(i, vp::AceChar::A))), rankFrame_);
@@ -200,7 +205,9 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         rankOptions_[static_cast<std::size_t>(i - 1)] = o;
     }
     rankOptions_[0]->setChecked(true);
+}
 
+void PickerTableScreen::buildCardPictures(const Layout& l) {
     for (int p = 1; p <= 5; ++p) {
         auto* pic = new EvCardPicture(this);
         pic->setObjectName(kit::arrayName(QStringLiteral("Image1"), p));
@@ -208,11 +215,13 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         connect(pic, &EvCardPicture::clicked, this, [this, p] { cardClicked(p); });
         pictures_[static_cast<std::size_t>(p - 1)] = pic;
     }
+}
 
+void PickerTableScreen::buildTableControls(const Layout& l) {
     fiveCoins_ = new QCheckBox(QStringLiteral("5倍計算"), this);
     fiveCoins_->setObjectName(QStringLiteral("Check1"));
     fiveCoins_->setChecked(true);
-    place(fiveCoins_, l.fiveCoins);
+    kit::placeTwips(fiveCoins_, l.fiveCoins);
     connect(fiveCoins_, &QCheckBox::clicked, this, [this] { payOptionClicked(); });
 
     tax_ = kit::makeControl<QCheckBox>(this, QStringLiteral("３０％税金を計算に反映"), QStringLiteral("Check2"), l.tax);
@@ -226,8 +235,10 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     connect(byRate_, &QPushButton::clicked, this, [this] { sortByCompletionRate(); });
 
     grid_ = std::make_unique<HoldGrid>(this, kTableColumnWidths);
-    place(grid_->view(), l.grid);
+    kit::placeTwips(grid_->view(), l.grid);
+}
 
+void PickerTableScreen::buildPayBoxes(const Layout& l) {
     for (int k = 0; k < 9; ++k) {
         auto* h = new QLabel(QString::fromUtf8(kPayHeadings[static_cast<std::size_t>(k)].data(),
                                                static_cast<int>(kPayHeadings[static_cast<std::size_t>(k)].size())),
@@ -242,10 +253,9 @@ void PickerTableScreen::buildCommon(const Layout& l) {
         auto* box = new QLineEdit(this);
         box->setObjectName(kit::arrayName(QStringLiteral("Text2"), j));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setText(QString::fromLatin1(kDefaultPayTexts[static_cast<std::size_t>(j)].data(),
-                                         static_cast<int>(kDefaultPayTexts[static_cast<std::size_t>(j)].size())));
+        box->setText(QString::fromStdString(defaultPayText(j)));
         if (j == kRoyalMaxBetBox)
-            place(box, l.royalMaxBetBox);
+            kit::placeTwips(box, l.royalMaxBetBox);
         else
             kit::placeTwips(box, l.payLeft + l.payWidth * j, l.payBoxTop, l.payWidth, l.payBoxHeight);
         // Read when an edit is finished; a text that is no pay shows the
@@ -258,7 +268,7 @@ void PickerTableScreen::buildCommon(const Layout& l) {
     }
     restore_ = new QPushButton(QStringLiteral("規定値"), this);
     restore_->setObjectName(QStringLiteral("Command12"));
-    place(restore_, l.restore);
+    kit::placeTwips(restore_, l.restore);
     connect(restore_, &QPushButton::clicked, this, [this] { restoreDefaultPayTable(); });
 }
 
@@ -322,8 +332,8 @@ void PickerTableScreen::applyPayTable() {
 
 void PickerTableScreen::writeDefaultPayTexts() {
     for (int j = 0; j < kPayBoxCount; ++j) {
-        const std::string_view text = kDefaultPayTexts[static_cast<std::size_t>(j)];
-        writePayText(payBoxes_[static_cast<std::size_t>(j)], QString::fromLatin1(text.data(), static_cast<int>(text.size())));
+        const std::string text = defaultPayText(j);
+        writePayText(payBoxes_[static_cast<std::size_t>(j)], QString::fromStdString(text));
         payEntry_.setText(j, text);
     }
 }

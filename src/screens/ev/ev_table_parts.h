@@ -93,7 +93,6 @@ class PickerTableScreen : public kit::Screen {
 public:
     // Decoded hand by position (index 0 is position 1).
     const std::array<int, 5>& suitCodes() const { return suitCodes_; }
-    const std::array<int, 5>& handRanks() const { return handRanks_; }
     const std::array<std::string, 5>& cardNames() const { return cardNames_; }
     const std::array<int, 5>& cardCodes() const { return cardCodes_; }
     const std::string& selectedCardName() const { return selectedCardName_; }
@@ -128,7 +127,14 @@ protected:
         int payHeadingTop, payBoxTop, payLeft, payWidth, payHeadingHeight, payBoxHeight;
         QRect royalMaxBetBox, restore;
     };
+    // Builds the shared controls, part by part: the suit and rank pickers,
+    // the card pictures, the options with the table and its buttons, the
+    // pay headings and boxes with "規定値".
     void buildCommon(const Layout& layout);
+    void buildCardPickers(const Layout& layout);
+    void buildCardPictures(const Layout& layout);
+    void buildTableControls(const Layout& layout);
+    void buildPayBoxes(const Layout& layout);
 
     // The placement of the selected card at position p: the name and code
     // tests with their messages, then the new entries and the picture.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ev/pays.h"
 #include "kit/assets.h"
 #include "kit/clock.h"
 #include "kit/geometry.h"
@@ -13,8 +14,9 @@ namespace screens {
 
 namespace {
 constexpr std::array<int, 5> kCardLefts = {360, 1740, 3120, 4500, 5880};
-// Pays in coins for a five-coin bet, by pay slot.
-constexpr vp::PayTable kDrillPays = {4000, 250, 125, 45, 0, 30, 20, 15, 0, 10, 5};
+// Pays in coins for a five-coin bet, by pay slot: the pay table of a stake
+// of five coins worth one each.
+const vp::PayTable kDrillPays = vp::payTableInMoney(vp::payTableFor(vp::Stake{vp::Money::units(1), 5}, false));
 }  // namespace
 
 const std::array<TimedDrillScreen::Level, 5>& TimedDrillScreen::levels() {

@@ -71,7 +71,6 @@ public:
     const vp::Hand& playerFinal() const { return playerFinal_; }
     const vp::Hand& evTeacherFinal() const { return evFinal_; }
     const vp::PlayerStats& playerStats() const { return player_; }
-    const vp::PlayerStats& evTeacherStats() const { return evTeacher_; }
     const vp::PlayEvGrid& grid() const { return grid_; }
     CardRow* cardRow() const { return cards_; }
     CardRow* evTeacherCardRow() const { return evCards_; }

@@ -52,7 +52,6 @@ public:
     int playerHoldMask() const { return cards_->holdMask(); }
     CardRow* cardRow() const { return cards_; }
     StakeControls* stakeControls() const { return stake_; }
-    MatchStatsRows* statsRows() const { return rows_; }
 
 private:
     void setButtons(bool holding);

@@ -80,7 +80,6 @@ public:
     const vp::MatchTable& table() const { return table_; }
     const vp::HandResults& lastResults() const { return results_; }
     CardRow* cardRow() const { return cards_; }
-    MatchStatsRows* statsRows() const { return rows_; }
 
 private:
     void dealHand(int hand);

@@ -61,16 +61,13 @@ public:
 
     // The hand in play (valid from the first deal).
     const vp::TenCards& dealtCards() const { return cards10_; }
-    vp::Stake handStake() const { return handStake_; }
     int playerHoldMask() const;
     int bestHoldMask() const { return bestMask_; }
     const vp::Hand& playerFinal() const { return playerFinal_; }
     const vp::Hand& bestFinal() const { return bestFinal_; }
-    vp::FinalScore playerScore() const { return playerScore_; }
     vp::FinalScore bestScore() const { return bestScore_; }
 
     const vp::PlayerStats& playerStats() const { return player_; }
-    const vp::PlayerStats& bestStats() const { return best_; }
     std::int64_t handsDealt() const { return handsDealt_; }
 
     const vp::PlayEvGrid& grid() const { return grid_; }

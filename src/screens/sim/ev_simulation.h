@@ -93,7 +93,6 @@ public:
     // Whether a click in the list picks a hand for "期待値表" (the list itself
     // can be scrolled whenever it shows hands).
     bool listTakesClicks() const { return listTakesClicks_; }
-    bool evTableShown() const { return evTableShown_; }
     bool strategyTableShown() const { return strategyTableShown_; }
     // Threads a run uses (0: every hardware thread).
     void setRunThreads(unsigned threads) { runThreads_ = threads; }

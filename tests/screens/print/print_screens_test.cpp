@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "cards/money.h"
+#include "kit/clock.h"
 #include "kit/geometry.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
@@ -30,6 +31,7 @@
 #include "shell/start_menu.h"
 #include "sim/results_table.h"
 #include "support/drawn_cells.h"
+#include "support/hang_guard.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -184,20 +186,21 @@ protected:
     // The same, letting events run until the print has ended.
     void print(PrintScreen* s, const QString& first, const QString& last) {
         startPrint(s, first, last);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !s->report()->isPrinting(); }, 60000));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !s->report()->isPrinting(); }));
     }
     // Waits until the print's dialog shows with some pages done.
     static QProgressDialog* printUnderWay(PrintScreen* s) {
         QProgressDialog* shown = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                QProgressDialog* p = s->report()->printProgress();
-                if (p && p->isVisible() && p->value() > 0) shown = p;
-                return shown != nullptr || !s->report()->isPrinting();
-            },
-            60000);
+        (void)testing_support::waitUntil([&] {
+            QProgressDialog* p = s->report()->printProgress();
+            if (p && p->isVisible() && p->value() > 0) shown = p;
+            return shown != nullptr || !s->report()->isPrinting();
+        });
         return shown;
     }
+    // Time passes as the program works: each reading of the clock moves it
+    // on, so a print's steps end and its dialog shows after a few dozen pages.
+    void letTimePass() { clock->stepMs = 10; }
     QStringList dataFiles() const {
         return QDir(QDir(dir.path()).filePath("FData")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
@@ -206,6 +209,8 @@ protected:
     QTemporaryDir dir;
     kit::ScopedScriptedPrompter prompts;
     kit::ScopedRecordingPrintTarget target;  // no printer unless a test says so
+    // The clock stands (a print runs in one step) unless a test lets time pass.
+    kit::ScopedFakeClock clock;
     std::unique_ptr<shell::StartMenu> menu;
 };
 
@@ -439,18 +444,19 @@ TEST_F(PrintScreensTest, TheFileIsReadAsAtLoadAndAnewAtTheNextLoad) {
     EXPECT_EQ(f.readAll(), lines(resultsLine, 1, 5));
 }
 
-TEST_F(PrintScreensTest, PrintingTwoThousandPagesShowsProgressAndItsCancelStopsIt) {
-    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 2000));
+TEST_F(PrintScreensTest, ALongPrintShowsProgressAndItsCancelStopsIt) {
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 100));
     PrintScreen* s = pressMenu(11, "insatu");
     ASSERT_TRUE(s->report()->isOpen());
     auto* button = s->findChild<QPushButton*>("Command1");
-    startPrint(s, "1", "2000");
+    letTimePass();
+    startPrint(s, "1", "100");
     EXPECT_FALSE(button->isEnabled());  // one print at a time
     QProgressDialog* progress = printUnderWay(s);
     ASSERT_NE(progress, nullptr) << prompts->messages.join("; ").toStdString();
-    EXPECT_EQ(progress->maximum(), 2000);
+    EXPECT_EQ(progress->maximum(), 100);
     EXPECT_TRUE(progress->labelText().startsWith("印刷中…"));
-    EXPECT_TRUE(progress->labelText().contains("/ 2000 ページ")) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->labelText().contains("/ 100 ページ")) << progress->labelText().toStdString();
     EXPECT_TRUE(prompts->messages.isEmpty());
 
     QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
@@ -461,7 +467,8 @@ TEST_F(PrintScreensTest, PrintingTwoThousandPagesShowsProgressAndItsCancelStopsI
 }
 
 TEST_F(PrintScreensTest, ClosingTheScreenOrTheMenuMidPrintStopsItAndLeavesNoPdf) {
-    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 1000));
+    writeData("実戦明細.csv", lines(practiceLine, 1, 25 * 100));
+    letTimePass();
     const std::function<void(PrintScreen*)> closings[] = {
         [this](PrintScreen*) { close("insatu"); },  // unloaded by the program
         [](PrintScreen* s) { s->close(); },         // the window's close button
@@ -475,7 +482,7 @@ TEST_F(PrintScreensTest, ClosingTheScreenOrTheMenuMidPrintStopsItAndLeavesNoPdf)
         prompts->messages.clear();
         QPointer<PrintScreen> s = pressMenu(11, "insatu");
         ASSERT_TRUE(s && s->report()->isOpen());
-        startPrint(s, "1", "1000");
+        startPrint(s, "1", "100");
         ASSERT_NE(printUnderWay(s), nullptr);
         QPointer<kit::ReportControl> report = s->report();
         closings[i](s);
