@@ -11,10 +11,10 @@ namespace screens {
 namespace {
 constexpr std::array<int, 5> kCardLefts = {120, 1230, 2340, 3450, 4560};
 
-const EvPeekScreen::Window kKaH = {
+const EvPeekScreen::Window kEvCheatWindow = {
     "KaH", "期待値カンニング", "基本step03", 8865, 6300, true,
     QRect(0, 1560, 8775, 4575), QRect(6000, 120, 1215, 375), QRect(6000, 720, 1215, 375)};
-const EvPeekScreen::Window kKaH2 = {
+const EvPeekScreen::Window kEvCheckWindow = {
     "KaH2", "期待値確認", "Kihonstep055kairyo", 7155, 3615, false,
     QRect(15, 1560, 7035, 1875), QRect(5775, 285, 1215, 375), QRect(5775, 870, 1215, 375)};
 }  // namespace
@@ -82,7 +82,7 @@ void EvPeekScreen::onUnload() {
     if (kit::Screen* opener = kit::Registry::instance().find(opener_)) opener->setEnabled(true);
 }
 
-EvCheatScreen::EvCheatScreen() : EvPeekScreen(kKaH) {}
-EvCheckScreen::EvCheckScreen() : EvPeekScreen(kKaH2) {}
+EvCheatScreen::EvCheatScreen() : EvPeekScreen(kEvCheatWindow) {}
+EvCheckScreen::EvCheckScreen() : EvPeekScreen(kEvCheckWindow) {}
 
 }  // namespace screens

@@ -45,7 +45,7 @@ void SimpleEvTableScreen::onLoad() {
     resetSelection();
 }
 
-void SimpleEvTableScreen::placeSelectedCardSimple(int p) {
+void SimpleEvTableScreen::placeCardAndRecalculate(int p) {
     if (!placeSelectedCard(p)) return;
     // Computed once the hand is complete; until then the table stays empty.
     recalculateHoldTable();

@@ -17,14 +17,13 @@ public:
     void onLoad() override;
 
     // A click on card picture p (1..5).
-    void placeSelectedCardSimple(int p);
-    // A pay box changed or an option clicked: the pay table only.
-    void applyPayTableSimple() { applyPayTable(); }
+    void placeCardAndRecalculate(int p);
 
 protected:
-    void cardClicked(int p) override { placeSelectedCardSimple(p); }
-    void payBoxChanged() override { applyPayTableSimple(); }
-    void payOptionClicked() override { applyPayTableSimple(); }
+    void cardClicked(int p) override { placeCardAndRecalculate(p); }
+    // A pay box changed or an option clicked: the pay table only.
+    void payBoxChanged() override { applyPayTable(); }
+    void payOptionClicked() override { applyPayTable(); }
 };
 
 }  // namespace screens

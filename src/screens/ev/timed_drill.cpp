@@ -44,7 +44,7 @@ TimedDrillScreen::TimedDrillScreen()
         auto* b = new QPushButton(QString::fromUtf8(level.caption), this);
         b->setObjectName(QStringLiteral("Command%1").arg(level.command));
         kit::placeTwips(b, 8280, 120 + 600 * i, 1815, 375);
-        connect(b, &QPushButton::clicked, this, [this, i] { selectDrillLevel(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { selectLevel(i); });
     }
     grid_ = std::make_unique<HoldGrid>(this, kTableColumnWidths);
     kit::placeTwips(grid_->view(), 120, 3120, 10215, 4575);
@@ -77,15 +77,15 @@ void TimedDrillScreen::dealRandomHandEv() {
         pictures_[i]->showFile(pictureFileOf("CDHS"[vp::suitOf(handCards_[i])], vp::rankOf(handCards_[i])));
 }
 
-void TimedDrillScreen::showNextDrillHand() {
+void TimedDrillScreen::showNextHand() {
     dealRandomHandEv();
     grid_->blankRows();
     kit::sound().beep();
 }
 
-void TimedDrillScreen::revealDrillTable() { grid_->recalculate(handCards_, payTable_); }
+void TimedDrillScreen::revealTable() { grid_->recalculate(handCards_, payTable_); }
 
-void TimedDrillScreen::selectDrillLevel(int levelIndex) {
+void TimedDrillScreen::selectLevel(int levelIndex) {
     if (levelIndex < 0 || levelIndex >= static_cast<int>(levels().size())) return;
     const Level& level = levels()[static_cast<std::size_t>(levelIndex)];
     const qint64 now = kit::clock().elapsedMs();
@@ -108,11 +108,11 @@ void TimedDrillScreen::poll() {
     const bool next = timer1_.running() && timer1_.dueMs <= now;
     if (reveal) {
         serve(timer2_, now);
-        revealDrillTable();
+        revealTable();
     }
     if (next) {
         serve(timer1_, now);
-        showNextDrillHand();
+        showNextHand();
     }
     schedulePulse();
 }

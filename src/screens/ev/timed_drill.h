@@ -45,10 +45,10 @@ public:
     void onLoad() override;
 
     // Level buttons: the two intervals of the level, from now on.
-    void selectDrillLevel(int levelIndex);  // 0 "入門" .. 4 "神様"
+    void selectLevel(int levelIndex);  // 0 "入門" .. 4 "神様"
     // Tick of Timer1 and of Timer2.
-    void showNextDrillHand();
-    void revealDrillTable();
+    void showNextHand();
+    void revealTable();
     // Serves whatever fell due by the program clock (the reveal first).
     void poll();
 

@@ -115,8 +115,8 @@ EvMatchScreen::EvMatchScreen(QWidget* parent)
     const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7200, 6420, 2190, 720));
     deal_ = buttons.deal;
     draw_ = buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { dealHandEvMatch(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleEvMatch(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettle(); });
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映"), QRect(240, 6870, 3300, 330));
     placeMuteBox(QRect(3700, 6870, 1500, 330), false);
 
@@ -148,9 +148,9 @@ EvMatchScreen::EvMatchScreen(QWidget* parent)
 
 EvMatchScreen::~EvMatchScreen() = default;
 
-void EvMatchScreen::onLoad() { initEvMatchTraining(); }
+void EvMatchScreen::onLoad() { initialize(); }
 
-void EvMatchScreen::initEvMatchTraining() {
+void EvMatchScreen::initialize() {
     startMs_ = kit::clock().elapsedMs();
     showVerdict(false, false);
     stake_->selectDefault();
@@ -187,7 +187,7 @@ QString EvMatchScreen::valueCaption(const std::string& value) const {
            QString::fromStdString(handStake_.caption());
 }
 
-void EvMatchScreen::dealHandEvMatch() {
+void EvMatchScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
@@ -222,7 +222,7 @@ void EvMatchScreen::dealHandEvMatch() {
     phase_ = Phase::Holding;
 }
 
-void EvMatchScreen::drawAndSettleEvMatch() {
+void EvMatchScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     kit::setFittedText(rate_, handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));

@@ -55,12 +55,12 @@ public:
 
     void onLoad() override;
 
-    void initEvMatchTraining();
+    void initialize();
     // Command1: ten new cards on both rows, the 32 holds valued, made hands
     // pre-held for the player.
-    void dealHandEvMatch();
+    void dealHand();
     // Command3: the player's settle, 期待値先生's hold and settle, the verdict.
-    void drawAndSettleEvMatch();
+    void drawAndSettle();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }

@@ -39,8 +39,8 @@ MatchScreen::MatchScreen(QWidget* parent)
     rate_ = row.rate;
     deal_ = row.buttons.deal;
     draw_ = row.buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { dealHandMatch(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleMatch(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettle(); });
 
     tax_ = makeTaxBox(this, QStringLiteral("期待値計算に３０％税金を反映させる"), QRect(240, 3510, 3900, 330));
     placeMuteBox(QRect(4300, 3510, 1500, 330), true);
@@ -56,9 +56,9 @@ MatchScreen::MatchScreen(QWidget* parent)
 
 MatchScreen::~MatchScreen() = default;
 
-void MatchScreen::onLoad() { initMatchTraining(); }
+void MatchScreen::onLoad() { initialize(); }
 
-void MatchScreen::initMatchTraining() {
+void MatchScreen::initialize() {
     startMs_ = startHandSession(stake_, cards_, {deal_, draw_});
     phase_ = Phase::Idle;
 }
@@ -70,7 +70,7 @@ void MatchScreen::showStats() {
     handsDealt_->setText(QString::number(table_.handsDealt()));
 }
 
-void MatchScreen::dealHandMatch() {
+void MatchScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
@@ -91,7 +91,7 @@ void MatchScreen::dealHandMatch() {
     phase_ = Phase::Holding;
 }
 
-void MatchScreen::drawAndSettleMatch() {
+void MatchScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     kit::setFittedText(rate_, handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));

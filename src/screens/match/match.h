@@ -37,11 +37,11 @@ public:
     void onLoad() override;
 
     // Loading: stake "＄１" x "×１", card backs, clock started.
-    void initMatchTraining();
+    void initialize();
     // Command1: ten new cards, the computer players' holds, made hands pre-held.
-    void dealHandMatch();
+    void dealHand();
     // Command3: the four settles.
-    void drawAndSettleMatch();
+    void drawAndSettle();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }

@@ -51,9 +51,9 @@ SpeedTrainingScreen::SpeedTrainingScreen(QWidget* parent)
 
 SpeedTrainingScreen::~SpeedTrainingScreen() = default;
 
-void SpeedTrainingScreen::onLoad() { initSpeedTraining(); }
+void SpeedTrainingScreen::onLoad() { initialize(); }
 
-void SpeedTrainingScreen::initSpeedTraining() {
+void SpeedTrainingScreen::initialize() {
     stake_->selectDefault();
     if (pace_->currentIndex() != 0) pace_->setCurrentIndex(0);
     paceMs_ = kSpeedPaces[0].milliseconds;

@@ -59,7 +59,7 @@ public:
 
     void onLoad() override;
 
-    void initSpeedTraining();
+    void initialize();
     // Combo4: the pace of the hands to come.
     void applySpeedSelection();
     // Command4: the run, inside this call, until hand 7,200 is settled or the

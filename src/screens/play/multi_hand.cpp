@@ -104,8 +104,8 @@ MultiHandScreen::MultiHandScreen(QWidget* parent)
     const DealDrawButtons buttons = makeDealDrawButtons(this, QStringLiteral("カードを交換"), QRect(7815, 6810, 2010, 540));
     deal_ = buttons.deal;
     draw_ = buttons.draw;
-    connect(deal_, &QPushButton::clicked, this, [this] { dealHandMulti(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleMulti(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettle(); });
 
     // Hidden: the deals played, the payout of the hand settled last, the
     // time and rate captions, and the tax box.
@@ -163,7 +163,7 @@ void MultiHandScreen::showStats() {
     kit::setFittedText(winnings_, moneyText(dealWon_));
 }
 
-void MultiHandScreen::dealHandMulti() {
+void MultiHandScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::Screen::RunGuard guard(this);
     if (!guard.acquired()) return;  // a deal is already under way
@@ -202,17 +202,17 @@ void MultiHandScreen::dealHandMulti() {
 
 void MultiHandScreen::toggleCardHold(int index) { rows_[0]->toggle(index); }
 
-void MultiHandScreen::drawAndSettleMulti() {
+void MultiHandScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(elapsedMs()));
     rate_->setText(handsPerMinuteText(player_.handsSettled(), elapsedMs()));
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
-    for (int hand = 1; hand <= kHands; ++hand) drawAndScoreMultiHand(hand);
+    for (int hand = 1; hand <= kHands; ++hand) drawAndScoreHand(hand);
     rows_[0]->clearMarkers();
     phase_ = Phase::Settled;
 }
 
-void MultiHandScreen::drawAndScoreMultiHand(int hand) {
+void MultiHandScreen::drawAndScoreHand(int hand) {
     const auto i = static_cast<std::size_t>(hand - 1);
     finals_[i] = vp::drawFromUnseen(dealt_, holdMask(), *random_);
     rows_[i]->showHand(finals_[i]);

@@ -47,11 +47,11 @@ public:
     void onLoad() override;
 
     // Command1: five cards on all ten hands, made hands pre-held.
-    void dealHandMulti();
+    void dealHand();
     // A click on a main-hand card or HOLD marker index (1..5) while a deal waits.
     void toggleCardHold(int index);
     // Command3: hands 1 to 10 drawn, scored and credited in turn.
-    void drawAndSettleMulti();
+    void drawAndSettle();
 
     enum class Phase { Idle, Holding, Settled };
     Phase phase() const { return phase_; }
@@ -76,7 +76,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void drawAndScoreMultiHand(int hand);
+    void drawAndScoreHand(int hand);
     void showStats();
     void fitMainResult();
     static constexpr double kMainResultPoints = 21.75;

@@ -100,7 +100,7 @@ TotalTrainingScreen::TotalTrainingScreen(QWidget* parent)
         adviceMarkers_[static_cast<std::size_t>(p - 1)] = marker;
         auto* hold = makeButton(kit::arrayName(QStringLiteral("Command2"), p), QStringLiteral("HOLD"), left,
                                 kHoldButtonsTop, kCardGeometry.cardWidth, 330);
-        connect(hold, &QPushButton::clicked, this, [this, p] { toggleCardHoldTotal(p); });
+        connect(hold, &QPushButton::clicked, this, [this, p] { toggleCardHold(p); });
         holdButtons_[static_cast<std::size_t>(p - 1)] = hold;
     }
 
@@ -126,8 +126,8 @@ TotalTrainingScreen::TotalTrainingScreen(QWidget* parent)
     evTable_ = makeButton(QStringLiteral("Command8"), QStringLiteral("期待値表"), 3840, 3780, 1260, 540);
     autoRun_ = makeButton(QStringLiteral("Command4"), QStringLiteral("自動スタート"), 5280, 3780, 1620, 540);
     clear_ = makeButton(QStringLiteral("Command5"), QStringLiteral("累計数字クリアー"), 7080, 3780, 1845, 540);
-    connect(deal_, &QPushButton::clicked, this, [this] { dealHandTotal(); });
-    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettleTotal(); });
+    connect(deal_, &QPushButton::clicked, this, [this] { dealHand(); });
+    connect(draw_, &QPushButton::clicked, this, [this] { drawAndSettle(); });
     connect(peek_, &QPushButton::clicked, this, [this] { togglePeekMarkers(); });
     connect(evTable_, &QPushButton::clicked, this, [this] { showEvPeek(); });
     connect(autoRun_, &QPushButton::clicked, this, [this] { runAutoTraining(); });
@@ -219,9 +219,9 @@ void TotalTrainingScreen::buildOddsTable(int left, int top) {
 void TotalTrainingScreen::buildSettings(int left, int top) {
     stake_ = new StakeControls(this);
     stake_->move(kit::twips(left), kit::twips(top));
-    connect(stake_, &StakeControls::stakeChanged, this, [this] { applyStakeSelectionTotal(); });
+    connect(stake_, &StakeControls::stakeChanged, this, [this] { applyStakeSelection(); });
     tax_ = makeCheck(QStringLiteral("Check5"), QStringLiteral("３０％税金を計算に反映"), left, top + 450, 3300, {});
-    connect(tax_, &QCheckBox::toggled, this, [this] { applyStakeSelectionTotal(); });
+    connect(tax_, &QCheckBox::toggled, this, [this] { applyStakeSelection(); });
 
     madeHandBox_ = makeCheck(QStringLiteral("Check1"), QStringLiteral("完成役ホールド"), left, top + 840, 2700,
                              kMadeHandCyan);
@@ -287,7 +287,7 @@ void TotalTrainingScreen::buildMoneyRow(int left, int top) {
 
 vp::MoneyPayTable TotalTrainingScreen::payColumn() const { return vp::payTableFor(stake_->stake(), tax_->isChecked()); }
 
-void TotalTrainingScreen::applyStakeSelectionTotal() { table_->setPays(payColumn()); }
+void TotalTrainingScreen::applyStakeSelection() { table_->setPays(payColumn()); }
 
 void TotalTrainingScreen::applyPlannedHands() {
     const auto items = hoursItems();
@@ -308,13 +308,13 @@ TotalAids TotalTrainingScreen::aids() const {
 
 // ---------------------------------------------------------------- loading
 
-void TotalTrainingScreen::initTotalTraining() {
+void TotalTrainingScreen::initialize() {
     stake_->selectDefault();
     for (const HoursItem& item : hoursItems()) hours_->addItem(item.text);
     for (int n = 100; n <= 1000; n += 50) perHour_->addItem(QString::number(n));
     hours_->setCurrentIndex(1);  // "1H"
     perHour_->setCurrentIndex(0);  // "100"
-    applyStakeSelectionTotal();
+    applyStakeSelection();
     applyPlannedHands();
     session_.showFullDeck(payColumn());
     cards_->showBacks();
@@ -340,7 +340,7 @@ void TotalTrainingScreen::playHandEndSound(const vp::FinalScore& score) {
     }
 }
 
-void TotalTrainingScreen::dealHandTotal() {
+void TotalTrainingScreen::dealHand() {
     // The button is hidden while a hand waits for its draw; during the
     // automatic run only the run deals.
     if (autoRunning_ || session_.phase() == TotalSession::Phase::Holding) return;
@@ -349,9 +349,9 @@ void TotalTrainingScreen::dealHandTotal() {
     refreshAll();
 }
 
-void TotalTrainingScreen::toggleCardHoldTotal(int position) { cards_->toggle(position); }
+void TotalTrainingScreen::toggleCardHold(int position) { cards_->toggle(position); }
 
-void TotalTrainingScreen::drawAndSettleTotal() {
+void TotalTrainingScreen::drawAndSettle() {
     if (session_.phase() != TotalSession::Phase::Holding) return;
     sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
     const vp::FinalScore score = session_.draw(*random_);

@@ -49,21 +49,21 @@ public:
     explicit TotalTrainingScreen(QWidget* parent = nullptr);
     ~TotalTrainingScreen() override;
 
-    void onLoad() override { initTotalTraining(); }
+    void onLoad() override { initialize(); }
     void onQueryUnload() override;
     void onUnload() override;
 
-    void initTotalTraining();
+    void initialize();
     // Combo1, Combo2 and Check5: the stake caption and the pay column.
-    void applyStakeSelectionTotal();
+    void applyStakeSelection();
     // Combo3 and Combo4: the hands of the automatic run.
     void applyPlannedHands();
     // Command1.
-    void dealHandTotal();
+    void dealHand();
     // Command2(i), Image1(i), Image2(i): flips the hold of position i.
-    void toggleCardHoldTotal(int position);
+    void toggleCardHold(int position);
     // Command3.
-    void drawAndSettleTotal();
+    void drawAndSettle();
     // Command5.
     void clearTrainingTotals();
     // Command6.

@@ -76,7 +76,7 @@ EvSimulationScreen::EvSimulationScreen()
     buildPayBoxes();
     buildResultTables();
     connectControls();
-    initEvSimulation();
+    initialize();
 }
 
 // The hour lists, the count, the tax box, the store and run buttons and the
@@ -185,7 +185,7 @@ void EvSimulationScreen::buildPayBoxes() {
         // the table; any other text shows the box's last pay again.
         makePayBox(e, [this, k](vp::PayPerCoin pay) {
             payBoxes_[static_cast<std::size_t>(k)] = pay;
-            rebuildPayTableEvSim();
+            rebuildPayTable();
         });
         payEdits_[static_cast<std::size_t>(k)] = e;
     }
@@ -209,12 +209,12 @@ void EvSimulationScreen::buildResultTables() {
 }
 
 void EvSimulationScreen::connectControls() {
-    connect(denomination_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
-    connect(coins_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelectionEvSim(); });
-    connect(hours_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHandsEvSim(); });
-    connect(perHour_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHandsEvSim(); });
-    connect(tax_, &QCheckBox::clicked, this, [this] { rebuildPayTableEvSim(); });
-    connect(defaults_, &QPushButton::clicked, this, [this] { restoreDefaultPayTableEvSim(); });
+    connect(denomination_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelection(); });
+    connect(coins_, &QComboBox::currentTextChanged, this, [this] { applyStakeSelection(); });
+    connect(hours_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHands(); });
+    connect(perHour_, &QComboBox::currentTextChanged, this, [this] { applyPlannedHands(); });
+    connect(tax_, &QCheckBox::clicked, this, [this] { rebuildPayTable(); });
+    connect(defaults_, &QPushButton::clicked, this, [this] { restoreDefaultPayTable(); });
     connect(create_, &QPushButton::clicked, this, [this] { createHands(); });
     connect(runEv_, &QPushButton::clicked, this, [this] { runEvMode(); });
     connect(runChart_, &QPushButton::clicked, this, [this] { runStrategyMode(); });
@@ -265,7 +265,7 @@ bool EvSimulationScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
         for (QLineEdit* e : payEdits_)
-            if (watched == e) rebuildPayTableEvSim();
+            if (watched == e) rebuildPayTable();
     }
     return kit::Screen::eventFilter(watched, event);
 }
@@ -280,7 +280,7 @@ void EvSimulationScreen::onUnload() {
 
 // ---------------------------------------------------------------- settings
 
-void EvSimulationScreen::initEvSimulation() {
+void EvSimulationScreen::initialize() {
     evTableShown_ = strategyTableShown_ = false;
     evGrid_.clear();
     chartGrid_.clear();
@@ -301,11 +301,11 @@ void EvSimulationScreen::initEvSimulation() {
         hours_->setCurrentText(QStringLiteral("10H"));
         perHour_->setCurrentText(QStringLiteral("100"));
     }
-    applyPlannedHandsEvSim();
-    applyStakeSelectionEvSim();
+    applyPlannedHands();
+    applyStakeSelection();
 }
 
-void EvSimulationScreen::rebuildPayTableEvSim() {
+void EvSimulationScreen::rebuildPayTable() {
     pays_ = vp::sim::evSimPays(payBoxes_, stake_.isMaxBet(), tax_->isChecked());
 }
 
@@ -314,21 +314,21 @@ void EvSimulationScreen::takeFinishedPays() {
     // its last pay shown again, so the pays used are the pays shown.
     for (QLineEdit* e : payEdits_)
         if (kit::LastValidEdit* edit = kit::LastValidEdit::of(e)) edit->finish();
-    rebuildPayTableEvSim();
+    rebuildPayTable();
 }
 
 vp::MoneyPayTable EvSimulationScreen::payTableInMoney() const { return vp::sim::evSimMoneyPays(pays_, stake_.amount()); }
 
-void EvSimulationScreen::applyStakeSelectionEvSim() {
+void EvSimulationScreen::applyStakeSelection() {
     const vp::Stake chosen = vp::stakeFromTexts(denomination_->currentText().toStdString(),
                                                 coins_->currentText().toStdString());
     if (chosen.coinValue > vp::Money{}) stake_.coinValue = chosen.coinValue;
     if (chosen.coins > 0) stake_.coins = chosen.coins;
     kit::setFittedText(stakeLabel_, fromStd(stake_.caption()));
-    rebuildPayTableEvSim();
+    rebuildPayTable();
 }
 
-void EvSimulationScreen::applyPlannedHandsEvSim() {
+void EvSimulationScreen::applyPlannedHands() {
     QString h = hours_->currentText();
     h.chop(1);
     if (const int v = h.toInt(); v > 0) plannedHours_ = v;
@@ -336,11 +336,11 @@ void EvSimulationScreen::applyPlannedHandsEvSim() {
     trialCount_->setText(QString::number(static_cast<qint64>(plannedHours_) * handsPerHour_));
 }
 
-void EvSimulationScreen::restoreDefaultPayTableEvSim() {
+void EvSimulationScreen::restoreDefaultPayTable() {
     payBoxes_ = vp::sim::defaultEvSimPayBoxes();
     for (int k = 0; k < vp::sim::kEvSimPayBoxes; ++k)
         writePayText(payEdits_[static_cast<std::size_t>(k)], fromStd(payBoxes_[static_cast<std::size_t>(k)].text()));
-    applyStakeSelectionEvSim();
+    applyStakeSelection();
 }
 
 void EvSimulationScreen::setSettingsEnabled(bool enabled) {

@@ -55,11 +55,11 @@ public:
     void onUnload() override;
 
     // Settings and pays.
-    void initEvSimulation();
-    void rebuildPayTableEvSim();
-    void applyStakeSelectionEvSim();
-    void applyPlannedHandsEvSim();
-    void restoreDefaultPayTableEvSim();
+    void initialize();
+    void rebuildPayTable();
+    void applyStakeSelection();
+    void applyPlannedHands();
+    void restoreDefaultPayTable();
     // Command1: the store.
     void createHands();
     // Command4, Command2, Command8.

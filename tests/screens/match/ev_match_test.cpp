@@ -23,9 +23,9 @@ const std::vector<int> kJunk = {c(2), d(5), h(8), s(11), d(13), c(3), d(4), c(9)
 // A dealt royal; 2c 3c 4c 5c 6c to draw.
 const std::vector<int> kRoyal = {s(10), s(11), s(12), s(13), s(1), c(2), c(3), c(4), c(5), c(6)};
 
-class KyousoukitaitiTest : public PlayScreenTest<EvMatchScreen> {
+class EvMatchTest : public PlayScreenTest<EvMatchScreen> {
 protected:
-    KyousoukitaitiTest() : PlayScreenTest("Kyousoukitaiti") {}
+    EvMatchTest() : PlayScreenTest("Kyousoukitaiti") {}
     bool shown(const char* name) { return w<QWidget>(name)->isVisible(); }
     QColor colour(const char* label) { return w(label)->palette().color(QPalette::WindowText); }
     void expectVerdict(bool circle, bool cross) {
@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(KyousoukitaitiTest, LoadsWithSoundsOnAndNoVerdict) {
+TEST_F(EvMatchTest, LoadsWithSoundsOnAndNoVerdict) {
     ASSERT_NE(open({}), nullptr);
     EXPECT_EQ(screen->windowTitle(), "期待値と勝負");
     EXPECT_FALSE(w<QCheckBox>("Check4")->isChecked());
@@ -55,12 +55,12 @@ TEST_F(KyousoukitaitiTest, LoadsWithSoundsOnAndNoVerdict) {
     EXPECT_LT(w("Image1_1")->mapTo(screen, QPoint()).y(), w("Label15_12")->mapTo(screen, QPoint()).y());
 }
 
-TEST_F(KyousoukitaitiTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+TEST_F(EvMatchTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
     ASSERT_NE(open({}), nullptr);
     for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
-TEST_F(KyousoukitaitiTest, TheSameHoldGetsTheCircle) {
+TEST_F(EvMatchTest, TheSameHoldGetsTheCircle) {
     ASSERT_NE(open(kJacks), nullptr);
     click("Command1");
     // Both rows show the dealt cards; the jacks are pre-held for the player.
@@ -108,7 +108,7 @@ TEST_F(KyousoukitaitiTest, TheSameHoldGetsTheCircle) {
     EXPECT_EQ(text("Label9"), "0");
 }
 
-TEST_F(KyousoukitaitiTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands) {
+TEST_F(EvMatchTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands) {
     ASSERT_NE(open(concat({kJacks, kJunk})), nullptr);
     click("Command1");
     click("Image1_3");
@@ -140,7 +140,7 @@ TEST_F(KyousoukitaitiTest, ADifferentHoldGetsTheCrossAndTheColoursFollowTheHands
 // Red as the verdict draws it (its smoothed edges included).
 bool verdictRed(QRgb p) { return qRed(p) > 160 && qGreen(p) < 110 && qBlue(p) < 110; }
 
-TEST_F(KyousoukitaitiTest, TheCrossLeavesEveryStatisticsBoxReadable) {
+TEST_F(EvMatchTest, TheCrossLeavesEveryStatisticsBoxReadable) {
     ASSERT_NE(open(concat({kJacks, kJunk})), nullptr);
     click("Command1");
     click("Image1_3");
@@ -174,7 +174,7 @@ TEST_F(KyousoukitaitiTest, TheCrossLeavesEveryStatisticsBoxReadable) {
     EXPECT_GT(crossed, 0);
 }
 
-TEST_F(KyousoukitaitiTest, AnEqualValueHeldOtherwiseGetsTheCross) {
+TEST_F(EvMatchTest, AnEqualValueHeldOtherwiseGetsTheCross) {
     ASSERT_NE(open(concat({kQuads, kQuads})), nullptr);
     click("Command1");
     EXPECT_EQ(screen->playerHoldMask(), 0b11110);
@@ -194,7 +194,7 @@ TEST_F(KyousoukitaitiTest, AnEqualValueHeldOtherwiseGetsTheCross) {
     expectVerdict(false, true);
 }
 
-TEST_F(KyousoukitaitiTest, TheCaptionsKeepTheStakeOfTheDeal) {
+TEST_F(EvMatchTest, TheCaptionsKeepTheStakeOfTheDeal) {
     ASSERT_NE(open(kJacks), nullptr);
     click("Command1");
     w<QComboBox>("Combo1")->setCurrentIndex(7);  // ＄５ before the draw
@@ -206,7 +206,7 @@ TEST_F(KyousoukitaitiTest, TheCaptionsKeepTheStakeOfTheDeal) {
     EXPECT_EQ(text("Label15_12"), "1");
 }
 
-TEST_F(KyousoukitaitiTest, TheTaxLowersTheValueNeverThePayout) {
+TEST_F(EvMatchTest, TheTaxLowersTheValueNeverThePayout) {
     ASSERT_NE(open(kRoyal), nullptr);
     w<QComboBox>("Combo2")->setCurrentIndex(4);  // ×５ at ＄１
     w<QCheckBox>("Check1")->setChecked(true);
@@ -220,7 +220,7 @@ TEST_F(KyousoukitaitiTest, TheTaxLowersTheValueNeverThePayout) {
     EXPECT_EQ(text("Label5"), "3995");
 }
 
-TEST_F(KyousoukitaitiTest, ClosingTicksTheSoundBox) {
+TEST_F(EvMatchTest, ClosingTicksTheSoundBox) {
     ASSERT_NE(open(kRoyal), nullptr);
     QPointer<QCheckBox> box = w<QCheckBox>("Check4");
     kit::Registry::instance().unload("Kyousoukitaiti");

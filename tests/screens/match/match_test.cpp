@@ -30,9 +30,9 @@ const RowCells kEvRow = {"期待値先生", {"Label15_18", "Label15_17", "Label1
 const RowCells kCompletionRow = {"成約率小僧", {"Label15_21", "Label15_20", "Label15_22", "Label12", "Label13", "Label22", "Label32"}};
 const RowCells kPlayerRow = {"あなた", {"Label15_12", "Label15_11", "Label15_13", "Label5", "Label7", "Label23", "Label26"}};
 
-class KyousouTest : public PlayScreenTest<MatchScreen> {
+class MatchScreenTest : public PlayScreenTest<MatchScreen> {
 protected:
-    KyousouTest() : PlayScreenTest("Kyousou") {}
+    MatchScreenTest() : PlayScreenTest("Kyousou") {}
 
     void expectRow(const RowCells& row, std::array<const char*, 7> values) {
         for (std::size_t i = 0; i < 7; ++i)
@@ -42,7 +42,7 @@ protected:
     QColor colour(const char* label) { return w(label)->palette().color(QPalette::WindowText); }
 };
 
-TEST_F(KyousouTest, LoadsWithSoundsOffAndFourEmptyRows) {
+TEST_F(MatchScreenTest, LoadsWithSoundsOffAndFourEmptyRows) {
     ASSERT_NE(open({}), nullptr);
     EXPECT_EQ(screen->windowTitle(), "対戦トレーニング");
     EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
@@ -69,7 +69,7 @@ TEST_F(KyousouTest, LoadsWithSoundsOffAndFourEmptyRows) {
     EXPECT_EQ(screen->playerHoldMask(), 0);
 }
 
-TEST_F(KyousouTest, FlushWithFourToARoyal) {
+TEST_F(MatchScreenTest, FlushWithFourToARoyal) {
     ASSERT_NE(open(kFourRoyalFlush), nullptr);
     clock->advanceMs(83400);
     click("Command1");
@@ -119,7 +119,7 @@ TEST_F(KyousouTest, FlushWithFourToARoyal) {
     EXPECT_TRUE(sound->played.isEmpty());  // "効果音なし" is ticked from the start
 }
 
-TEST_F(KyousouTest, FivesOrAJackAndThePlayersOwnHold) {
+TEST_F(MatchScreenTest, FivesOrAJackAndThePlayersOwnHold) {
     ASSERT_NE(open(kFivesOrJack), nullptr);
     click("Command1");
     EXPECT_EQ(screen->playerHoldMask(), 0);  // a low pair is not pre-held
@@ -146,7 +146,7 @@ TEST_F(KyousouTest, FivesOrAJackAndThePlayersOwnHold) {
     expectRow(kPlayerRow, {"1", "0", "-1", "0", "-1", "0", "1"});
 }
 
-TEST_F(KyousouTest, ADealtRoyalIsHeldWholeByAllFour) {
+TEST_F(MatchScreenTest, ADealtRoyalIsHeldWholeByAllFour) {
     ASSERT_NE(open(kRoyal), nullptr);
     click("Command1");
     EXPECT_EQ(screen->playerHoldMask(), 0b11111);
@@ -162,7 +162,7 @@ TEST_F(KyousouTest, ADealtRoyalIsHeldWholeByAllFour) {
         expectRow(*row, {"1", "250", "249", "249", "0", "1", "0"});
 }
 
-TEST_F(KyousouTest, SoundsInSettleOrderOnlyWhileSoundsAreOn) {
+TEST_F(MatchScreenTest, SoundsInSettleOrderOnlyWhileSoundsAreOn) {
     ASSERT_NE(open(concat({kFourRoyalFlush, kFivesOrJack, kRoyal})), nullptr);
     mute(false);
     click("Command1");
@@ -186,7 +186,7 @@ TEST_F(KyousouTest, SoundsInSettleOrderOnlyWhileSoundsAreOn) {
     EXPECT_TRUE(sound->played.isEmpty()) << sound->played.join(',').toStdString();
 }
 
-TEST_F(KyousouTest, AHandKeepsTheStakeOfItsDeal) {
+TEST_F(MatchScreenTest, AHandKeepsTheStakeOfItsDeal) {
     // Qc Qd 3h 8s Tc dealt; 2d 4h 6s 7d 9h to draw: the queens stay a pair.
     const std::vector<int> queens = {c(12), d(12), h(3), s(8), c(10), d(2), h(4), s(6), d(7), h(9)};
     ASSERT_NE(open(concat({queens, kRoyal})), nullptr);
@@ -212,7 +212,7 @@ TEST_F(KyousouTest, AHandKeepsTheStakeOfItsDeal) {
     expectRow(kPlayerRow, {"25.25", "20000.25", "19975", "19975", "0", "2", "0"});
 }
 
-TEST_F(KyousouTest, ClosingTicksTheSoundBox) {
+TEST_F(MatchScreenTest, ClosingTicksTheSoundBox) {
     ASSERT_NE(open(kRoyal), nullptr);
     mute(false);
     QPointer<QCheckBox> box = w<QCheckBox>("Check4");
@@ -223,7 +223,7 @@ TEST_F(KyousouTest, ClosingTicksTheSoundBox) {
     EXPECT_TRUE(box.isNull());
 }
 
-TEST_F(KyousouTest, TimeLabelsCountFromTheLoad) {
+TEST_F(MatchScreenTest, TimeLabelsCountFromTheLoad) {
     ASSERT_NE(open(concat({kRoyal, kFivesOrJack, kFourRoyalFlush})), nullptr);
     click("Command1");
     click("Command3");

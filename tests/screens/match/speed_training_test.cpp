@@ -24,9 +24,9 @@ const std::vector<int> kFivesOrJack = {h(11), h(10), c(5), d(5), s(2), h(5), c(1
 // Kh Qh Jh Th 3h dealt (a flush with four to a royal); 2c 4d 7s 8c Ah to draw.
 const std::vector<int> kFourRoyalFlush = {h(13), h(12), h(11), h(10), h(3), c(2), d(4), s(7), c(8), h(1)};
 
-class KyousouautoTest : public PlayScreenTest<SpeedTrainingScreen> {
+class SpeedTrainingTest : public PlayScreenTest<SpeedTrainingScreen> {
 protected:
-    KyousouautoTest() : PlayScreenTest("Kyousouauto") {}
+    SpeedTrainingTest() : PlayScreenTest("Kyousouauto") {}
 
     // Clicks "自動スタート" and, whenever a hand waits, calls onWait once for
     // it with the hand's number; the clock then moves on by the pace unless
@@ -57,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
+TEST_F(SpeedTrainingTest, LoadsIdleAtTheSlowestPace) {
     ASSERT_NE(open({}), nullptr);
     EXPECT_EQ(screen->windowTitle(), "スピードトレーニング");
     EXPECT_TRUE(w<QCheckBox>("Check4")->isChecked());
@@ -76,12 +76,12 @@ TEST_F(KyousouautoTest, LoadsIdleAtTheSlowestPace) {
     EXPECT_EQ(screen->phase(), SpeedTrainingScreen::Phase::Idle);
 }
 
-TEST_F(KyousouautoTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
+TEST_F(SpeedTrainingTest, CheckBoxesWithWhiteCaptionsLookEnabled) {
     ASSERT_NE(open({}), nullptr);
     for (const char* name : {"Check1", "Check4"}) expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
-TEST_F(KyousouautoTest, ThePaceTableAsWritten) {
+TEST_F(SpeedTrainingTest, ThePaceTableAsWritten) {
     ASSERT_NE(open({}), nullptr);
     const struct {
         const char* item;
@@ -95,7 +95,7 @@ TEST_F(KyousouautoTest, ThePaceTableAsWritten) {
     }
 }
 
-TEST_F(KyousouautoTest, FourPlayersHandByHandWithTheirReturnRates) {
+TEST_F(SpeedTrainingTest, FourPlayersHandByHandWithTheirReturnRates) {
     ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr);
     w<QCheckBox>("Check4")->setChecked(false);
     QStringList rates1;
@@ -149,7 +149,7 @@ TEST_F(KyousouautoTest, FourPlayersHandByHandWithTheirReturnRates) {
                                           "Smcoin.wav", "CardDeal.wav", "Card.wav"}));
 }
 
-TEST_F(KyousouautoTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
+TEST_F(SpeedTrainingTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
     ASSERT_NE(open(concat({kFivesOrJack, kFivesOrJack})), nullptr);
     run([&](int hand) {
         if (hand == 1) {
@@ -175,7 +175,7 @@ TEST_F(KyousouautoTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
     EXPECT_TRUE(sound->played.isEmpty());  // "効果音なし" ticked: no beep either
 }
 
-TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
+TEST_F(SpeedTrainingTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     ASSERT_NE(openWith([] { return std::make_unique<vp::SeededRandom>(20261217); }),
               nullptr);
     w<QComboBox>("Combo4")->setCurrentText(QStringLiteral("7200/hr"));
@@ -212,7 +212,7 @@ TEST_F(KyousouautoTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
     EXPECT_EQ(screen->table().handsDealt(), 7200);
 }
 
-TEST_F(KyousouautoTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
+TEST_F(SpeedTrainingTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
     const struct {
         const char* how;
         std::function<void(SpeedTrainingScreen*)> close;
@@ -244,7 +244,7 @@ TEST_F(KyousouautoTest, ClosingMidWaitStopsTheRunAndLeavesTheHandUnsettled) {
     }
 }
 
-TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
+TEST_F(SpeedTrainingTest, MinimisingDoesNotStopTheRun) {
     ASSERT_NE(open(concat({kFivesOrJack, kFourRoyalFlush})), nullptr);
     run([&](int hand) {
         if (hand == 1) screen->showMinimized();
@@ -260,7 +260,7 @@ TEST_F(KyousouautoTest, MinimisingDoesNotStopTheRun) {
 // it with an event: the wait wakes once for it (not over and over in
 // between) and sleeps again for what is left; the fourth step ends the wait
 // and the hand settles. Nothing depends on how long a step takes.
-TEST_F(KyousouautoTest, AWaitSleepsForTheRestOfItsPace) {
+TEST_F(SpeedTrainingTest, AWaitSleepsForTheRestOfItsPace) {
     ASSERT_NE(open({}), nullptr);
     ASSERT_EQ(screen->paceMs(), 10000);  // 300/hr
     QPointer<SpeedTrainingScreen> guard = screen;

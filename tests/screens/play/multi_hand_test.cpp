@@ -39,9 +39,9 @@ private:
 // this screen uses five.
 const std::vector<int> kUnused = {d(1), d(6), c(13), h(10), s(3)};
 
-class JitusenMultiTest : public PlayScreenTest<MultiHandScreen> {
+class MultiHandTest : public PlayScreenTest<MultiHandScreen> {
 protected:
-    JitusenMultiTest() : PlayScreenTest("JitusenMulti") {}
+    MultiHandTest() : PlayScreenTest("JitusenMulti") {}
 
     // Shows the screen; its one generator gives the script first and counts
     // the numbers taken.
@@ -63,7 +63,7 @@ protected:
 const QStringList kSmallResults = {"Label9",  "Label10", "Label11", "Label14", "Label19",
                                    "Label22", "Label30", "Label31", "Label32"};
 
-TEST_F(JitusenMultiTest, LoadsWithTheStakeOfTenHandsAndCardBacks) {
+TEST_F(MultiHandTest, LoadsWithTheStakeOfTenHandsAndCardBacks) {
     ASSERT_NE(open({}), nullptr);
     EXPECT_EQ(screen->windowTitle(), "実戦マルチトレーニング");
     EXPECT_EQ(screen->size(), QSize(666, 494));
@@ -91,12 +91,12 @@ TEST_F(JitusenMultiTest, LoadsWithTheStakeOfTenHandsAndCardBacks) {
     EXPECT_EQ(w("Image1_1")->mapTo(screen, QPoint()), QPoint(38, 234));
 }
 
-TEST_F(JitusenMultiTest, CheckBoxesLookEnabledTickedOrNot) {
+TEST_F(MultiHandTest, CheckBoxesLookEnabledTickedOrNot) {
     ASSERT_NE(open({}), nullptr);
     for (const char* name : {"Check1", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
-TEST_F(JitusenMultiTest, TheStakeCaptionHoldsTheStakeOfTenHands) {
+TEST_F(MultiHandTest, TheStakeCaptionHoldsTheStakeOfTenHands) {
     const struct {
         int coinValue, coins;
         const char* caption;
@@ -115,7 +115,7 @@ TEST_F(JitusenMultiTest, TheStakeCaptionHoldsTheStakeOfTenHands) {
     }
 }
 
-TEST_F(JitusenMultiTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand) {
+TEST_F(MultiHandTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand) {
     // 5c 5d Jh Js 9c: the two pair is pre-held; every hand draws one card
     // for the nine, hand 1 first.
     const vp::Hand dealt = {c(5), d(5), h(11), s(11), c(9)};
@@ -177,7 +177,7 @@ TEST_F(JitusenMultiTest, TheDealStandsOnTenHandsAndAHeldTwoPairStaysOnEveryHand)
     EXPECT_EQ(text("Label3"), "2");
 }
 
-TEST_F(JitusenMultiTest, EachHandDrawsFromItsOwnDeckOfTheUnseenCards) {
+TEST_F(MultiHandTest, EachHandDrawsFromItsOwnDeckOfTheUnseenCards) {
     // Qc Qd 3h 8s Tc: the queens are kept; three cards a hand. Numbers that
     // hit a dealt card or a card the hand already drew are taken and passed.
     const vp::Hand dealt = {c(12), d(12), h(3), s(8), c(10)};
@@ -229,7 +229,7 @@ TEST_F(JitusenMultiTest, EachHandDrawsFromItsOwnDeckOfTheUnseenCards) {
     EXPECT_EQ(text("Label19"), "Full House");
 }
 
-TEST_F(JitusenMultiTest, AllFiveHeldTakesNoRandomNumber) {
+TEST_F(MultiHandTest, AllFiveHeldTakesNoRandomNumber) {
     // A dealt flush, pre-held whole: every hand is the same flush.
     const vp::Hand dealt = {h(2), h(5), h(8), h(11), h(13)};
     ASSERT_NE(open(concat({{dealt.begin(), dealt.end()}, kUnused})), nullptr);
@@ -250,7 +250,7 @@ TEST_F(JitusenMultiTest, AllFiveHeldTakesNoRandomNumber) {
 // 2h 5h 8h Jh with Ks: the four hearts kept, one card a hand.
 const vp::Hand kFourHearts = {h(2), h(5), h(8), h(11), s(13)};
 
-TEST_F(JitusenMultiTest, EveryHandIsCreditedAndCountedOnItsOwn) {
+TEST_F(MultiHandTest, EveryHandIsCreditedAndCountedOnItsOwn) {
     // Hand 1 pairs the jack, hands 2 to 9 make nothing, hand 10 the flush.
     const std::vector<int> draws = {c(11), c(3), d(4), s(6), c(7), d(9), s(10), c(12), d(13), h(3)};
     ASSERT_NE(open(concat({{kFourHearts.begin(), kFourHearts.end()}, kUnused, draws})), nullptr);
@@ -283,7 +283,7 @@ TEST_F(JitusenMultiTest, EveryHandIsCreditedAndCountedOnItsOwn) {
     EXPECT_EQ(playerRow(), "10 7 -3 0 -9 2 8");
 }
 
-TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
+TEST_F(MultiHandTest, AtFiveCentsEveryPayingHandIsAWin) {
     // Jc Jd 4h 7s 9c: the jacks pre-held, three cards a hand. Hand 2 makes
     // two pair with two sevens, every other hand the jacks alone.
     const vp::Hand dealt = {c(11), d(11), h(4), s(7), c(9)};
@@ -309,7 +309,7 @@ TEST_F(JitusenMultiTest, AtFiveCentsEveryPayingHandIsAWin) {
     EXPECT_EQ(text("Label15_23"), "0.5");  // hand 10's jacks at the deal's stake
 }
 
-TEST_F(JitusenMultiTest, RoyalFlushesAtFiveDollarsFiveCoins) {
+TEST_F(MultiHandTest, RoyalFlushesAtFiveDollarsFiveCoins) {
     // Ts Js Qs Ks with 2c: hands 1 and 10 draw the ace of spades.
     const vp::Hand dealt = {s(10), s(11), s(12), s(13), c(2)};
     const std::vector<int> draws = {s(1), c(3), d(4), c(5), h(6), c(7), d(8), h(5), d(3), s(1)};
@@ -332,7 +332,7 @@ TEST_F(JitusenMultiTest, RoyalFlushesAtFiveDollarsFiveCoins) {
     EXPECT_EQ(playerRow(), "250 40000 39750 39750 0 2 8");
 }
 
-TEST_F(JitusenMultiTest, TheLargestWinningsOfADealAreDrawnWhole) {
+TEST_F(MultiHandTest, TheLargestWinningsOfADealAreDrawnWhole) {
     // A royal flush dealt at $5 x 5: ten hands of 20000.
     const testing_support::ProgramFont font;
     const vp::Hand dealt = {s(1), s(10), s(11), s(12), s(13)};
@@ -346,7 +346,7 @@ TEST_F(JitusenMultiTest, TheLargestWinningsOfADealAreDrawnWhole) {
     testing_support::expectLabelDrawsWholeOrMarked(*w<QLabel>("Label17"), "250");
 }
 
-TEST_F(JitusenMultiTest, CoinSoundsFollowTheHandsAndTheMuteBoxSilencesAll) {
+TEST_F(MultiHandTest, CoinSoundsFollowTheHandsAndTheMuteBoxSilencesAll) {
     // Hand 1 the flush, hand 3 the jacks, hand 10 the flush again.
     const std::vector<int> draws = {h(3), c(3), c(11), s(6), c(7), d(9), s(10), c(12), d(13), h(4)};
     const std::vector<int> deal = concat({{kFourHearts.begin(), kFourHearts.end()}, kUnused});
@@ -366,7 +366,7 @@ TEST_F(JitusenMultiTest, CoinSoundsFollowTheHandsAndTheMuteBoxSilencesAll) {
     EXPECT_TRUE(sound->played.isEmpty()) << sound->played.join(',').toStdString();
 }
 
-TEST_F(JitusenMultiTest, AStakeChangedBeforeTheDrawDoesNotRepriceIt) {
+TEST_F(MultiHandTest, AStakeChangedBeforeTheDrawDoesNotRepriceIt) {
     const vp::Hand dealt = {h(2), h(5), h(8), h(11), h(13)};
     const std::vector<int> deal = concat({{dealt.begin(), dealt.end()}, kUnused});
     ASSERT_NE(open(concat({deal, deal})), nullptr);
@@ -384,7 +384,7 @@ TEST_F(JitusenMultiTest, AStakeChangedBeforeTheDrawDoesNotRepriceIt) {
     EXPECT_EQ(playerRow(), "60 360 300 300 -4 20 0");
 }
 
-TEST_F(JitusenMultiTest, HandsPerMinuteCountTheHandsOfEarlierDeals) {
+TEST_F(MultiHandTest, HandsPerMinuteCountTheHandsOfEarlierDeals) {
     const vp::Hand dealt = {h(2), h(5), h(8), h(11), h(13)};
     const std::vector<int> deal = concat({{dealt.begin(), dealt.end()}, kUnused});
     ASSERT_NE(open(concat({deal, deal})), nullptr);
@@ -398,7 +398,7 @@ TEST_F(JitusenMultiTest, HandsPerMinuteCountTheHandsOfEarlierDeals) {
     EXPECT_EQ(text("Label4"), "30.0秒");
 }
 
-TEST_F(JitusenMultiTest, OneGeneratorNoDealInsideADealAndNoLog) {
+TEST_F(MultiHandTest, OneGeneratorNoDealInsideADealAndNoLog) {
     int generators = 0;
     const vp::Hand dealt = {h(2), h(5), h(8), h(11), h(13)};
     const std::vector<int> script = concat({{dealt.begin(), dealt.end()}, kUnused, {c(12), d(12), h(3), s(8), c(10)}});
@@ -413,9 +413,9 @@ TEST_F(JitusenMultiTest, OneGeneratorNoDealInsideADealAndNoLog) {
     int pressedAgain = 0;
     QTimer::singleShot(0, screen, [&] {
         ++pressedAgain;
-        screen->dealHandMulti();
+        screen->dealHand();
     });
-    screen->dealHandMulti();
+    screen->dealHand();
     QCoreApplication::processEvents();
     EXPECT_EQ(pressedAgain, 1);
     EXPECT_EQ(screen->dealsPlayed(), 1);
@@ -430,11 +430,11 @@ TEST_F(JitusenMultiTest, OneGeneratorNoDealInsideADealAndNoLog) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
-TEST_F(JitusenMultiTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
+TEST_F(MultiHandTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open({}), nullptr);
     QPointer<MultiHandScreen> guard = screen;
     QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("JitusenMulti"); });
-    screen->dealHandMulti();
+    screen->dealHand();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("JitusenMulti"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned
     EXPECT_EQ(guard->dealsPlayed(), 0);

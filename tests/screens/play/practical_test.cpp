@@ -18,9 +18,9 @@ const QByteArray kHeaderLine =
     "\"日付\",\"賭金\",\"交換札\",\"配札\",\"自分最終札\",\"期待最終札\",\"自結\",\"期結\",\"自配当\",\"期配当\","
     "\"自分期待値\",\"期待期待値\"\r\n";
 
-class JitusenTest : public PlayScreenTest<PracticalScreen> {
+class PracticalTest : public PlayScreenTest<PracticalScreen> {
 protected:
-    JitusenTest() : PlayScreenTest("Jitusen") {}
+    PracticalTest() : PlayScreenTest("Jitusen") {}
 
     QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
     // Once the saves queued are done and their outcomes told.
@@ -42,7 +42,7 @@ const std::vector<int> kFlushHand = {h(2), h(5), h(8), h(11), h(13), s(1), c(3),
 // Qc Qd 3h 8s Tc dealt; 2d 4h 6s 7d 9h to draw.
 const std::vector<int> kQueensHand = {c(12), d(12), h(3), s(8), c(10), d(2), h(4), s(6), d(7), h(9)};
 
-TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
+TEST_F(PracticalTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
     ASSERT_NE(open({}), nullptr);
     EXPECT_EQ(screen->windowTitle(), "実戦トレーニング");
     EXPECT_EQ(screen->size(), QSize(642, 342));
@@ -64,12 +64,12 @@ TEST_F(JitusenTest, LoadsIdleWithItsStakeAndAnEmptyLog) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
-TEST_F(JitusenTest, CheckBoxesLookEnabledTickedOrNot) {
+TEST_F(PracticalTest, CheckBoxesLookEnabledTickedOrNot) {
     ASSERT_NE(open({}), nullptr);
     for (const char* name : {"Check1", "Check4"}) playtest::expectCheckBoxLooksEnabled(w<QCheckBox>(name));
 }
 
-TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
+TEST_F(PracticalTest, AScriptedHandFromDealToSettle) {
     ASSERT_NE(open(kJacksHand), nullptr);
     clock->advanceMs(2000);
     click("Command1");
@@ -161,7 +161,7 @@ TEST_F(JitusenTest, AScriptedHandFromDealToSettle) {
     EXPECT_EQ(logBytes(), record);
 }
 
-TEST_F(JitusenTest, ADoubleClickOnACardIsOneToggle) {
+TEST_F(PracticalTest, ADoubleClickOnACardIsOneToggle) {
     ASSERT_NE(open(kJacksHand), nullptr);
     click("Command1");
     ASSERT_EQ(screen->playerHoldMask(), 0b11000);
@@ -186,7 +186,7 @@ TEST_F(JitusenTest, ADoubleClickOnACardIsOneToggle) {
     EXPECT_EQ(screen->playerHoldMask(), 0b01100);
 }
 
-TEST_F(JitusenTest, MadeHandsArePreHeldWithTheirMarkers) {
+TEST_F(PracticalTest, MadeHandsArePreHeldWithTheirMarkers) {
     const std::vector<int> rest = {c(6), d(10), h(12), s(3), d(1)};
     const struct {
         const char* what;
@@ -215,7 +215,7 @@ TEST_F(JitusenTest, MadeHandsArePreHeldWithTheirMarkers) {
     }
 }
 
-TEST_F(JitusenTest, BestPlayerAtFiveDollarsAndTheLoggedValues) {
+TEST_F(PracticalTest, BestPlayerAtFiveDollarsAndTheLoggedValues) {
     ASSERT_NE(open(kFlushHand), nullptr);
     w<QComboBox>("Combo1")->setCurrentIndex(7);  // ＄５
     EXPECT_EQ(text("Label17"), "5");
@@ -238,7 +238,7 @@ TEST_F(JitusenTest, BestPlayerAtFiveDollarsAndTheLoggedValues) {
     EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "Card.wav", "Smcoin.wav"}));
 }
 
-TEST_F(JitusenTest, NothingSoundsWithTheMuteBoxTicked) {
+TEST_F(PracticalTest, NothingSoundsWithTheMuteBoxTicked) {
     ASSERT_NE(open(kFlushHand), nullptr);
     w<QCheckBox>("Check4")->setChecked(true);
     click("Command1");
@@ -249,7 +249,7 @@ TEST_F(JitusenTest, NothingSoundsWithTheMuteBoxTicked) {
     EXPECT_TRUE(sound->played.isEmpty()) << sound->played.join(',').toStdString();
 }
 
-TEST_F(JitusenTest, EachHandKeepsTheStakeItWasDealtWith) {
+TEST_F(PracticalTest, EachHandKeepsTheStakeItWasDealtWith) {
     ASSERT_NE(open(concat({kFlushHand, kQueensHand, kJacksHand})), nullptr);
     // Hand 1 at 1: the pre-held flush pays 6.
     click("Command1");
@@ -294,7 +294,7 @@ TEST_F(JitusenTest, EachHandKeepsTheStakeItWasDealtWith) {
     EXPECT_TRUE(lines[2].startsWith("\"26/01/02 03:04:05\",5,")) << lines[2].toStdString();
 }
 
-TEST_F(JitusenTest, HighestWalletShowsWholeUnitsHalvesToEven) {
+TEST_F(PracticalTest, HighestWalletShowsWholeUnitsHalvesToEven) {
     ASSERT_NE(open(concat({kFlushHand, kJacksHand})), nullptr);
     w<QComboBox>("Combo1")->setCurrentIndex(4);  // ５０￠
     EXPECT_EQ(text("Label17"), "0.5");
@@ -310,7 +310,7 @@ TEST_F(JitusenTest, HighestWalletShowsWholeUnitsHalvesToEven) {
     EXPECT_EQ(text("Label7"), "0");
 }
 
-TEST_F(JitusenTest, HandsPerMinuteCountTheHandsSettledBefore) {
+TEST_F(PracticalTest, HandsPerMinuteCountTheHandsSettledBefore) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand})), nullptr);
     click("Command1");
     click("Command3");
@@ -325,7 +325,7 @@ TEST_F(JitusenTest, HandsPerMinuteCountTheHandsSettledBefore) {
     EXPECT_EQ(text("Label4"), "40.0秒");
 }
 
-TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
+TEST_F(PracticalTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
     int generators = 0;
     const std::vector<int> script = concat({kJacksHand, kQueensHand});
     kit::setRandomFactory([&] {
@@ -356,7 +356,7 @@ TEST_F(JitusenTest, OneGeneratorPerScreenAndNoDealInsideADeal) {
     EXPECT_EQ(generators, 1);
 }
 
-TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
+TEST_F(PracticalTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open(kJacksHand), nullptr);
     QPointer<PracticalScreen> guard = screen;
     QMetaObject::invokeMethod(screen, [] { kit::Registry::instance().unload("Jitusen"); }, Qt::QueuedConnection);
@@ -370,7 +370,7 @@ TEST_F(JitusenTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
-TEST_F(JitusenTest, RecreatingTheLogYesAndNo) {
+TEST_F(PracticalTest, RecreatingTheLogYesAndNo) {
     // A log already there keeps its lines at load.
     QDir(dir.path()).mkpath("FData");
     {
@@ -415,7 +415,7 @@ TEST_F(JitusenTest, RecreatingTheLogYesAndNo) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
-TEST_F(JitusenTest, RecordsOnDiskAtOnceAndAfterTheScreenCloses) {
+TEST_F(PracticalTest, RecordsOnDiskAtOnceAndAfterTheScreenCloses) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand})), nullptr);
     click("Command1");
     click("Command3");
@@ -436,7 +436,7 @@ TEST_F(JitusenTest, RecordsOnDiskAtOnceAndAfterTheScreenCloses) {
     EXPECT_TRUE(lines[1].contains("\"2h5h8hJhKh\""));
 }
 
-TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
+TEST_F(PracticalTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
     // The log's name is taken by a folder.
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
     ASSERT_NE(open(concat({kJacksHand, kQueensHand})), nullptr);
@@ -453,7 +453,7 @@ TEST_F(JitusenTest, ALogThatCannotBeOpenedIsReportedOnceAndPlayGoesOn) {
     EXPECT_EQ(prompts->messages.size(), 1);
 }
 
-TEST_F(JitusenTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
+TEST_F(PracticalTest, ASlowDiskNeverHoldsTheWindowAndClosingKeepsEveryRecord) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand})), nullptr);
     settle();
     HeldSync disk;
@@ -514,7 +514,7 @@ QStringList dataFolderFiles(const QString& programDir) {
 // then the screen closes, or the program ends. The close waits however long
 // the disk takes (an hour on the kit's clock here), showing how many records
 // are left, and every record reaches the log in its order; no lock file stays.
-TEST_F(JitusenTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTakes) {
+TEST_F(PracticalTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTakes) {
     const struct {
         const char* how;
         bool programEnds;
@@ -568,7 +568,7 @@ TEST_F(JitusenTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTake
 // kit's clock, not before; its button stops waiting for the records not yet
 // given to the disk, says how many will be lost, and the message after the
 // close says the same number, which is what the log lacks.
-TEST_F(JitusenTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHowMany) {
+TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHowMany) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand, kQueensHand})), nullptr);
     settle();
     constexpr int kHands = 5;

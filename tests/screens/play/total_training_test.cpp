@@ -493,7 +493,7 @@ TEST_F(TotalTest, AutomaticRunEndsWithConsistentTotals) {
         ++presses;
         if (presses == 5) w<QComboBox>("Combo2")->setCurrentIndex(2);  // ×３
         QTest::mouseClick(w<QWidget>("Command4"), Qt::LeftButton);
-        screen->dealHandTotal();
+        screen->dealHand();
         screen->runAutoTraining();
     });
     timer.start(0);
