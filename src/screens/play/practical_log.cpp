@@ -206,7 +206,9 @@ public:
             text_->setText(QStringLiteral("%1 に手の記録を保存しています。残り %2 件です。").arg(fileName()).arg(left));
         }
         button_->setText(QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(queued));
-        button_->setEnabled(!stopped);
+        // Nothing is gained by stopping when every record left is already
+        // being written.
+        button_->setEnabled(!stopped && queued > 0);
     }
 
 protected:

@@ -624,4 +624,36 @@ TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHow
     EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
 }
 
+// When every record left is already being written, stopping would save
+// nothing: the button is there, off.
+TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritten) {
+    ASSERT_NE(open(concat({kJacksHand})), nullptr);
+    settle();
+    bool enabled = true;
+    QString button;
+    {
+        HeldSync disk;
+        click("Command1");
+        click("Command3");
+        disk.waitForSync();
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (!notice) {
+                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+            if (stop) {
+                button = stop->text();
+                enabled = stop->isEnabled();
+            }
+            disk.release();
+        });
+        closeScreen();
+    }
+    EXPECT_EQ(button, "待たずに閉じる（0 件の記録は保存されません）");
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(logBytes().count("\r\n"), 1);
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
 }  // namespace
