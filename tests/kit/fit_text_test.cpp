@@ -20,6 +20,7 @@
 #include "kit/grid_view.h"
 #include "kit/last_valid_edit.h"
 #include "support/drawn_cells.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
     view.resize(400, 120);
     view.refresh();
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(testing_support::waitForWindowExposed(&view));
 
     const auto drawn = drawnCells(view);
     int cut = 0, shrunk = 0;
@@ -216,9 +217,9 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
             QWidget other;
             other.show();
             other.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_TRUE(testing_support::waitForWindowActive(&other));
             window.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            ASSERT_TRUE(testing_support::waitForWindowActive(&window));
             ASSERT_TRUE(box->hasFocus());
             testing_support::expectBoxDrawsWholeOrMarked(*box);
         }

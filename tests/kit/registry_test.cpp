@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "kit/registry.h"
+#include "support/event_pass.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(RegistryTest, UnloadDuringTheScreensOwnLoopEndsTheLoopSafely) {
     QPointer<kit::Screen> watch(screen);
     // Another screen's handler unloads this one while its run lets events through.
     const int hands = screen->longRun([&](int hand) {
-        if (hand == 5) QTimer::singleShot(0, [&] { r.unload("probeA"); });
+        if (hand == 5) testing_support::onNextPass(screen, [&] { r.unload("probeA"); });
     });
     EXPECT_GE(hands, 5);
     EXPECT_LT(hands, 100000);

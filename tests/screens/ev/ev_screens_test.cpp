@@ -28,6 +28,7 @@
 #include "screens/ev/timed_drill.h"
 #include "shell/start_menu.h"
 #include "support/drawn_cells.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -507,7 +508,7 @@ TEST_F(EvScreensTest, PayCaptionsShowTheLargestPaysWhole) {
 TEST_F(EvScreensTest, LeavingAPayBoxEndsItsEdit) {
     EvTableScreen* k = open<EvTableScreen>("KHyou");
     k->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(k));
+    ASSERT_TRUE(testing_support::waitForWindowActive(k));
     auto* royalMax = child<QLineEdit>(k, "Text2_9");
     auto* flush = child<QLineEdit>(k, "Text2_4");
     royalMax->setFocus();
@@ -630,7 +631,7 @@ T* openPeek(const char* name, const screens::EvPeekHand& hand) {
 // cells in the grid's own type (the cells the rule had to work on).
 int expectEveryHoldCellWholeOrMarked(kit::GridView& view) {
     view.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+    EXPECT_TRUE(testing_support::waitForWindowExposed(view.window()));
     const auto drawn = testing_support::drawnCells(view);
     int tooWide = 0;
     for (int r = 0; r < view.model()->rowCount(); ++r) {

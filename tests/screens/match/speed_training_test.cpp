@@ -5,13 +5,13 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 
 #include "screens/play/play_screen_test.h"
 #include "screens/match/match_rows.h"
 #include "screens/match/speed_training.h"
 #include "support/drawn_cells.h"
+#include "support/event_pass.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ protected:
     void run(const std::function<void(int)>& onWait = {}) {
         QPointer<SpeedTrainingScreen> target = screen;
         int handled = 0;
-        QTimer driver;
-        driver.setInterval(0);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
+        const testing_support::EveryPass driver([&] {
             if (!target || target->isClosing()) return;
             const int hand = target->waitingHand();
             if (hand == 0 || hand == handled) return;
@@ -44,9 +42,7 @@ protected:
             if (onWait) onWait(hand);
             if (target && !target->isClosing()) clock->advanceMs(target->paceMs());
         });
-        driver.start();
         click("Command4");
-        driver.stop();
     }
     void stop() { kit::Registry::instance().unload(QStringLiteral("Kyousouauto")); }
     bool enabled(const char* name) { return w<QWidget>(name)->isEnabled(); }

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -11,6 +10,7 @@
 #include "screens/play/multi_hand.h"
 #include "screens/play/play_screen_test.h"
 #include "support/drawn_cells.h"
+#include "support/event_pass.h"
 
 namespace {
 
@@ -411,7 +411,7 @@ TEST_F(MultiHandTest, OneGeneratorNoDealInsideADealAndNoLog) {
 
     // A second press while the card backs show does nothing.
     int pressedAgain = 0;
-    QTimer::singleShot(0, screen, [&] {
+    testing_support::onNextPass(screen, [&] {
         ++pressedAgain;
         screen->dealHand();
     });
@@ -433,7 +433,7 @@ TEST_F(MultiHandTest, OneGeneratorNoDealInsideADealAndNoLog) {
 TEST_F(MultiHandTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     ASSERT_NE(open({}), nullptr);
     QPointer<MultiHandScreen> guard = screen;
-    QTimer::singleShot(0, screen, [] { kit::Registry::instance().unload("JitusenMulti"); });
+    testing_support::onNextPass(screen, [] { kit::Registry::instance().unload("JitusenMulti"); });
     screen->dealHand();
     EXPECT_FALSE(kit::Registry::instance().isLoaded("JitusenMulti"));
     ASSERT_FALSE(guard.isNull());  // still alive until the deal returned

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "kit/assets.h"
@@ -15,6 +14,7 @@
 #include "screens/ev/ev_peek.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/play/total_training.h"
+#include "support/event_pass.h"
 
 namespace {
 
@@ -487,18 +487,17 @@ TEST_F(TotalTest, AutomaticRunEndsWithConsistentTotals) {
     // Presses of the run's own button and of the deal button during the run,
     // and a stake change between two hands.
     int presses = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!screen->autoRunning()) return;
-        ++presses;
-        if (presses == 5) w<QComboBox>("Combo2")->setCurrentIndex(2);  // ×３
-        QTest::mouseClick(w<QWidget>("Command4"), Qt::LeftButton);
-        screen->dealHand();
-        screen->runAutoTraining();
-    });
-    timer.start(0);
-    click("Command4");
-    timer.stop();
+    {
+        const testing_support::EveryPass press([&] {
+            if (!screen->autoRunning()) return;
+            ++presses;
+            if (presses == 5) w<QComboBox>("Combo2")->setCurrentIndex(2);  // ×３
+            QTest::mouseClick(w<QWidget>("Command4"), Qt::LeftButton);
+            screen->dealHand();
+            screen->runAutoTraining();
+        });
+        click("Command4");
+    }
     EXPECT_GT(presses, 10);
 
     const auto& session = screen->session();
@@ -541,16 +540,15 @@ TEST_F(TotalTest, TheButtonsTheRunIgnoresLookDisabledUntilItEnds) {
     w<QComboBox>("Combo3")->setCurrentText("1H");
     w<QComboBox>("Combo4")->setCurrentText("100");
     int looks = 0, enabledLooks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (!screen->autoRunning()) return;
-        ++looks;
-        for (const char* name : {"Command1", "Command4"}) enabledLooks += w<QWidget>(name)->isEnabled() ? 1 : 0;
-        EXPECT_TRUE(w<QWidget>("Command5")->isEnabled());  // clearing the totals still works
-    });
-    timer.start(0);
-    click("Command4");
-    timer.stop();
+    {
+        const testing_support::EveryPass look([&] {
+            if (!screen->autoRunning()) return;
+            ++looks;
+            for (const char* name : {"Command1", "Command4"}) enabledLooks += w<QWidget>(name)->isEnabled() ? 1 : 0;
+            EXPECT_TRUE(w<QWidget>("Command5")->isEnabled());  // clearing the totals still works
+        });
+        click("Command4");
+    }
     ASSERT_GT(looks, 0);
     EXPECT_EQ(enabledLooks, 0);
     EXPECT_TRUE(w<QWidget>("Command1")->isEnabled());
@@ -565,16 +563,15 @@ TEST_F(TotalTest, AutomaticRunPlaysAtMostOneSoundPerRefresh) {
     w<QComboBox>("Combo3")->setCurrentText("1H");
     w<QComboBox>("Combo4")->setCurrentText("200");
     // Each hand lets 5 ms pass; the sounds are switched on during the run.
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        clock->advanceMs(5);
-        if (screen->autoRunning() && screen->findChild<QCheckBox*>("Check4")->isChecked())
-            screen->findChild<QCheckBox*>("Check4")->setChecked(false);
-    });
-    timer.start(0);
     const std::int64_t before = screen->runRefreshes();
-    click("Command4");
-    timer.stop();
+    {
+        const testing_support::EveryPass hand([&] {
+            clock->advanceMs(5);
+            if (screen->autoRunning() && screen->findChild<QCheckBox*>("Check4")->isChecked())
+                screen->findChild<QCheckBox*>("Check4")->setChecked(false);
+        });
+        click("Command4");
+    }
     const std::int64_t refreshes = screen->runRefreshes() - before;
     EXPECT_EQ(screen->session().handsDealt(), 200);
     EXPECT_GT(refreshes, 10);
@@ -599,18 +596,17 @@ TEST_F(TotalTest, HidingOrClosingTheScreenStopsTheRun) {
         w<QComboBox>("Combo4")->setCurrentText("1000");
         QPointer<TotalTrainingScreen> watched = screen;
         int pumps = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (!watched || !watched->autoRunning() || ++pumps != 50) return;
-            if (close) {
-                kit::Registry::instance().unload(kName);
-            } else {
-                watched->hide();
-            }
-        });
-        timer.start(0);
-        click("Command4");
-        timer.stop();
+        {
+            const testing_support::EveryPass stopAtFifty([&] {
+                if (!watched || !watched->autoRunning() || ++pumps != 50) return;
+                if (close) {
+                    kit::Registry::instance().unload(kName);
+                } else {
+                    watched->hide();
+                }
+            });
+            click("Command4");
+        }
         if (close) {
             // The screen outlived its run and is deleted afterwards.
             ASSERT_TRUE(watched);
