@@ -85,7 +85,7 @@ void SpeedTrainingScreen::runSpeedTraining() {
                        static_cast<QWidget*>(pace_), static_cast<QWidget*>(start_)})
         w->setEnabled(false);
 
-    for (int hand = 1; hand <= kHandsPerRun; ++hand) {
+    for (int hand = 1; hand <= handsPerRun_; ++hand) {
         // The pace counts from before the deal.
         const qint64 startMs = kit::clock().elapsedMs();
         const int paceMs = paceMs_;

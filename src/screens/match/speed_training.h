@@ -62,9 +62,12 @@ public:
     void initialize();
     // Combo4: the pace of the hands to come.
     void applySpeedSelection();
-    // Command4: the run, inside this call, until hand 7,200 is settled or the
-    // screen is closed.
+    // Command4: the run, inside this call, until its last hand (7,200) is
+    // settled or the screen is closed.
     void runSpeedTraining();
+    // The hands a run plays: kHandsPerRun; tests play shorter runs.
+    int handsPerRun() const { return handsPerRun_; }
+    void setHandsPerRun(int hands) { handsPerRun_ = hands; }
 
     enum class Phase { Idle, Running, Ended, Stopped };
     Phase phase() const { return phase_; }
@@ -104,6 +107,7 @@ private:
 
     Phase phase_ = Phase::Idle;
     int paceMs_ = kSpeedPaces[0].milliseconds;
+    int handsPerRun_ = kHandsPerRun;
     int waitingHand_ = 0;
     int wakeUps_ = 0;
 };
