@@ -1,8 +1,7 @@
 #include "kit/random.h"
 
-#include <random>
 #include <atomic>
-#include <chrono>
+#include <random>
 
 namespace kit {
 namespace {
@@ -14,11 +13,12 @@ RandomFactory& factory() {
 
 std::unique_ptr<RandomSource> newRandomSource() {
     if (factory()) return factory()();
+    // The system's entropy, and a count so that two sources made at once
+    // differ even where random_device is a fixed generator.
     static std::atomic<std::uint64_t> counter{0};
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     const std::uint64_t n = counter.fetch_add(1);
-    std::seed_seq seq{static_cast<std::uint32_t>(now), static_cast<std::uint32_t>(now >> 32),
-                      static_cast<std::uint32_t>(n), std::random_device{}()};
+    std::random_device entropy;
+    std::seed_seq seq{entropy(), entropy(), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n >> 32)};
     std::uint32_t words[2];
     seq.generate(words, words + 2);
     return std::make_unique<SeededRandom>((std::uint64_t{words[0]} << 32) | words[1]);

@@ -13,8 +13,8 @@ using vp::RandomSource;
 using vp::ScriptedRandom;
 using vp::SeededRandom;
 
-// A new generator for a screen: seeded once from the clock and a counter, or
-// whatever the installed factory makes (tests).
+// A new generator for a screen: seeded once from the system's entropy and a
+// counter, or whatever the installed factory makes (tests).
 std::unique_ptr<RandomSource> newRandomSource();
 using RandomFactory = std::function<std::unique_ptr<RandomSource>()>;
 void setRandomFactory(RandomFactory factory);  // empty restores the default

@@ -20,6 +20,8 @@
 #include <map>
 #include <vector>
 
+#include "support/hang_guard.h"
+
 namespace testing_support {
 
 // The program's own type (as its main sets it) for the length of a scope.
@@ -190,7 +192,7 @@ inline void expectLabelDrawsWholeOrMarked(QLabel& label, const QString& whole) {
 inline void typeAndReturn(QLineEdit& box, const QString& text) {
     QWidget* window = box.window();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitForWindowActive(window));
     box.setFocus();
     ASSERT_TRUE(box.hasFocus());
     box.selectAll();

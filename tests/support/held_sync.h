@@ -2,15 +2,20 @@
 // sync made on a worker thread waits until the test lets the disk go, and is
 // counted. A sync asked on the window's thread is noted and let through at
 // once, so that a save on the window's thread shows rather than hangs.
+// Both waits end at the hang limit, failing the test: a sync held that long
+// goes through (a close that went on without waiting for it would otherwise
+// hang the test where the log goes), and a sync that never comes is told.
 #pragma once
 
 #include <QCoreApplication>
 #include <QThread>
 #include <condition_variable>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <unistd.h>
 
 #include "kit/data_file.h"
+#include "support/hang_guard.h"
 
 class HeldSync {
 public:
@@ -24,13 +29,15 @@ public:
             }
             ++entered_;
             changed_.notify_all();
-            changed_.wait(lock, [this] { return released_; });
+            if (!testing_support::waitUntil(changed_, lock, [this] { return released_; })) heldTooLong_ = true;
             return ::fsync(fd);
         });
     }
     ~HeldSync() {
         release();
         kit::setFileSyncCall(previous_);
+        std::lock_guard lock(mutex_);
+        if (heldTooLong_) ADD_FAILURE() << "a sync stayed held for the whole hang limit";
     }
     HeldSync(const HeldSync&) = delete;
     HeldSync& operator=(const HeldSync&) = delete;
@@ -38,12 +45,17 @@ public:
     // Until a sync is held, or one was made on the window's thread.
     void waitForSync() {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return entered_ > 0 || onWindowThread_; });
+        if (!testing_support::waitUntil(changed_, lock, [this] { return entered_ > 0 || onWindowThread_; }))
+            ADD_FAILURE() << "no sync came within the hang limit";
     }
     void release() {
         std::lock_guard lock(mutex_);
         released_ = true;
         changed_.notify_all();
+    }
+    bool released() {
+        std::lock_guard lock(mutex_);
+        return released_;
     }
     bool syncedOnWindowThread() {
         std::lock_guard lock(mutex_);
@@ -62,4 +74,5 @@ private:
     int entered_ = 0;
     bool released_ = false;
     bool onWindowThread_ = false;
+    bool heldTooLong_ = false;
 };

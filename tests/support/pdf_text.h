@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/hang_guard.h"
+
 namespace testing_support {
 
 inline QString runTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
+    if (!waitForFinished(p) || p.exitCode() != 0) return QStringLiteral("<%1 failed>").arg(program);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -85,9 +86,14 @@ struct DetailLog::Writer {
     std::deque<Outcome> outcomes;
     bool busy = false, quitting = false;
     int writing = 0;              // the records of the save under way
+    // That save has not got the file's lock yet (another save of the file,
+    // maybe another copy's, holds it): a stop cancels it with nothing
+    // written. Once it has the lock its lines go out and it is never
+    // stopped, so that what a stop drops is known when it is asked.
+    bool waitingForLock = false;
     QObject* receiver = nullptr;  // null once the log is gone
     DetailLog* log = nullptr;
-    std::atomic<bool> stop{false};  // undoes the save under way at its next step
+    std::atomic<bool> stop{false};  // cancels the save waiting for the lock
     std::thread thread;
     bool logging = false;  // the writer's own: whether records are written
 
@@ -97,18 +103,42 @@ struct DetailLog::Writer {
         for (const Item& item : jobs) n += item.records;
         return n;
     }
-    // Every save queued, not yet begun, is dropped; how many records.
-    int dropQueued() {
-        const int n = queuedRecords();
+    // What a stop drops now: the records queued and those of a save still
+    // waiting for the lock. The rest are being written.
+    int droppable() const { return queuedRecords() + (waitingForLock ? writing : 0); }
+    int beingWritten() const { return waitingForLock ? 0 : writing; }
+    // Whether a stop ends anything: a save queued or one waiting for the lock.
+    bool stoppable() const { return !jobs.empty() || waitingForLock; }
+    // Drops every save queued and cancels the one waiting for the lock;
+    // how many records they held.
+    int dropAll() {
+        const int n = droppable();
         jobs.clear();
+        if (waitingForLock) stop = true;
         return n;
+    }
+
+    // After the writer's open has the lock: false when a stop came first
+    // (the save is cancelled, nothing written); else the save can no longer
+    // be stopped.
+    bool holdsLock() {
+        std::lock_guard lock(mutex);
+        if (stop) return false;
+        waitingForLock = false;
+        return true;
     }
 
     kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
         if (path.isEmpty()) return kit::FileFailure::Open;
+        {
+            std::lock_guard lock(mutex);
+            waitingForLock = true;
+        }
         kit::DataFileWriter file(&stop);
-        if (file.open(path, mode) &&
-            file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
+        if (!file.open(path, mode))
+            return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+        if (!holdsLock()) return kit::FileFailure::Cancelled;
+        if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
             return kit::FileFailure::None;
         return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
     }
@@ -161,11 +191,14 @@ struct DetailLog::Writer {
         }
         busy = true;
         writing = item.records;
+        waitingForLock = true;
+        stop = false;
         lock.unlock();
         const std::optional<Outcome> outcome = run(item);
         lock.lock();
         busy = false;
         writing = 0;
+        waitingForLock = false;
         if (outcome && receiver) {
             outcomes.push_back(*outcome);
             QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
@@ -196,19 +229,22 @@ public:
         layout->addWidget(button_);
         connect(button_, &QPushButton::clicked, this, std::move(stop));
     }
-    // left: records not yet written; queued: of them, those not yet given to
-    // the disk.
-    void showLeft(int left, int queued, bool stopped) {
-        if (stopped) {
-            text_->setText(QStringLiteral("保存を待たずに閉じます。書き込み中の記録 %1 件を書き終えるまでお待ちください。")
-                               .arg(left));
-        } else {
+    // left: records not yet written; droppable: of them, those a stop
+    // drops; writing: the others, being written; stoppable: whether a stop
+    // ends anything (a save without records may wait for the lock).
+    void showLeft(int left, int droppable, int writing, bool stoppable, bool stopped) {
+        if (!stopped) {
             text_->setText(QStringLiteral("%1 に手の記録を保存しています。残り %2 件です。").arg(fileName()).arg(left));
+        } else if (writing > 0) {
+            text_->setText(QStringLiteral("保存を待たずに閉じます。書き込み中の記録 %1 件を書き終えるまでお待ちください。")
+                               .arg(writing));
+        } else {
+            text_->setText(QStringLiteral("保存を待たずに閉じます。"));  // ends at once
         }
-        button_->setText(QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(queued));
+        button_->setText(QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(droppable));
         // Nothing is gained by stopping when every record left is already
         // being written.
-        button_->setEnabled(!stopped && queued > 0);
+        button_->setEnabled(!stopped && (droppable > 0 || stoppable));
     }
 
 protected:
@@ -306,6 +342,7 @@ void DetailLog::close() {
         closing_ = true;
         stopped_ = false;
         lost_ = 0;
+        closeFailure_ = kit::FileFailure::None;
         closeStart_ = kit::clock().elapsedMs();
     }
     QTimer pass;  // wakes the wait, to look at the clock
@@ -317,22 +354,29 @@ void DetailLog::close() {
     }
     if (!outer) return;
     notice_.reset();
-    writer_->stop = false;
     closing_ = false;
-    if (stopped_) kit::prompter().message(owner_, QStringLiteral("%1 件の記録は保存されませんでした。").arg(lost_));
+    const QString notSaved = QStringLiteral("%1 件の記録は保存されませんでした。").arg(lost_);
+    if (closeFailure_ != kit::FileFailure::None)
+        kit::prompter().message(owner_, reason(closeFailure_) +
+                                            QStringLiteral("記録ファイル %1 に書き込めませんでした。").arg(shownPath()) +
+                                            notSaved);
+    else if (lost_ > 0)
+        kit::prompter().message(owner_, notSaved);
 }
 
 void DetailLog::showCloseNotice() {
     if (!notice_ && kit::clock().elapsedMs() - closeStart_ >= kCloseNoticeMs)
         notice_ = std::make_unique<CloseNotice>([this] { stopWaiting(); });
     if (!notice_) return;
-    int left = 0, queued = 0;
+    int droppable = 0, writing = 0;
+    bool stoppable = false;
     {
         std::lock_guard lock(writer_->mutex);
-        queued = writer_->queuedRecords();
-        left = queued + writer_->writing;
+        droppable = writer_->droppable();
+        writing = writer_->beingWritten();
+        stoppable = writer_->stoppable();
     }
-    notice_->showLeft(left, queued, stopped_);
+    notice_->showLeft(droppable + writing, droppable, writing, stoppable, stopped_);
     if (notice_->isVisible()) return;
     notice_->adjustSize();
     centreOnScreen(notice_.get());
@@ -342,8 +386,7 @@ void DetailLog::showCloseNotice() {
 void DetailLog::stopWaiting() {
     {
         std::lock_guard lock(writer_->mutex);
-        lost_ += writer_->dropQueued();
-        writer_->stop = true;
+        lost_ += writer_->dropAll();
     }
     stopped_ = true;
 }
@@ -366,10 +409,8 @@ void DetailLog::tell() {
 
 void DetailLog::tellOne(const Outcome& o) {
     logging_ = o.logging;
-    if (o.failure == kit::FileFailure::Cancelled) {  // the user stopped waiting for it
-        lost_ += o.records;
-        return;
-    }
+    // The user stopped waiting for it: counted then.
+    if (o.failure == kit::FileFailure::Cancelled) return;
     switch (o.job) {
         case Job::Open:
             if (o.failure != kit::FileFailure::None)
@@ -381,7 +422,11 @@ void DetailLog::tellOne(const Outcome& o) {
                 reported_ = false;  // a later failure is a new one
                 break;
             }
-            if (stopped_) lost_ += o.records;
+            if (closing_) {  // told once the close ends, with the count
+                lost_ += o.records;
+                if (closeFailure_ == kit::FileFailure::None) closeFailure_ = o.failure;
+                break;
+            }
             reportOnce(reason(o.failure) +
                        QStringLiteral("記録ファイル %1 に書き込めません。書き込めるようになるまで、手の記録は残りません。")
                            .arg(shownPath()));

@@ -90,11 +90,15 @@ public:
     void finish();
     // Closing: writes every record still queued, however long the disk
     // takes, while the program goes on answering (the wait passes events).
-    // A failure meanwhile is told as any other. Past kCloseNoticeMs a small
-    // window says how many records are left, with a button to stop waiting
-    // for the records not yet given to the disk: they are dropped, the save
-    // under way ends (written or undone) and a message tells how many
-    // records were not written.
+    // Past kCloseNoticeMs a small window says how many records are left,
+    // with a button to stop waiting. A stop drops every record that can
+    // still be dropped: those queued and those of a save still waiting for
+    // the file's lock (another copy's save holds it), which is cancelled
+    // cleanly. A save that has the lock is past that point: its lines go out
+    // and its sync is waited for. The button names that number, and is off
+    // only while nothing can be dropped or cancelled. A write that fails
+    // meanwhile is not told as during play: at the end one message says how
+    // many records were not saved, the stopped ones included.
     void close();
 
     // Told on the window's thread at every pass of a close's wait, with the
@@ -145,7 +149,8 @@ private:
     bool telling_ = false;
     bool closing_ = false;  // a close is waiting
     bool stopped_ = false;  // and the user stopped waiting
-    int lost_ = 0;          // records not written since
+    int lost_ = 0;          // records not written since the close began
+    kit::FileFailure closeFailure_ = kit::FileFailure::None;  // the first write failure since
     qint64 closeStart_ = 0;
     std::unique_ptr<CloseNotice> notice_;
 };
