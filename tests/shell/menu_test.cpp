@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +24,32 @@ const QStringList kMenuScreens = {
     "基本step03", "Jitusen", "JitusenMulti", "Kyousou", "Kyousouauto", "Kyousoukitaiti",
     "Kihonstep04", "Kihonstep044", "Kihonstep055kairyo", "KHyou", "KHyoukani", "KHyoutime",
     "insatu", "insatuGendo", "insatuKihon", "insatuKitaiti", "insatuSenryaku", "insatuSoui"};
+
+// What the practical training needs in a menu test: a temporary program
+// folder, a fake clock, scripted prompts and no sound.
+struct PracticeFolder {
+    PracticeFolder() {
+        EXPECT_TRUE(dir.isValid());
+        kit::paths::setProgramDir(dir.path());
+        kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
+    }
+    ~PracticeFolder() { kit::paths::setProgramDir(QString()); }
+    PracticeFolder(const PracticeFolder&) = delete;
+    PracticeFolder& operator=(const PracticeFolder&) = delete;
+
+    int logLines() const {
+        QFile log(QDir(dir.path()).filePath("FData/実戦明細.csv"));
+        return log.open(QIODevice::ReadOnly) ? static_cast<int>(log.readAll().count("\r\n")) : -1;
+    }
+    QStringList dataFiles() const {
+        return QDir(dir.path() + "/FData").entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    QTemporaryDir dir;
+    kit::ScopedFakeClock clock;
+    kit::ScopedScriptedPrompter prompts;
+    kit::ScopedSilentSound sound;
+};
 
 class MenuTest : public ::testing::Test {
 protected:
@@ -154,13 +181,7 @@ TEST_F(MenuTest, ClosingTheMenuClosesEveryScreen) {
 // records: the program's end waits for every one, the menu answering no
 // more meanwhile, and leaves no lock file.
 TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    kit::paths::setProgramDir(dir.path());
-    kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-    kit::ScopedFakeClock clock;
-    kit::ScopedScriptedPrompter prompts;
-    kit::ScopedSilentSound sound;
+    PracticeFolder folder;
     menu->show();
     press(10);
     auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
@@ -182,17 +203,68 @@ TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
         });
         menu->close();
         screens::DetailLog::setCloseWatch(previous);
+        if (!disk.released()) {
+            ADD_FAILURE() << "the program's end did not wait for the records";
+            disk.release();
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_GE(passes, 1);
     EXPECT_FALSE(menuEnabled);
-    QFile log(QDir(dir.path()).filePath("FData/実戦明細.csv"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().count("\r\n"), kHands);
-    EXPECT_EQ(QDir(dir.path() + "/FData").entryList(QDir::Files | QDir::Hidden | QDir::System),
-              QStringList{"実戦明細.csv"});
-    EXPECT_TRUE(prompts->messages.isEmpty());
-    kit::paths::setProgramDir(QString());
+    EXPECT_EQ(folder.logLines(), kHands);
+    EXPECT_EQ(folder.dataFiles(), QStringList{"実戦明細.csv"});
+    EXPECT_TRUE(folder.prompts->messages.isEmpty());
+}
+
+// 実戦トレーニング closed by its close box while the disk still holds a
+// record, and its menu button pressed during the close's wait: the closing
+// screen is not handed back, and once the record is written and the old
+// screen gone, a new one is open, ready to play.
+TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
+    PracticeFolder folder;
+    auto& registry = kit::Registry::instance();
+    menu->show();
+    press(10);
+    QPointer<screens::PracticalScreen> old = registry.findAs<screens::PracticalScreen>("Jitusen");
+    ASSERT_NE(old, nullptr);
+    old->detailLog().finish();
+    bool asked = false;
+    {
+        HeldSync disk;
+        old->dealHand();
+        old->drawAndSettle();
+        disk.waitForSync();
+        const auto previous = screens::DetailLog::setCloseWatch([&](QWidget*) {
+            if (disk.released()) return;
+            press(10);
+            asked = true;
+            EXPECT_EQ(registry.find("Jitusen"), nullptr) << "the closing screen is handed back as open";
+            disk.release();
+        });
+        old->close();
+        screens::DetailLog::setCloseWatch(previous);
+        if (!disk.released()) {
+            ADD_FAILURE() << "the close ended while the disk still held its record";
+            disk.release();
+        }
+    }
+    ASSERT_TRUE(asked);
+    auto* again = registry.findAs<screens::PracticalScreen>("Jitusen");
+    ASSERT_NE(again, nullptr) << "the screen asked for during its close is not open";
+    EXPECT_NE(again, old.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull()) << "the old screen stays";
+    EXPECT_EQ(registry.find("Jitusen"), again);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(again->isEnabled());
+    auto* deal = again->findChild<QPushButton*>("Command1");
+    ASSERT_NE(deal, nullptr);
+    EXPECT_TRUE(deal->isEnabled());
+    again->detailLog().finish();
+    EXPECT_EQ(folder.logLines(), 1);
+    EXPECT_TRUE(folder.prompts->messages.isEmpty());
+    registry.unload("Jitusen");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

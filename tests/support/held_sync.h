@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <cerrno>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -25,12 +26,12 @@ public:
             if (QThread::currentThread() == qApp->thread()) {
                 onWindowThread_ = true;
                 changed_.notify_all();
-                return ::fsync(fd);
+                return sync(fd);
             }
             ++entered_;
             changed_.notify_all();
             if (!testing_support::waitUntil(changed_, lock, [this] { return released_; })) heldTooLong_ = true;
-            return ::fsync(fd);
+            return sync(fd);
         });
     }
     ~HeldSync() {
@@ -48,9 +49,12 @@ public:
         if (!testing_support::waitUntil(changed_, lock, [this] { return entered_ > 0 || onWindowThread_; }))
             ADD_FAILURE() << "no sync came within the hang limit";
     }
-    void release() {
+    // Lets the disk go. With an errno (EIO, ENOSPC) the disk has gone bad:
+    // every sync from then on, the held ones included, fails with it.
+    void release(int failWith = 0) {
         std::lock_guard lock(mutex_);
         released_ = true;
+        if (failWith != 0) failWith_ = failWith;
         changed_.notify_all();
     }
     bool released() {
@@ -68,6 +72,12 @@ public:
     }
 
 private:
+    int sync(int fd) const {
+        if (failWith_ == 0) return ::fsync(fd);
+        errno = failWith_;
+        return -1;
+    }
+
     kit::FileSyncCall previous_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -75,4 +85,5 @@ private:
     bool released_ = false;
     bool onWindowThread_ = false;
     bool heldTooLong_ = false;
+    int failWith_ = 0;
 };

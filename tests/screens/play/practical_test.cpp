@@ -5,8 +5,13 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "screens/play/practical.h"
 #include "screens/play/play_screen_test.h"
+#include "support/hang_guard.h"
 #include "support/held_sync.h"
 
 namespace {
@@ -32,6 +37,22 @@ protected:
         QFile f(logPath());
         if (!f.open(QIODevice::ReadOnly)) return "<missing>";
         return f.readAll();
+    }
+    // Closes the screen while the disk holds a record's sync, which the
+    // close's watch lets go (or the program ends, with exit). A close that
+    // returns while the disk still holds it did not wait for its records:
+    // that fails here, and the disk lets go so that the screen can go.
+    void closeHolding(HeldSync& disk, bool exit = false) {
+        if (exit) {
+            kit::Registry::instance().closeAllForExit();
+        } else {
+            kit::Registry::instance().unload(name_);
+        }
+        if (!disk.released()) {
+            ADD_FAILURE() << "the close ended while the disk still held its records";
+            disk.release();
+        }
+        closeScreen();
     }
 };
 
@@ -543,13 +564,7 @@ TEST_F(PracticalTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTa
                 if (passes == 2) shown = notice ? noticeText(notice) : QStringLiteral("<not shown>");
                 disk.release();
             });
-            if (k.programEnds) {
-                kit::Registry::instance().closeAllForExit();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                screen = nullptr;
-            } else {
-                closeScreen();
-            }
+            closeHolding(disk, k.programEnds);
         }
         EXPECT_GE(passes, 2);
         EXPECT_EQ(shown, "実戦明細.csv に手の記録を保存しています。残り 4 件です。");
@@ -565,9 +580,9 @@ TEST_F(PracticalTest, ClosingWithRecordsQueuedWritesEveryOneHoweverLongTheDiskTa
 }
 
 // The close's window shows once the wait has lasted half a second on the
-// kit's clock, not before; its button stops waiting for the records not yet
-// given to the disk, says how many will be lost, and the message after the
-// close says the same number, which is what the log lacks.
+// kit's clock (not at 499 ms, at 500 ms); its button stops waiting for the
+// records not yet given to the disk, says how many will be lost, and the
+// message after the close says the same number, which is what the log lacks.
 TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHowMany) {
     ASSERT_NE(open(concat({kJacksHand, kQueensHand, kFlushHand, kJacksHand, kQueensHand})), nullptr);
     settle();
@@ -587,7 +602,7 @@ TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHow
         ScopedCloseWatch watch([&](QWidget* notice) {
             if (stage < 2) {
                 if (notice) shownEarly = true;
-                clock->advanceMs(stage == 0 ? screens::DetailLog::kCloseNoticeMs - 1 : 1);
+                clock->advanceMs(stage == 0 ? 499 : 1);
                 ++stage;
                 return;
             }
@@ -609,7 +624,7 @@ TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHow
             ++stage;
             disk.release();
         });
-        closeScreen();
+        closeHolding(disk);
     }
     EXPECT_FALSE(shownEarly);
     EXPECT_EQ(waiting, "実戦明細.csv に手の記録を保存しています。残り 5 件です。");
@@ -638,7 +653,7 @@ TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritt
         disk.waitForSync();
         ScopedCloseWatch watch([&](QWidget* notice) {
             if (!notice) {
-                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                clock->advanceMs(500);
                 return;
             }
             auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
@@ -648,12 +663,142 @@ TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritt
             }
             disk.release();
         });
-        closeScreen();
+        closeHolding(disk);
     }
     EXPECT_EQ(button, "待たずに閉じる（0 件の記録は保存されません）");
     EXPECT_FALSE(enabled);
     EXPECT_EQ(logBytes().count("\r\n"), 1);
     EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// Another copy of the program is saving to the log and keeps its lock (as
+// `flock` run on the file does): the records of this screen wait for it.
+// Closing then waits, but a stop drops every record, the one whose save
+// waits for the lock included, and ends the close at once, while the other
+// copy still holds the lock: the button, the notice and the message agree
+// on the number, and the log is left as it was.
+TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
+    for (const int hands : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << hands << " hands");
+        prompts->messages.clear();
+        ASSERT_NE(open(repeated(kJacksHand, hands)), nullptr);
+        settle();
+        const QByteArray before = logBytes();
+        int other = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        const auto letGo = [&other] {
+            if (other < 0) return;
+            ::close(other);
+            other = -1;
+        };
+        for (int hand = 1; hand <= hands; ++hand) {
+            click("Command1");
+            click("Command3");
+        }
+        QString button, after;
+        bool pressed = false;
+        const testing_support::HangDeadline deadline;
+        {
+            ScopedCloseWatch watch([&](QWidget* notice) {
+                if (other < 0) return;  // given up: the close goes on to its end
+                if (!notice) {
+                    clock->advanceMs(500);
+                    return;
+                }
+                if (!pressed) {
+                    pressed = true;
+                    auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+                    button = stop ? stop->text() : QStringLiteral("<no button>");
+                    if (stop && stop->isEnabled()) {
+                        QTest::mouseClick(stop, Qt::LeftButton);
+                        return;
+                    }
+                    ADD_FAILURE() << "the button is off while the records wait for the lock";
+                    letGo();
+                    return;
+                }
+                after = noticeText(notice);
+                if (!after.startsWith("保存を待たずに閉じます。")) {
+                    ADD_FAILURE() << "the press did not stop the wait: " << after.toStdString();
+                    letGo();
+                } else if (deadline.passed()) {
+                    ADD_FAILURE() << "the stopped close still waits for the other copy's lock";
+                    letGo();
+                }
+            });
+            kit::Registry::instance().unload(name_);
+            if (!pressed) {
+                ADD_FAILURE() << "the close ended without waiting for its records";
+                letGo();  // the screen's log waits for its save as it goes
+            }
+            closeScreen();
+        }
+        EXPECT_GE(other, 0) << "the close ended only once the other copy let go";
+        letGo();
+        EXPECT_EQ(button, QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(hands));
+        EXPECT_FALSE(after.contains("書き込み中")) << after.toStdString();
+        EXPECT_EQ(prompts->messages, QStringList{QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands)});
+        EXPECT_EQ(logBytes(), before);
+        EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
+    }
+}
+
+// The disk goes bad during the close: every sync fails (EIO, or ENOSPC as
+// a disk that finds no room only when flushing). The close ends with one
+// message that counts the records not saved, a stop's included, and the
+// log keeps exactly the records saved before.
+TEST_F(PracticalTest, ADiskFailingDuringTheCloseEndsWithTheCountOfRecordsNotSaved) {
+    const struct {
+        const char* how;
+        int error;
+        bool stop;  // the user stops waiting first
+    } cases[] = {{"EIO", EIO, false}, {"ENOSPC", ENOSPC, false}, {"EIO after a stop", EIO, true}};
+    constexpr int kSaved = 10, kHands = 15;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        ASSERT_NE(open(repeated(kJacksHand, kHands)), nullptr);
+        for (int hand = 1; hand <= kSaved; ++hand) {
+            click("Command1");
+            click("Command3");
+        }
+        ASSERT_EQ(logBytes().count("\r\n"), kSaved);
+        QString button;
+        {
+            HeldSync disk;
+            for (int hand = kSaved + 1; hand <= kHands; ++hand) {
+                click("Command1");
+                click("Command3");
+                if (hand == kSaved + 1) disk.waitForSync();
+            }
+            ScopedCloseWatch watch([&](QWidget* notice) {
+                if (disk.released()) return;
+                if (!k.stop) {
+                    disk.release(k.error);
+                    return;
+                }
+                if (!notice) {
+                    clock->advanceMs(500);
+                    return;
+                }
+                auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+                if (stop) {
+                    button = stop->text();
+                    QTest::mouseClick(stop, Qt::LeftButton);
+                }
+                disk.release(k.error);
+            });
+            closeHolding(disk);
+        }
+        if (k.stop) EXPECT_EQ(button, "待たずに閉じる（4 件の記録は保存されません）");
+        EXPECT_EQ(logBytes().count("\r\n"), kSaved);
+        EXPECT_EQ(prompts->messages,
+                  QStringList{QStringLiteral("記録ファイル %1 に書き込めませんでした。%2 件の記録は保存されませんでした。")
+                                  .arg(logPath())
+                                  .arg(kHands - kSaved)});
+    }
 }
 
 }  // namespace
