@@ -206,6 +206,7 @@ TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
         if (!disk.released()) {
             ADD_FAILURE() << "the program's end did not wait for the records";
             disk.release();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the log waits as it goes
         }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -246,6 +247,7 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
         if (!disk.released()) {
             ADD_FAILURE() << "the close ended while the disk still held its record";
             disk.release();
+            if (old) old->detailLog().finish();
         }
     }
     ASSERT_TRUE(asked);

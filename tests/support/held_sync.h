@@ -29,15 +29,21 @@ public:
                 return sync(fd);
             }
             ++entered_;
+            ++inside_;
             changed_.notify_all();
             if (!testing_support::waitUntil(changed_, lock, [this] { return released_; })) heldTooLong_ = true;
-            return sync(fd);
+            const int done = sync(fd);
+            --inside_;
+            changed_.notify_all();
+            return done;
         });
     }
+    // Lets the disk go, and waits until no sync is inside it any more.
     ~HeldSync() {
         release();
         kit::setFileSyncCall(previous_);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        testing_support::waitUntil(changed_, lock, [this] { return inside_ == 0; });
         if (heldTooLong_) ADD_FAILURE() << "a sync stayed held for the whole hang limit";
     }
     HeldSync(const HeldSync&) = delete;
@@ -82,6 +88,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int entered_ = 0;
+    int inside_ = 0;  // syncs under way on worker threads
     bool released_ = false;
     bool onWindowThread_ = false;
     bool heldTooLong_ = false;

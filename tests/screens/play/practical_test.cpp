@@ -736,9 +736,10 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
         }
         EXPECT_GE(other, 0) << "the close ended only once the other copy let go";
         letGo();
-        EXPECT_EQ(button, QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(hands));
+        EXPECT_EQ(button.toStdString(), QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(hands).toStdString());
         EXPECT_FALSE(after.contains("書き込み中")) << after.toStdString();
-        EXPECT_EQ(prompts->messages, QStringList{QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands)});
+        EXPECT_EQ(prompts->messages.join('|').toStdString(),
+                  QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands).toStdString());
         EXPECT_EQ(logBytes(), before);
         EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
     }
@@ -792,12 +793,13 @@ TEST_F(PracticalTest, ADiskFailingDuringTheCloseEndsWithTheCountOfRecordsNotSave
             });
             closeHolding(disk);
         }
-        if (k.stop) EXPECT_EQ(button, "待たずに閉じる（4 件の記録は保存されません）");
+        if (k.stop) EXPECT_EQ(button.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
         EXPECT_EQ(logBytes().count("\r\n"), kSaved);
-        EXPECT_EQ(prompts->messages,
-                  QStringList{QStringLiteral("記録ファイル %1 に書き込めませんでした。%2 件の記録は保存されませんでした。")
-                                  .arg(logPath())
-                                  .arg(kHands - kSaved)});
+        EXPECT_EQ(prompts->messages.join('|').toStdString(),
+                  QStringLiteral("記録ファイル %1 に書き込めませんでした。%2 件の記録は保存されませんでした。")
+                      .arg(logPath())
+                      .arg(kHands - kSaved)
+                      .toStdString());
     }
 }
 
