@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "kit/registry.h"
@@ -17,7 +18,13 @@ public:
     }
     void onLoad() override { *log_ << objectName() + ":load"; }
     void onQueryUnload() override { *log_ << objectName() + ":query"; }
-    void onUnload() override { *log_ << objectName() + ":unload"; }
+    void onUnload() override {
+        *log_ << objectName() + ":unload";
+        if (whileUnloading) whileUnloading();
+    }
+    // Runs inside the unload handling, as a close that waits lets events
+    // (a press of the menu) through.
+    std::function<void()> whileUnloading;
 
     // Plays "hands" until the screen goes away; returns how many it played.
     int longRun(const std::function<void(int)>& eachHand) {
@@ -70,6 +77,43 @@ TEST_F(RegistryTest, OpenHandsTheValuesToANewScreenOnly) {
     r.show("probeB");  // shown by name alone: nothing is handed over
     EXPECT_EQ(log, QStringList({"probeA:given hand 3", "probeA:load", "probeB:load"}));
     EXPECT_EQ(r.open("no such screen", QStringLiteral("hand 4")), nullptr);
+}
+
+// While a screen's close waits, it counts as closed: it is not handed back,
+// its close box does nothing more, and an opening asked for meanwhile opens
+// a new screen with the values handed over once the close ends, unless an
+// unload of the name came after it.
+TEST_F(RegistryTest, AnOpeningAskedForDuringACloseIsCarriedOutOnceItEnds) {
+    auto& r = kit::Registry::instance();
+    for (const bool unloadedAgain : {false, true}) {
+        SCOPED_TRACE(unloadedAgain ? "then unloaded again" : "opening asked for");
+        log.clear();
+        QPointer<ProbeScreen> old = static_cast<ProbeScreen*>(r.show("probeA"));
+        ASSERT_NE(old, nullptr);
+        old->whileUnloading = [&] {
+            EXPECT_EQ(r.find("probeA"), nullptr);
+            EXPECT_FALSE(r.isLoaded("probeA"));
+            old->close();
+            EXPECT_EQ(r.open("probeA", QStringLiteral("hand 2")), nullptr);
+            EXPECT_EQ(r.load("probeA"), nullptr);
+            if (unloadedAgain) r.unload("probeA");
+        };
+        r.unload("probeA");
+        QStringList expected = {"probeA:load", "probeA:query", "probeA:unload"};
+        if (!unloadedAgain) expected << "probeA:given hand 2" << "probeA:load";
+        EXPECT_EQ(log.join(' ').toStdString(), expected.join(' ').toStdString());
+        kit::Screen* again = r.find("probeA");
+        EXPECT_EQ(again != nullptr, !unloadedAgain);
+        if (again) {
+            EXPECT_NE(again, old.data());
+            EXPECT_TRUE(again->isVisible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(old.isNull());
+        EXPECT_EQ(r.find("probeA"), again);
+        r.unload("probeA");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(RegistryTest, UnloadOfAScreenThatIsNotLoadedDoesNothing) {
