@@ -526,6 +526,20 @@ QString noticeText(QWidget* notice) {
     return label ? label->text() : QStringLiteral("<no text>");
 }
 
+// The close window's stop button as the user finds it: its text, and
+// whether it was on, and so pressed.
+struct StopPress {
+    QString text;
+    bool pressed = false;
+};
+StopPress pressStop(QWidget* notice) {
+    auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+    if (!stop) return {QStringLiteral("<no button>"), false};
+    const StopPress press{stop->text(), stop->isEnabled()};
+    if (press.pressed) QTest::mouseClick(stop, Qt::LeftButton);
+    return press;
+}
+
 // The data folder's files, hidden ones included.
 QStringList dataFolderFiles(const QString& programDir) {
     return QDir(QDir(programDir).filePath("FData")).entryList(QDir::Files | QDir::Hidden | QDir::System);
@@ -613,10 +627,7 @@ TEST_F(PracticalTest, StoppingTheCloseWaitDropsTheRecordsNotYetWrittenAndSaysHow
             }
             if (stage == 2) {
                 waiting = noticeText(notice);
-                auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
-                ASSERT_NE(stop, nullptr);
-                button = stop->text();
-                QTest::mouseClick(stop, Qt::LeftButton);
+                button = pressStop(notice).text;
                 ++stage;
                 return;
             }
@@ -656,11 +667,9 @@ TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritt
                 clock->advanceMs(500);
                 return;
             }
-            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
-            if (stop) {
-                button = stop->text();
-                enabled = stop->isEnabled();
-            }
+            const StopPress press = pressStop(notice);
+            button = press.text;
+            enabled = press.pressed;
             disk.release();
         });
         closeHolding(disk);
@@ -708,12 +717,9 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
                 }
                 if (!pressed) {
                     pressed = true;
-                    auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
-                    button = stop ? stop->text() : QStringLiteral("<no button>");
-                    if (stop && stop->isEnabled()) {
-                        QTest::mouseClick(stop, Qt::LeftButton);
-                        return;
-                    }
+                    const StopPress press = pressStop(notice);
+                    button = press.text;
+                    if (press.pressed) return;
                     ADD_FAILURE() << "the button is off while the records wait for the lock";
                     letGo();
                     return;
@@ -784,11 +790,7 @@ TEST_F(PracticalTest, ADiskFailingDuringTheCloseEndsWithTheCountOfRecordsNotSave
                     clock->advanceMs(500);
                     return;
                 }
-                auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
-                if (stop) {
-                    button = stop->text();
-                    QTest::mouseClick(stop, Qt::LeftButton);
-                }
+                button = pressStop(notice).text;
                 disk.release(k.error);
             });
             closeHolding(disk);
