@@ -1,7 +1,7 @@
 // Whether a table laid over a screen leaves any control showing cut beside
 // it: every visible widget of the screen outside the table either lies
-// wholly under the table or wholly apart from it; and whether any key
-// reaches a control beneath it.
+// wholly under the table or wholly apart from it; whether any key reaches a
+// control beneath it; and what the table holds.
 #pragma once
 
 #include <QAbstractButton>
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ev/text_grid.h"
 #include "support/hang_guard.h"
 
 namespace simtest {
@@ -54,6 +55,14 @@ inline std::vector<std::string> visibleNames(const QWidget* screen) {
     for (const QWidget* w : screen->findChildren<QWidget*>())
         if (w->isVisible() && !w->objectName().isEmpty()) names.push_back(w->objectName().toStdString());
     return names;
+}
+
+// Every cell of a grid as text, row by row.
+inline std::vector<std::string> cells(const vp::TextGrid& g) {
+    std::vector<std::string> out;
+    for (int r = 0; r < g.rows(); ++r)
+        for (int col = 0; col < g.cols(); ++col) out.push_back(g.textMatrix(r, col));
+    return out;
 }
 
 // ------------------------------------------------------------ keys beneath a table

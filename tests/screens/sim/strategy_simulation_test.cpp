@@ -29,14 +29,6 @@ const std::vector<int> kTwoPairHand = {1, 14, 13, 26, 28, 3};
 // Jc Jd 2h 5s 9c, the chart holds the jacks, 3h 6s 8d come: the stake back.
 const std::vector<int> kJacksHand = {11, 24, 28, 44, 9, 29, 45, 21};
 
-// Every cell of a grid as text, row by row.
-std::vector<std::string> cells(const vp::TextGrid& g) {
-    std::vector<std::string> out;
-    for (int r = 0; r < g.rows(); ++r)
-        for (int col = 0; col < g.cols(); ++col) out.push_back(g.textMatrix(r, col));
-    return out;
-}
-
 template <class Screen>
 class SimTest : public playtest::PlayScreenTest<Screen> {
 protected:
@@ -96,18 +88,18 @@ protected:
         EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 0), "＄１×１");
         EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 2), staked);
         EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 3), paid);
-        const std::vector<std::string> shown = cells(g);
+        const std::vector<std::string> shown = simtest::cells(g);
         this->click("Command6");
         this->choose("Combo1", "＄５");
         this->choose("Combo2", "×５");
         this->click("Check1");
         ASSERT_EQ(this->text("Label17"), "25");
         this->click("Command6");
-        EXPECT_EQ(cells(g), shown);
+        EXPECT_EQ(simtest::cells(g), shown);
         this->choose("Combo1", "５￠");
         this->click("Command6");
         this->click("Command6");
-        EXPECT_EQ(cells(g), shown);
+        EXPECT_EQ(simtest::cells(g), shown);
     }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
@@ -484,12 +476,12 @@ TEST_F(StrategySimTest, TheTaxBoxOfTheRunPricesItsRoyalFlushes) {
     // 10 x 560 x 5 coins at $1.
     EXPECT_EQ(g.textMatrix(3, 5), "28,000");
     EXPECT_EQ(g.textMatrix(4, 5), "5,600");
-    const std::vector<std::string> shown = cells(g);
+    const std::vector<std::string> shown = simtest::cells(g);
     click("Command6");
     click("Check1");
     ASSERT_EQ(text("Label24_0"), "4000");
     click("Command6");
-    EXPECT_EQ(cells(g), shown);
+    EXPECT_EQ(simtest::cells(g), shown);
 }
 
 // The stake changed between two hours of a run: each hour is priced at its own.
