@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -308,6 +309,7 @@ private:
             return;
         }
         cut_ = true;
+        scrollToTheStart();
         box_->setToolTip(box_->text());
         mark_->setFont(fit.font);
         // The mark covers the box from the end of the part shown whole, so no
@@ -317,6 +319,22 @@ private:
         mark_->setGeometry(from, r.top(), std::max(right - from + 1, 1), r.height());
         mark_->show();
         mark_->raise();
+    }
+
+    // A box works out how far its text is scrolled only when it paints, and
+    // from where the last paint left it: after typing in the box's own type
+    // it may be scrolled further than the narrowed text is long, and its next
+    // paint would then show the text's end, under a mark placed for its
+    // beginning. One paint into a scratch image, the cursor at the start,
+    // brings the scroll back in range, so the paint the window does next
+    // starts at the first character. A box not shown yet was never scrolled
+    // (and a hidden one fits its text again when it shows).
+    void scrollToTheStart() {
+        if (!box_->isVisible() || box_->size().isEmpty() || box_->testAttribute(Qt::WA_PendingResizeEvent) ||
+            box_->testAttribute(Qt::WA_PendingMoveEvent))
+            return;
+        QImage scratch(box_->size(), QImage::Format_ARGB32_Premultiplied);
+        box_->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
     }
 
     QLineEdit* box_;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPushButton>
 #include <QTest>
 #include <QTextItem>
 #include <QToolTip>
@@ -19,6 +20,7 @@
 #include "kit/fit_text.h"
 #include "kit/grid_view.h"
 #include "kit/last_valid_edit.h"
+#include "support/drawn_box.h"
 #include "support/drawn_cells.h"
 #include "support/hang_guard.h"
 
@@ -241,6 +243,53 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
         }
         EXPECT_EQ(box->font().pointSizeF(), 9);
         EXPECT_TRUE(mark->isHidden());
+    }
+}
+
+TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
+    const testing_support::ProgramFont programFont;
+    // The program's fitted boxes: the page boxes (495 twips), the pay boxes
+    // (555 and 615) and the trial count (1020).
+    const QSize sizes[] = {{33, 19}, {37, 18}, {41, 19}, {68, 18}};
+    const char* const texts[] = {"987654.3210", "123456.7891", "999999.9999", "abcdefghijklmnopqrstuvwxyz123"};
+    enum class Ending { Return, Tab, Click };
+    for (const QSize& size : sizes)
+    for (const char* typed : texts)
+    for (Ending ending : {Ending::Return, Ending::Tab, Ending::Click}) {
+        SCOPED_TRACE(std::string(typed) + " ended by " +
+                     (ending == Ending::Return ? "Return" : ending == Ending::Tab ? "Tab" : "a click"));
+        QWidget window;
+        auto* box = new QLineEdit(QStringLiteral("1"), &window);
+        QFont f = box->font();
+        f.setPointSizeF(9);
+        box->setFont(f);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setGeometry(QRect(QPoint(4, 4), size));
+        auto* next = new QLineEdit(&window);
+        next->setGeometry(4, 30, 60, 18);
+        auto* button = new QPushButton(QStringLiteral("OK"), &window);
+        button->setGeometry(4, 56, 60, 22);
+        window.resize(80, 90);
+        kit::fitBox(box);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+        box->setFocus();
+        box->selectAll();
+        // The window shows every key as it comes: the end of a long text
+        // scrolls into view while it is typed.
+        for (const QChar c : QString::fromUtf8(typed)) {
+            QTest::keyClicks(box, QString(c));
+            testing_support::paintPending();
+        }
+        switch (ending) {
+            case Ending::Return: QTest::keyClick(box, Qt::Key_Return); break;
+            case Ending::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            case Ending::Click: QTest::mouseClick(button, Qt::LeftButton); break;
+        }
+        ASSERT_EQ(box->hasFocus(), ending == Ending::Return);
+        ASSERT_EQ(box->text(), QString::fromUtf8(typed));
+        testing_support::expectBoxShowsItsFirstCharacter(*box);
     }
 }
 
