@@ -13,6 +13,7 @@
 #include <QTextItem>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -99,6 +100,84 @@ TEST(FitText, TheLargestFittingTypeIsChosen) {
     larger.setPointSizeF(fit.font.pointSizeF() + kit::kFitStepPoints);
     EXPECT_GT(advance(larger, text), width);
     EXPECT_EQ(kit::fitText(text, base, 1000).font.pointSizeF(), 9);  // room enough: the type stays
+}
+
+// The rule tried the long way: every step down from the font's own size,
+// then each narrower width at the minimum, then the beginnings from the
+// longest down.
+kit::FittedText fitStepByStep(const QString& text, const QFont& font, int width) {
+    kit::FittedText fit{font, text, true};
+    if (advance(font, text) <= width) return fit;
+    const qreal start = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    QFont f = font;
+    for (qreal p = std::floor(start / kit::kFitStepPoints + 1e-9) * kit::kFitStepPoints; p >= kit::kMinFitPoints - 1e-9;
+         p -= kit::kFitStepPoints) {
+        if (p >= start - 1e-9) continue;
+        f.setPointSizeF(p);
+        if (advance(f, text) <= width) return {f, text, true};
+    }
+    f.setPointSizeF(std::min(kit::kMinFitPoints, start));
+    for (int stretch : kit::kFitStretches) {
+        f.setStretch(stretch);
+        if (advance(f, text) <= width) return {f, text, true};
+    }
+    int keep = static_cast<int>(text.size()) - 1;
+    while (keep > 0 && advance(f, text.left(keep) + kit::kEllipsis) > width) --keep;
+    return {f, text.left(keep) + kit::kEllipsis, false};
+}
+
+TEST(FitText, TheFitIsTheOneEveryStepTriedInTurnFinds) {
+    const testing_support::ProgramFont programFont;
+    const QString texts[] = {"7",         "10000",         "2811535.00",        "1,075,000,000", "-4.65000009536743",
+                             "Jacks or Better", "3499999.99965", "ＨＯＬＤ", "期待値・成約率表",
+                             "12345678901234567890123456789", "１２３４５６７８９０.５"};
+    QFont pixels = QApplication::font();
+    pixels.setPixelSize(50);
+    std::vector<QFont> fonts = {pixels};
+    for (qreal points : {6.0, 9.0, 9.4, 14.0, 20.0, 48.0}) {
+        QFont f = QApplication::font();
+        f.setPointSizeF(points);
+        fonts.push_back(f);
+    }
+    int differing = 0, cases = 0;
+    for (const QFont& font : fonts)
+    for (const QString& text : texts)
+    for (int width = 6; width <= 160; width += 7) {
+        const kit::FittedText fit = kit::fitText(text, font, width);
+        const kit::FittedText expected = fitStepByStep(text, font, width);
+        ++cases;
+        if (fit.font.pointSizeF() != expected.font.pointSizeF() || fit.font.stretch() != expected.font.stretch() ||
+            fit.shown != expected.shown || fit.whole != expected.whole) {
+            ++differing;
+            ADD_FAILURE() << text.toStdString() << " from " << font.pointSizeF() << " pt / " << font.pixelSize()
+                          << " px in " << width << ": " << fit.font.pointSizeF() << " pt, stretch " << fit.font.stretch()
+                          << ", \"" << fit.shown.toStdString() << "\"; step by step " << expected.font.pointSizeF()
+                          << " pt, stretch " << expected.font.stretch() << ", \"" << expected.shown.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << cases;
+}
+
+TEST(FitText, ATextOfCharactersNoFontHasFitsInItsWidth) {
+    // Malayalam letters: no face the program uses has them, and a width
+    // scaled from one size stands in for measuring them at every size.
+    const testing_support::ProgramFont programFont;
+    const QString text = QString::fromUtf8("\u0D15\u0D16\u0D17\u0D18\u0D19\u0D1A");
+    const QString mixed = QStringLiteral("12") + text.left(2) + QStringLiteral("3.5");
+    for (const QString& t : {text, mixed})
+    for (int width : {37, 60, 90}) {
+        SCOPED_TRACE(std::to_string(width));
+        QFont font = QApplication::font();
+        font.setPointSizeF(14);
+        const kit::FittedText fit = kit::fitText(t, font, width);
+        EXPECT_LE(advance(fit.font, fit.shown), width) << fit.font.pointSizeF() << " pt, stretch " << fit.font.stretch();
+        EXPECT_LT(fit.font.pointSizeF(), 14);
+        if (fit.whole) {
+            EXPECT_EQ(fit.shown, t);
+        } else {
+            EXPECT_TRUE(t.startsWith(fit.shown.chopped(1)));
+        }
+    }
 }
 
 // ---------------------------------------------------------------- what a grid draws
