@@ -240,6 +240,17 @@ TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
 
 // ---------------------------------------------------------------- boxes
 
+// A box for a number as the screens make it: 9 pt, right-aligned.
+QLineEdit* numberBox(QWidget* window, const QRect& geometry) {
+    auto* box = new QLineEdit(QStringLiteral("1"), window);
+    QFont f = box->font();
+    f.setPointSizeF(9);
+    box->setFont(f);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setGeometry(geometry);
+    return box;
+}
+
 TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
     const testing_support::ProgramFont programFont;
     // -1: whole or cut, as the type allows; 1: whole; 0: cut.
@@ -255,12 +266,7 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
         SCOPED_TRACE(std::string(k.typed) + " ended " +
                      (ending == Ending::Leaving ? "by leaving" : ending == Ending::ByTheProgram ? "by the program" : "by Return"));
         QWidget window;
-        auto* box = new QLineEdit(QStringLiteral("1"), &window);
-        QFont f = box->font();
-        f.setPointSizeF(9);
-        box->setFont(f);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setGeometry(0, 0, 37, 18);  // a pay box: 555 twips
+        QLineEdit* box = numberBox(&window, QRect(0, 0, 37, 18));  // a pay box: 555 twips
         window.resize(60, 30);
         auto* edit = new kit::LastValidEdit(box, [](const QString&) { return true; }, {});
         if (ending == Ending::ByReturn) {
@@ -338,12 +344,7 @@ TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
         SCOPED_TRACE(std::string(typed) + " ended by " +
                      (ending == Ending::Return ? "Return" : ending == Ending::Tab ? "Tab" : "a click"));
         QWidget window;
-        auto* box = new QLineEdit(QStringLiteral("1"), &window);
-        QFont f = box->font();
-        f.setPointSizeF(9);
-        box->setFont(f);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setGeometry(QRect(QPoint(4, 4), size));
+        QLineEdit* box = numberBox(&window, QRect(QPoint(4, 4), size));
         auto* next = new QLineEdit(&window);
         next->setGeometry(4, 30, 60, 18);
         auto* button = new QPushButton(QStringLiteral("OK"), &window);
