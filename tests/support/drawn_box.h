@@ -1,16 +1,16 @@
 // What a text box really shows, read from its pixels: the box (with the
-// "…" mark over it) as its window shows it on screen, compared column by column with a fresh box that holds the same text in the
-// same type and has never been scrolled, so it shows the text from its first
-// character.
+// "…" mark over it) as its window shows it on screen, compared column by
+// column with a fresh box that holds the same text in the same type and has
+// never been scrolled, so it shows the text from its first character.
 #pragma once
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -23,7 +23,8 @@
 namespace testing_support {
 
 // The ink of each column of `image` in rows top..bottom, from column `from`
-// up to, not including, `to`: how dark its darkest pixel is (0 for white, 255 for black).
+// up to, not including, `to`: how dark its darkest pixel is (0 for white,
+// 255 for black).
 inline std::vector<int> inkColumns(const QImage& image, int top, int bottom, int from, int to) {
     std::vector<int> ink;
     for (int x = from; x < to; ++x) {
@@ -37,7 +38,8 @@ inline std::vector<int> inkColumns(const QImage& image, int top, int bottom, int
 // Two columns differ when their ink differs by more than a rounding.
 inline bool sameInk(int a, int b) { return std::abs(a - b) <= 24; }
 
-// The columns as a line of ' ', '.', '+' and '#' from faint to dark, for a failure message.
+// The columns as a line of ' ', '.', '+' and '#' from faint to dark, for a
+// failure message.
 inline std::string inkPicture(const std::vector<int>& ink) {
     std::string s;
     for (int v : ink) s += v < 32 ? ' ' : v < 96 ? '.' : v < 160 ? '+' : '#';
