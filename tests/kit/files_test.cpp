@@ -24,84 +24,11 @@
 #include "kit/data_file.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
+#include "kit/data_file_testing.h"
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// n numbered lines "t<i>,<filler>" ended by CR LF, from `from` on.
-QByteArray numberedLines(int from, int n, int filler = 20) {
-    QByteArray out;
-    for (int i = from; i < from + n; ++i) out += "\"t" + QByteArray::number(i) + "\"," + QByteArray(filler, 'x') + "\r\n";
-    return out;
-}
-
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
-    return st;
-}
-
-// Runs `work` in a child process and returns its id; the child's exit code is
-// what `work` returns. The child leaves by _exit: nothing of the test
-// program's own runs twice.
-pid_t inChild(const std::function<int()>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(work());
-    return child;
-}
-
-// The exit code of a child, or -1 when it did not exit of itself.
-int exitCodeOf(pid_t child) {
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// A child's exit code when it cannot give up root's rights.
-constexpr int kNoRightsDropped = 100;
-
-// In a child run as root: from here on the rights of nobody (65534).
-bool dropRights() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
-
-using kit::DataFileWriter;
-using kit::FileFailure;
-using Mode = kit::DataFileWriter::Mode;
-
-class DataFileTest : public ::testing::Test {
-protected:
-    QString path(const QString& name = QStringLiteral("kitaiti001.csv")) const { return dir.filePath(name); }
-    // Everything in the folder, hidden files (a lock, a temporary file) too.
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    // The lines written as one save: whole, or streamed line by line through
-    // one writer (the large differing-hands file).
-    static FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
-        if (!streamed)
-            return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
-        DataFileWriter w;
-        bool ok = w.open(target, mode);
-        for (const QByteArray& line : lines.split('\n')) {
-            if (!ok || line.isEmpty()) continue;
-            ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size() - 1)));
-        }
-        return ok && w.commit() ? FileFailure::None : w.failure();
-    }
-
-    QTemporaryDir dir;
-};
+using namespace data_file_testing;
 
 // A full disk at every stage of a save: the old file survives whole.
 TEST_F(DataFileTest, AFailedSaveLeavesTheOldBytesAndNoTemporaryFile) {
@@ -513,37 +440,8 @@ TEST_F(DataFileTest, ASaveCutShortIsUndoneByTheNextSave) {
         for (const Mode nextMode : {Mode::Append, Mode::Replace}) {
             const std::string label = std::string(c.what) + (nextMode == Mode::Append ? ", then an append" : ", then a replace");
             writeRaw(path(), c.before);
-            int cutting[2], never[2];
-            ASSERT_EQ(::pipe(cutting), 0);
-            ASSERT_EQ(::pipe(never), 0);
-            const pid_t child = inChild([&] {
-                ::close(cutting[0]);
-                ::close(never[1]);
-                int calls = 0;
-                kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
-                    if (calls++ < c.cutAtWrite) return ::write(fd, data, static_cast<size_t>(size));
-                    if (::write(fd, data, static_cast<size_t>(size / 2)) != size / 2) ::_exit(3);
-                    // Cut here: the test kills this process.
-                    if (::write(cutting[1], "x", 1) != 1) ::_exit(4);
-                    char none = 0;
-                    while (::read(never[0], &none, 1) != 0) {
-                    }
-                    ::_exit(5);
-                });
-                save(path(), Mode::Append, c.cut, c.streamed);
-                return 6;  // never cut
-            });
-            ASSERT_GE(child, 0);
-            ::close(cutting[1]);
-            ::close(never[0]);
-            char cut = 0;
-            const bool reached = ::read(cutting[0], &cut, 1) == 1;
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            ::close(cutting[0]);
-            ::close(never[1]);
-            ASSERT_TRUE(reached) << label << ": the save ended before its cut (" << status << ")";
+            const std::string killed = killDuringAppend(path(), c.cut, c.streamed, KillPoint::inWrite(c.cutAtWrite));
+            ASSERT_TRUE(killed.empty()) << label << ": " << killed;
             ASSERT_GT(readAll(path()).size(), c.before.size()) << label;  // part of the cut save is there
             ASSERT_EQ(save(path(), nextMode, next, false), FileFailure::None) << label;
             const QByteArray saved = nextMode == Mode::Append ? c.before + c.between + next : next;
