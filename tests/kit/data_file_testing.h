@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -49,6 +50,15 @@ inline struct stat statOf(const QString& path) {
     struct stat st {};
     if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
     return st;
+}
+
+// Another program adds bytes at the file's end in place, taking no lock (a
+// shell's >>, a logger).
+inline void appendInPlace(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(local(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+    ::close(fd);
 }
 
 // Runs `work` in a child process and returns its id; the child's exit code is

@@ -40,14 +40,6 @@ int runAs(bool asNobody, const QString& stateHome, const std::function<int()>& w
     }));
 }
 
-// Another program adds bytes at the file's end in place (a shell's >>).
-void appendInPlace(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(local(path).c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
-    ::close(fd);
-}
-
 // Another user's file at the mark's name, in a mark's format or not, left by
 // a user who is not the one saving: it cuts nothing, is left as it is, and
 // every save goes on, a large one marking in the saver's state folder. So
