@@ -187,7 +187,7 @@ bool DataFileWriter::openAppend() {
         // the program.
         if (!made && (st.st_mode & 0222) == 0) return fail(FileFailure::Open);
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        // The file itself is held as well as its lock file (see guardFile).
+        // The file itself is held as well as its lock file (see file_lock.h).
         const LockWait got = waitForLock(fd_, stop_);
         if (got == LockWait::Stopped) return fail(FileFailure::Cancelled);
         if (got == LockWait::NoLocks || sameFile(fd_, target_)) break;
@@ -242,7 +242,8 @@ void DataFileWriter::endLastLine() {
 }
 
 bool DataFileWriter::flushBuffer(bool last) {
-    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && (mark_.made() || !last || buffer_.size() > kSmallWrite)) {
+    const bool marks = !last || buffer_.size() > kSmallWrite || mark_.made();
+    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && marks) {
         // The mark notes the end these bytes take the file to, synced before
         // they are written; each write of a marked append is larger than the
         // one before, so that a long save moves the mark only a few times.
