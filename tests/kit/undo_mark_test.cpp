@@ -142,26 +142,30 @@ TEST_F(DataFileTest, AKillWhereNoMarkFitsBesideTheFileLeavesNoTornRecord) {
     struct Case {
         const char* what;
         bool asNobody;
+        bool needsRoot;
         std::function<void(const QString& folder)> prepare;
     };
     const Case cases[] = {
-        {"a folder at the mark's name", false, [](const QString& folder) { ASSERT_TRUE(QDir(folder).mkdir(kMarkName)); }},
-        {"a link at the mark's name", false,
+        {"a folder at the mark's name", false, false, [](const QString& folder) { ASSERT_TRUE(QDir(folder).mkdir(kMarkName)); }},
+        {"a link at the mark's name", false, false,
          [](const QString& folder) { ASSERT_EQ(::symlink("nowhere", local(folder + "/" + kMarkName).c_str()), 0); }},
-        {"another user's empty file at the mark's name", false,
+        {"another user's empty file at the mark's name", false, true,
          [](const QString& folder) {
              writeRaw(folder + "/" + kMarkName, {});
              ASSERT_EQ(::chown(local(folder + "/" + kMarkName).c_str(), kNobody, kNobody), 0);
          }},
-        {"a folder that takes no new file, for a user who is not root", true,
+        {"a folder that takes no new file, for a user who is not root", true, true,
          [](const QString& folder) { ASSERT_EQ(::chmod(local(folder).c_str(), 0555), 0); }},
     };
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
     ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
     const QString nobodysHome = nobodysStateHome();
     const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
     int number = 0;
     for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cout << "[ note     ] needs root to act as two users: " << c.what << " is skipped\n";
+            continue;
+        }
         const QString folder = dir.filePath(QString::number(++number));
         ASSERT_TRUE(QDir().mkdir(folder));
         const QString file = folder + "/kitaiti001.csv";
