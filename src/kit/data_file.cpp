@@ -1,16 +1,15 @@
+// The writer of the file module: replace, append and new file (the promises
+// are in data_file.h). It takes its turn through the lock protocol
+// (file_lock.h) and, appending, leaves and honours undo marks (undo_mark.h).
 #include "kit/data_file.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <chrono>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace kit {
@@ -18,11 +17,17 @@ namespace {
 
 // Bytes gathered before they go to the disk.
 constexpr std::size_t kBufferSize = 64 * 1024;
-// How often a save waiting for another save of its file looks again.
-constexpr std::chrono::milliseconds kLockRetry{2};
+// A marked append's writes grow up to this, each moving the mark's end once.
+constexpr std::size_t kLargestMarkedWrite = 4 * 1024 * 1024;
 // An append of more bytes than this leaves a mark first: a kill can cut a
 // larger write between pages.
 constexpr std::size_t kSmallWrite = 4096;
+
+using file_calls::closeHeld;
+using file_calls::sameFile;
+using file_calls::syncFolder;
+using file_calls::syncWith;
+using file_calls::writeAllTo;
 
 struct Calls {
     FileWriteCall write;
@@ -41,22 +46,6 @@ Calls& installedCalls() {
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int syncWith(const FileSyncCall& call, int fd) { return call ? call(fd) : ::fsync(fd); }
-
-// Makes a rename or a new name in the folder last across a power cut.
-void syncFolder(const FileSyncCall& call, const std::string& path) {
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    syncWith(call, dir);  // some file systems cannot sync a folder; the file itself is synced
-    ::close(dir);
-}
-
 // Removes a temporary file left by a crash; false when something other than
 // a file stands at its name.
 bool removeStale(const std::string& path) {
@@ -64,32 +53,6 @@ bool removeStale(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-}
-
-// Whether the descriptor's file is the one at the path now (not replaced or
-// removed since it was opened).
-bool sameFile(int fd, const std::string& path) {
-    struct stat held {}, now {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-           held.st_ino == now.st_ino;
-}
-
-void closeHeld(int& fd) {
-    if (fd >= 0) ::close(fd);  // the lock goes with the descriptor
-    fd = -1;
-}
-
-bool writeAllTo(const FileWriteCall& call, int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        errno = 0;
-        const long long n = call ? call(fd, data, static_cast<long long>(size))
-                                 : static_cast<long long>(::write(fd, data, size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;  // no progress is a failure too
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -106,7 +69,7 @@ FileSyncCall setFileSyncCall(FileSyncCall call) {
     return call;
 }
 
-DataFileWriter::DataFileWriter(const std::atomic<bool>* stop) : stop_(stop) {}
+DataFileWriter::DataFileWriter(const std::atomic<bool>* stop) : stop_(stop), lock_(stop) {}
 
 DataFileWriter::~DataFileWriter() { undo(); }
 
@@ -114,6 +77,17 @@ bool DataFileWriter::fail(FileFailure f) {
     if (failure_ == FileFailure::None) failure_ = f;
     undo();
     return false;
+}
+
+bool DataFileWriter::failLock(FileLock::Result r) {
+    switch (r) {
+    case FileLock::Result::Held: return true;
+    case FileLock::Result::Stopped: return fail(FileFailure::Cancelled);
+    case FileLock::Result::Taken: return fail(FileFailure::Exists);
+    case FileLock::Result::NotRegular: return fail(FileFailure::NotRegular);
+    case FileLock::Result::Refused: break;
+    }
+    return fail(FileFailure::Open);
 }
 
 bool DataFileWriter::cancelled() const { return stop_ && stop_->load(std::memory_order_relaxed); }
@@ -127,7 +101,8 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     buffer_.clear();
     oldSize_ = -1;  // nothing to cut back yet
     lineEnd_ = {};
-    existed_ = created_ = temporaryDone_ = marked_ = noMark_ = false;
+    flushAt_ = kBufferSize;
+    existed_ = created_ = temporaryDone_ = noMark_ = false;
     {
         std::lock_guard lock(callsMutex());
         writeCall_ = installedCalls().write;
@@ -138,111 +113,12 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(FileFailure::NotRegular);
     active_ = true;
-    if (!lock()) return false;
+    if (!failLock(lock_.lockName(target_, mode == Mode::CreateNew))) return false;
     return mode == Mode::Append ? openAppend() : openReplace();
 }
 
-bool DataFileWriter::lock() {
-    // Beside the file itself, so that every path to it takes the same lock.
-    std::string real = target_;
-    if (char* resolved = ::realpath(target_.c_str(), nullptr)) {
-        real = resolved;
-        std::free(resolved);
-    }
-    const std::size_t slash = real.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : real.substr(0, slash + 1);
-    std::string hidden = folder;
-    hidden.append(".").append(real, slash == std::string::npos ? 0 : slash + 1);
-    const std::string lockPath = hidden + ".lock";
-    markPath_ = hidden + ".undo";
-    for (;;) {
-        // A folder that takes no new name, or the name taken by something that
-        // is not this user's file: the file itself is locked instead.
-        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-        if (lockFd_ < 0) return true;
-        struct stat held {};
-        if (::fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
-            unlock();
-            return true;
-        }
-        // A name another save is making is taken: never waited for.
-        const Held got = waitForLock(lockFd_, mode_ == Mode::CreateNew);
-        if (got == Held::Failed) return false;
-        if (got == Held::NoLocks) {
-            unlock();
-            return true;
-        }
-        // The save before removes the lock file as it ends: a lock on a file
-        // no longer at its name guards nothing, so the name is tried again.
-        struct stat now {};
-        if (::stat(lockPath.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
-            lockPath_ = lockPath;
-            return true;
-        }
-        unlock();
-    }
-}
-
-DataFileWriter::Held DataFileWriter::waitForLock(int fd, bool failAtOnce) {
-    // Another save of the file holds it (this program's or another copy's):
-    // wait in short steps, still stoppable.
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) return Held::NoLocks;  // no locks on this file system
-        if (failAtOnce || cancelled()) {
-            fail(failAtOnce ? FileFailure::Exists : FileFailure::Cancelled);
-            return Held::Failed;
-        }
-        std::this_thread::sleep_for(kLockRetry);
-    }
-    return Held::Yes;
-}
-
-// Replace: the file itself is held locked as well as its lock file, so that
-// saves that cannot open the lock file (another user's, or none can be made)
-// still take turns with this one. A save that waited on a file replaced or
-// removed meanwhile tries again on the one there now.
-bool DataFileWriter::guardFile() {
-    for (;;) {
-        guardFd_ = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (guardFd_ < 0 && errno == EACCES) guardFd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (guardFd_ < 0) {
-            if (errno != ENOENT) return fail(errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open);
-            if (!lockPath_.empty()) return true;  // no file yet: the lock file guards its name
-            if (!guardFolder()) return false;
-            if (struct stat st {}; ::stat(target_.c_str(), &st) != 0 && errno == ENOENT) return true;
-            closeHeld(guardFd_);  // made meanwhile: its own lock guards it
-            continue;
-        }
-        struct stat st {};
-        if (::fstat(guardFd_, &st) != 0 || !S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-        const Held got = waitForLock(guardFd_);
-        if (got == Held::Failed) return false;
-        if (got == Held::NoLocks || sameFile(guardFd_, target_)) return true;
-        closeHeld(guardFd_);
-    }
-}
-
-// No lock file and no file yet: the folder is held while the file is made,
-// so that two saves never make it, or its temporary, at once.
-bool DataFileWriter::guardFolder() {
-    guardFd_ = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (guardFd_ < 0) return fail(FileFailure::Open);
-    return waitForLock(guardFd_) != Held::Failed;
-}
-
-void DataFileWriter::unlock() {
-    closeHeld(newGuardFd_);
-    closeHeld(guardFd_);
-    if (lockFd_ < 0) return;
-    // Removed while still held, so that no lock file stays behind: a save
-    // waiting on it finds it gone and takes a new one.
-    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
-    lockPath_.clear();
-    closeHeld(lockFd_);
-}
-
 bool DataFileWriter::openReplace() {
-    if (mode_ == Mode::Replace && !guardFile()) return false;
+    if (mode_ == Mode::Replace && !failLock(lock_.holdFile(target_))) return false;
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
@@ -251,9 +127,7 @@ bool DataFileWriter::openReplace() {
         if (mode_ == Mode::Replace && (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
             return fail(FileFailure::Open);
         existed_ = true;
-        oldPermissions_ = st.st_mode & 07777;
-        oldOwner_ = st.st_uid;
-        oldGroup_ = st.st_gid;
+        old_ = st;
         // A link is followed: the file it names gets the new content.
         struct stat link {};
         if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -271,20 +145,18 @@ bool DataFileWriter::openReplace() {
     const std::string temporary = target_ + ".tmp";
     // Without a lock file a new file's temporary is its only guard: one there
     // may be another save's, so the name counts as taken.
-    const bool unguardedNew = mode_ == Mode::CreateNew && lockPath_.empty();
+    const bool unguardedNew = mode_ == Mode::CreateNew && !lock_.hasLockFile();
     if (struct stat there {}; unguardedNew && ::lstat(temporary.c_str(), &there) == 0) return fail(FileFailure::Exists);
     if (!removeStale(temporary)) return fail(FileFailure::Open);
     fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) return fail(unguardedNew && errno == EEXIST ? FileFailure::Exists : FileFailure::Open);
     temporary_ = temporary;  // ours from here on: removed when the save is undone
-    // The new file is held too: a save that opens it once it is in place
-    // waits until this one has ended.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) newGuardFd_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    lock_.holdNewFile(fd_);
     if (existed_) {
         // The old file's owner and group where the system lets this user give
         // them (root, or a group of the user's own), then its rights.
-        [[maybe_unused]] const int owned = ::fchown(fd_, oldOwner_, oldGroup_);
-        ::fchmod(fd_, oldPermissions_);
+        [[maybe_unused]] const int owned = ::fchown(fd_, old_.st_uid, old_.st_gid);
+        ::fchmod(fd_, old_.st_mode & 07777);
     }
     return true;
 }
@@ -298,7 +170,7 @@ bool DataFileWriter::openAppend() {
         made = false;
         fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd_ < 0 && errno == ENOENT) {
-            if (lockPath_.empty() && guardFd_ < 0 && !guardFolder()) return false;
+            if (!lock_.hasLockFile() && !lock_.holdsFileOrFolder() && !failLock(lock_.holdFolder(target_))) return false;
             fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
             made = fd_ >= 0;
             if (fd_ < 0 && errno == EEXIST) {
@@ -315,17 +187,22 @@ bool DataFileWriter::openAppend() {
         // the program.
         if (!made && (st.st_mode & 0222) == 0) return fail(FileFailure::Open);
         ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        // The file itself is held as well as its lock file (see guardFile).
-        const Held got = waitForLock(fd_);
-        if (got == Held::Failed) return false;
-        if (got == Held::NoLocks || sameFile(fd_, target_)) break;
-        closeHeld(fd_);  // replaced or removed meanwhile: the file there now
+        // The file itself is held as well as its lock file (see file_lock.h).
+        const LockWait got = waitForLock(fd_, stop_);
+        if (got == LockWait::Stopped) return fail(FileFailure::Cancelled);
+        if (got == LockWait::NoLocks || sameFile(fd_, target_)) break;
+        closeHeld(fd_);  // replaced or removed while this save waited: the file there now
     }
     // Another save may have added to a file this one made before it got the
     // file: then a failed save cuts back rather than removes it.
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     created_ = made && st.st_size == 0;
-    if (!undoCutSave()) return false;
+    switch (undoKilledSave(target_, fd_, syncCall_)) {
+    case MarkUndo::Done: break;
+    case MarkUndo::CutFailed: return fail(FileFailure::Write);
+    case MarkUndo::SyncFailed: return fail(FileFailure::Sync);
+    case MarkUndo::MarkStayed: return fail(FileFailure::Open);
+    }
     // The true end, now that no other save can add to it; O_APPEND writes
     // there whatever another program does meanwhile.
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
@@ -342,74 +219,12 @@ bool DataFileWriter::openAppend() {
     return true;
 }
 
-// The mark of an append whose process died before the save ended (a live
-// save would still hold the file): the file is cut back to its size before
-// that save, so that no part of a record stays. A mark of another file (one
-// replaced since) is only removed.
-bool DataFileWriter::undoCutSave() {
-    struct stat mark {};
-    if (::lstat(markPath_.c_str(), &mark) != 0 || !S_ISREG(mark.st_mode)) return true;
-    char text[96] = {};
-    if (const int in = ::open(markPath_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); in >= 0) {
-        [[maybe_unused]] const ssize_t n = ::read(in, text, sizeof text - 1);
-        ::close(in);
-    }
-    long long size = -1;
-    unsigned long long device = 0, inode = 0;
-    struct stat st {};
-    if (std::sscanf(text, "%lld %llu %llu", &size, &device, &inode) == 3 && size >= 0 && ::fstat(fd_, &st) == 0 &&
-        st.st_dev == device && st.st_ino == inode && st.st_size > size) {
-        // The mark stays until the file is cut, for a later save to try again.
-        if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return fail(FileFailure::Write);
-        if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
-    }
-    // A mark that stayed would cut this save's lines at the next save.
-    return removeMark() || fail(FileFailure::Open);
-}
-
-// Before an append's first write when it is more than one small write: the
-// size to cut back to, synced. False when it cannot be made (a folder that
-// takes no new file, a full disk).
-bool DataFileWriter::makeMark() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return false;
-    const int out = ::open(markPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) return false;
-    const std::string text = std::to_string(oldSize_) + ' ' + std::to_string(st.st_dev) + ' ' +
-                             std::to_string(st.st_ino) + '\n';
-    bool made = writeAllTo({}, out, text.data(), text.size()) && syncWith(syncCall_, out) == 0;
-    made = ::close(out) == 0 && made;
-    if (!made) {
-        ::unlink(markPath_.c_str());
-        return false;
-    }
-    syncFolder(syncCall_, markPath_);
-    marked_ = true;
-    return true;
-}
-
-// Gone for good before the save's end is reported, so that no later save
-// takes it for a cut one. In a folder that no longer lets it go, it is
-// emptied instead (an empty mark cuts nothing); false when neither can be done.
-bool DataFileWriter::removeMark() {
-    marked_ = false;
-    if (::unlink(markPath_.c_str()) == 0) {
-        syncFolder(syncCall_, markPath_);
-        return true;
-    }
-    if (errno == ENOENT) return true;
-    const int out = ::open(markPath_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (out < 0) return false;
-    const bool emptied = syncWith(syncCall_, out) == 0;
-    return ::close(out) == 0 && emptied;
-}
-
 bool DataFileWriter::write(std::string_view bytes) {
     if (!active_ || fd_ < 0) return false;
     if (cancelled()) return fail(FileFailure::Cancelled);
     if (!bytes.empty()) endLastLine();
     buffer_.append(bytes);
-    return buffer_.size() < kBufferSize || flushBuffer(false);
+    return buffer_.size() < flushAt_ || flushBuffer(false);
 }
 
 bool DataFileWriter::writeLine(std::string_view line) {
@@ -418,7 +233,7 @@ bool DataFileWriter::writeLine(std::string_view line) {
     endLastLine();
     buffer_.append(line);
     buffer_.append("\r\n");
-    return buffer_.size() < kBufferSize || flushBuffer(false);
+    return buffer_.size() < flushAt_ || flushBuffer(false);
 }
 
 void DataFileWriter::endLastLine() {
@@ -427,7 +242,21 @@ void DataFileWriter::endLastLine() {
 }
 
 bool DataFileWriter::flushBuffer(bool last) {
-    if (mode_ == Mode::Append && !marked_ && !noMark_ && (!last || buffer_.size() > kSmallWrite)) noMark_ = !makeMark();
+    const bool marks = !last || buffer_.size() > kSmallWrite || mark_.made();
+    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && marks) {
+        // The mark notes the end these bytes take the file to, synced before
+        // they are written; each write of a marked append is larger than the
+        // one before, so that a long save moves the mark only a few times.
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
+        const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size());
+        if (mark_.made()) {
+            if (!mark_.moveEnd(end)) return fail(FileFailure::Sync);
+        } else {
+            noMark_ = !mark_.make(target_, fd_, oldSize_, end, syncCall_);
+        }
+        if (mark_.made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
+    }
     // With no mark the append goes out in one write at the end: a kill can
     // then only cut that one write.
     if (mode_ == Mode::Append && noMark_ && !last) return true;
@@ -456,21 +285,21 @@ bool DataFileWriter::commit() {
         if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are
         // undone instead, as it says.
-        if (marked_ && !removeMark()) return fail(FileFailure::Write);
+        if (!mark_.remove()) return fail(FileFailure::Write);
         ::close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
         if (created_) syncFolder(syncCall_, target_);
-        unlock();
+        lock_.release();
         return true;
     }
     if (!finishTemporary()) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(FileFailure::Rename);
     active_ = false;
-    // A cut append's mark went with the file it was made for.
-    ::unlink(markPath_.c_str());
     syncFolder(syncCall_, target_);
-    unlock();
+    // A cut append's marks went with the file they were made for.
+    if (existed_) dropMarksOf(target_, old_, syncCall_);
+    lock_.release();
     return true;
 }
 
@@ -498,7 +327,7 @@ bool DataFileWriter::publish(const std::string& name) {
     }
     active_ = false;
     syncFolder(syncCall_, name);
-    unlock();
+    lock_.release();
     return true;
 }
 
@@ -516,14 +345,14 @@ void DataFileWriter::undo() {
                     ::fsync(fd_);
                 }
             }
-            if (marked_) removeMark();
+            mark_.remove();
         } else if (!temporary_.empty()) {
             ::unlink(temporary_.c_str());
         }
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
-    unlock();  // only once the file is back as it was
+    lock_.release();  // only once the file is back as it was
 }
 
 DataFileDevice::DataFileDevice(DataFileWriter& writer) : writer_(writer) { QIODevice::open(QIODevice::WriteOnly); }

@@ -1,5 +1,8 @@
 // Every file the program writes goes through here: the practical log, the
 // simulations' results files, the report templates and the printed PDFs.
+// This page holds the module's promises; its parts are file_lock.* (one save
+// of a file at a time), undo_mark.* (an append cut short by a kill undone by
+// the next save) and data_file.cpp (the writer: replace, append, new file).
 //
 // Replace: the new content goes to "<name>.tmp" beside the file; every write
 // and the final flush are checked, the file is synced, renamed over the old
@@ -8,40 +11,36 @@
 // old one's rights, and its owner and group where the system lets this user
 // give them (root, or a group of the user's own).
 // Append: every byte the file holds is kept, and the new lines go to its true
-// end, found once no other save can add to it. A last line without its line
-// end (an editor's save) is ended before the new lines: LF after a lone CR,
-// CR LF otherwise. The new lines are synced; on any failure the file is cut
-// back to its size before the save.
-// A save cut short by a crash: an append of more than one small write first
-// notes the file's size before it in the hidden file ".<name>.undo" beside
-// the file (synced), and removes it once its lines are synced. The next save
-// of the file that finds such a mark (no live save can have left it: this
-// one holds the file) cuts the file back to that size first, so that no part
-// of a record stays; a replace simply drops it. Where no mark can be made (a
-// folder that takes no new file), the append gathers its lines and writes
-// them in one call at the end: a kill can then only cut that one write, and
-// what it leaves is ended as an editor's unended line.
+// end, found once no other save can add to it, and written there (O_APPEND)
+// whatever another program adds meanwhile. A last line without its line end
+// (an editor's save) is ended before the new lines: LF after a lone CR, CR LF
+// otherwise. The new lines are synced; on any failure the file is cut back to
+// its size before the save.
+// A save cut short by a kill: an append of more than one small write first
+// leaves a synced undo mark (the size before it and the end it is heading
+// for) beside the file, or where none fits there in the user's own state
+// folder (~/.local/state/velmora), and removes it once its lines are synced.
+// The next save of the file cuts the file back to that size when part of the
+// killed save is there, so that no part of a record stays; lines added since
+// by another program are kept. Only this program's own mark, of this user or
+// the file's owner, naming this very file and removable by this user, is
+// ever honoured: any other file at a mark's name is left alone and never
+// stops a save. A replace drops the marks of the file it replaces. Where no
+// mark can be made anywhere, the append gathers its lines and writes them in
+// one call at the end: a kill can then only cut that one write, and what it
+// leaves is ended as an editor's unended line.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.
 //
 // One save of a file at a time, across threads, running copies of the
-// program and users: from open to commit or undo a save holds an exclusive
-// lock (flock) on the hidden file ".<name>.lock" beside the file, made for
-// the save and removed as it ends; a lock taken on a lock file already
-// removed is let go and taken again on the new one. Replace and Append also
-// lock the file itself, so that a save that cannot make or open the lock
-// file (a folder that takes no new file, the name taken by another user's
-// file, a link or a folder) still takes turns with every other: a save that
-// waited on a file a replace has since put a new one in place of (or a
-// failed save removed) tries again on the file there now, and a replace
-// holds its new file until it has ended. With no lock file and no file yet,
-// the folder is locked while the file is made; a new file under such a name
-// counts as taken while its temporary file is there. A save that finds a
-// lock taken waits, looking again every few milliseconds, and fails as
-// Cancelled when its stop flag is set meanwhile; a new file fails at once as
-// Exists (the name is being taken). On a file system without locks the save
-// goes on unguarded.
+// program and users: a save holds an exclusive lock on the hidden file
+// ".<name>.lock" beside the file from open to commit or undo, and the file
+// itself too where no lock file can be used, looking at the file again after
+// each wait (see file_lock.h). A save that finds a lock taken waits, and
+// fails as Cancelled when its stop flag is set meanwhile; a new file fails at
+// once as Exists (the name is being taken). On a file system without locks
+// the save goes on unguarded.
 // Replace and Append refuse, as Open and leaving it as it is, a file the user
 // may not write and one with no write right for anyone, whoever runs the
 // program (root included); Replace refuses a link to nothing too. A link to
@@ -60,6 +59,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+
+#include "kit/file_calls.h"
+#include "kit/file_lock.h"
+#include "kit/undo_mark.h"
 
 class QFile;
 
@@ -81,8 +85,7 @@ enum class FileFailure {
 // ::fsync: tests install ones that fail part-way (a full disk) or at the
 // final sync. An empty function restores the plain call; each returns the
 // previous one. A writer takes the calls in force when it opens.
-using FileWriteCall = std::function<long long(int fd, const char* data, long long size)>;
-using FileSyncCall = std::function<int(int fd)>;
+// (FileWriteCall, FileSyncCall: file_calls.h.)
 FileWriteCall setFileWriteCall(FileWriteCall call);
 FileSyncCall setFileSyncCall(FileSyncCall call);
 
@@ -114,22 +117,14 @@ public:
 
 private:
     bool fail(FileFailure f);
+    bool failLock(FileLock::Result r);
     bool cancelled() const;
     bool flushBuffer(bool last);
-    enum class Held { Yes, NoLocks, Failed };
-    bool lock();
-    Held waitForLock(int fd, bool failAtOnce = false);
-    bool guardFile();
-    bool guardFolder();
-    void unlock();
     bool openReplace();
     bool openAppend();
     void endLastLine();
     bool finishTemporary();
     bool publish(const std::string& name);
-    bool makeMark();
-    bool undoCutSave();
-    bool removeMark();
     void undo();
 
     const std::atomic<bool>* stop_ = nullptr;
@@ -138,18 +133,14 @@ private:
     Mode mode_ = Mode::Replace;
     std::string target_, temporary_;
     int fd_ = -1;
-    int lockFd_ = -1;  // holds the file's lock from open to commit or undo
-    std::string lockPath_;  // the lock file, once its lock is held
-    int guardFd_ = -1;  // the file itself (or, missing, its folder) held locked
-    int newGuardFd_ = -1;  // Replace: the new file, held locked until the save ends
-    std::string markPath_;  // Append: notes the size to cut back to
-    bool marked_ = false;  // this save's mark is on the disk
+    FileLock lock_;  // held from open to commit or undo
+    UndoMark mark_;  // Append: this save's mark, once made
     bool noMark_ = false;  // no mark could be made: the append goes out in one write
     std::string buffer_;
+    std::size_t flushAt_ = 0;  // the buffer goes to the disk at this size
     std::int64_t oldSize_ = -1;  // Append: the size to cut back to
     std::string_view lineEnd_;  // Append: ends the file's unended last line
-    unsigned oldPermissions_ = 0;
-    unsigned oldOwner_ = 0, oldGroup_ = 0;
+    struct stat old_ {};  // Replace: the file replaced
     bool existed_ = false, created_ = false, active_ = false, temporaryDone_ = false;
     FileFailure failure_ = FileFailure::None;
 };

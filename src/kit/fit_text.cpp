@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,47 @@ qreal pointsOf(const QFont& font) {
     return font.pixelSize() > 0 ? font.pixelSize() * 72.0 / 96.0 : 9.0;
 }
 
+// Measures a text and its beginnings in the sizes and widths of one type.
+// For a character the type's face lacks, Qt searches the other installed
+// faces once for every size it measures in, and when no face has the
+// character that search takes a good part of a second. A text with such a
+// character is measured only in the type it came in, where Qt has searched
+// already, and scaled to each other size with a pixel to spare for every
+// character, the most the rounding of a character's width can add, so a
+// width is never short. Any other text is measured in each size exactly.
+class TextMeasure {
+public:
+    TextMeasure(const QString& text, const QFont& base) : base_(base), basePoints_(pointsOf(base)) {
+        const QFontMetricsF metrics(base);
+        const QList<uint> codePoints = text.toUcs4();
+        scaled_ = std::any_of(codePoints.begin(), codePoints.end(), [&](uint c) { return !metrics.inFontUcs4(c); });
+    }
+
+    qreal operator()(const QFont& font, const QString& text) const {
+        if (!scaled_) return advance(font, text);
+        return advance(base_, text) * pointsOf(font) / basePoints_ + static_cast<qreal>(text.size());
+    }
+
+private:
+    QFont base_;
+    qreal basePoints_;
+    bool scaled_ = false;  // the text holds a character no face has
+};
+
+// The largest n in [lo, hi] for which holds(n), where holds is true up to
+// some n and false beyond it; lo when none does.
+template <class Holds>
+int lastHolding(int lo, int hi, Holds holds) {
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (holds(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 }  // namespace
 
 FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints) {
@@ -46,24 +88,30 @@ FittedText fitText(const QString& text, const QFont& font, int width, qreal minP
     fit.font = font;
     fit.shown = text;
     if (text.isEmpty() || advance(font, text) <= width) return fit;
+    const TextMeasure measure(text, font);
+    const auto fits = [&](const QFont& f, const QString& shown) { return measure(f, shown) <= width; };
 
-    // The largest size in whole steps (whole pixels) below the font's own that fits.
+    // The largest size in whole steps (whole pixels) below the font's own
+    // that fits. The text is narrower at each smaller step, so that size is
+    // found by halving the range of steps rather than trying each in turn.
     const qreal start = pointsOf(font);
-    for (qreal p = std::floor(start / kFitStepPoints + 1e-9) * kFitStepPoints; p >= minPoints - 1e-9;
-         p -= kFitStepPoints) {
-        if (p >= start - 1e-9) continue;
-        const QFont f = sized(font, p);
-        if (advance(f, text) <= width) {
-            fit.font = f;
-            return fit;
-        }
+    const qreal top = std::floor(start / kFitStepPoints + 1e-9) * kFitStepPoints;
+    const auto step = [&](int k) { return sized(font, top - k * kFitStepPoints); };
+    const int first = top >= start - 1e-9 ? 1 : 0;
+    const int last = static_cast<int>(std::floor((top - minPoints + 1e-9) / kFitStepPoints));
+    if (first <= last && fits(step(last), text)) {
+        // Counted from the smallest size up: the largest count of steps up
+        // from it that still fits.
+        const int up = lastHolding(0, last - first, [&](int n) { return fits(step(last - n), text); });
+        fit.font = step(last - up);
+        return fit;
     }
 
     // Narrower type at the minimum.
     QFont smallest = sized(font, std::min(minPoints, start));
     for (int stretch : kFitStretches) {
         smallest.setStretch(stretch);
-        if (advance(smallest, text) <= width) {
+        if (fits(smallest, text)) {
             fit.font = smallest;
             return fit;
         }
@@ -72,8 +120,8 @@ FittedText fitText(const QString& text, const QFont& font, int width, qreal minP
     // Cut at the minimum: the longest beginning that fits with the mark.
     fit.font = smallest;
     fit.whole = false;
-    int keep = static_cast<int>(text.size()) - 1;
-    while (keep > 0 && advance(fit.font, text.left(keep) + kEllipsis) > width) --keep;
+    const int keep = lastHolding(0, static_cast<int>(text.size()) - 1,
+                                 [&](int n) { return fits(fit.font, text.left(n) + kEllipsis); });
     fit.shown = text.left(keep) + kEllipsis;
     return fit;
 }
@@ -308,6 +356,7 @@ private:
             return;
         }
         cut_ = true;
+        scrollToTheStart();
         box_->setToolTip(box_->text());
         mark_->setFont(fit.font);
         // The mark covers the box from the end of the part shown whole, so no
@@ -317,6 +366,22 @@ private:
         mark_->setGeometry(from, r.top(), std::max(right - from + 1, 1), r.height());
         mark_->show();
         mark_->raise();
+    }
+
+    // A box works out how far its text is scrolled only when it paints, and
+    // from where the last paint left it: after typing in the box's own type
+    // it may be scrolled further than the narrowed text is long, and its next
+    // paint would then show the text's end, under a mark placed for its
+    // beginning. One paint into a scratch image, the cursor at the start,
+    // brings the scroll back in range, so the paint the window does next
+    // starts at the first character. A box not shown yet was never scrolled
+    // (and a hidden one fits its text again when it shows).
+    void scrollToTheStart() {
+        if (!box_->isVisible() || box_->size().isEmpty() || box_->testAttribute(Qt::WA_PendingResizeEvent) ||
+            box_->testAttribute(Qt::WA_PendingMoveEvent))
+            return;
+        QImage scratch(box_->size(), QImage::Format_ARGB32_Premultiplied);
+        box_->render(&scratch, QPoint(), QRegion(), QWidget::RenderFlags());
     }
 
     QLineEdit* box_;

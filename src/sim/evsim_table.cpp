@@ -24,11 +24,10 @@ void buildEvSimResultsTable(TextGrid& grid, const std::vector<EvSimHour>& hours,
         r.lowest = Money::units(hour.lowestNet);
         // Categories royal flush .. nothing are the columns RF .. NOT.
         for (std::size_t k = 0; k < r.results.size(); ++k) r.results[k] = hour.counts[k];
+        r.played = {settings.stake, settings.taxTicked};
         records.push_back(r);
     }
-    sim::buildResultsTable(grid, records,
-                           sim::pricingFor(settings.denominationText + settings.coinsText, settings.stake, settings.taxTicked),
-                           evSimResultsLayout(settings.firstHeader));
+    sim::buildResultsTable(grid, records, settings.stake, evSimResultsLayout(settings.firstHeader));
     grid.setVisible(false);
     grid.setScrollBars(TextGrid::None);
 }

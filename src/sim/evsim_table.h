@@ -21,13 +21,11 @@ namespace vp::sim {
 inline constexpr std::string_view kEvSimTableHeaderBestEv = "期待値回数";
 inline constexpr std::string_view kEvSimTableHeaderChart = "戦略回数";
 
-// What the table prices its counts with, read when it is built: the stake,
-// the texts of the coin-value and coins lists, and the tax box.
+// What the table prices its counts with: the stake and the tax box the run
+// played at (every hour of a run plays at the same).
 struct EvSimTableSettings {
     std::string_view firstHeader = kEvSimTableHeaderBestEv;
     Stake stake{Money::units(1), 1};
-    std::string denominationText = "＄１";
-    std::string coinsText = "×１";
     bool taxTicked = false;
 };
 

@@ -70,8 +70,8 @@ SimMachine::SimMachine(SimKind kind) : kind_(kind) {
     // hour records keep them in whole units (see storeClosed).
     live_.money.extremes = PlayerStats::Extremes::Exact;
     store_.assign(1, live_);
-    settings_.assign(1, RecordSettings{stake_, upperStop_, lowerStop_});
     stake_ = stakeFromTexts(kDenominationTexts[5], kCoinsTexts[0]);
+    settings_.assign(1, settingsInForce());
 }
 
 const PlayedHand& SimMachine::playHand(RandomSource& random) {
@@ -99,7 +99,7 @@ void SimMachine::beginRun() {
     empty.money.extremes = live_.money.extremes;
     store_.assign(static_cast<std::size_t>(std::max(plannedHours_, 0)) + 1, empty);
     recordCount_ = 0;
-    settings_.assign(store_.size(), RecordSettings{stake_, upperStop_, lowerStop_});
+    settings_.assign(store_.size(), settingsInForce());
     runHands_ = trialCount();
     handIndex_ = 0;
     sessions_ = 0;
@@ -111,7 +111,7 @@ bool SimMachine::storeClosed(int slot) {
     if (slot < 1 || slot > lastSlot()) return false;
     SimCounters& record = store_[static_cast<std::size_t>(slot)];
     record = live_;
-    settings_[static_cast<std::size_t>(slot)] = {stake_, upperStop_, lowerStop_};
+    settings_[static_cast<std::size_t>(slot)] = settingsInForce();
     if (kind_ == SimKind::Strategy) {
         // An hour keeps its extremes as whole units, an exact half to the even one.
         record.money.highest = Money::units(record.money.highest.roundedUnits());
@@ -156,7 +156,12 @@ std::vector<ResultsRecord> SimMachine::resultsRecords() const {
     std::vector<ResultsRecord> rows;
     const int n = std::min(recordCount_, lastSlot());
     rows.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    for (int k = 1; k <= n; ++k) rows.push_back(resultsRecordOf(store_[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= n; ++k) {
+        ResultsRecord row = resultsRecordOf(store_[static_cast<std::size_t>(k)]);
+        const RecordSettings& played = settings_[static_cast<std::size_t>(k)];
+        row.played = {played.stake, played.taxTicked};
+        rows.push_back(row);
+    }
     return rows;
 }
 

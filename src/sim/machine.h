@@ -79,6 +79,7 @@ std::vector<int> handsPerHourChoices();
 struct RecordSettings {
     Stake stake;
     Money upperStop, lowerStop;
+    bool taxTicked = false;  // prices the record's royal flushes in the results table
 };
 
 class SimMachine {
@@ -91,6 +92,9 @@ public:
     void setStake(const Stake& stake) { stake_ = stake; }
     const Stake& stake() const { return stake_; }
     void setHoldByChart(bool on) { holdByChart_ = on; }
+    // The tax box: it changes no payout, only how a record's royal flushes
+    // are priced in the results table.
+    void setTaxTicked(bool ticked) { taxTicked_ = ticked; }
     void setPlannedHours(int hours) { plannedHours_ = hours; }
     void setHandsPerHour(int hands) { handsPerHour_ = hands; }
     int handsPerHour() const { return handsPerHour_; }
@@ -130,9 +134,11 @@ public:
     // Slots 1..lastSlot() of the store (the planned hours of the last run).
     int lastSlot() const { return static_cast<int>(store_.size()) - 1; }
     const HourSnapshot& record(int slot) const { return store_.at(static_cast<std::size_t>(slot)); }
-    // The rows of the results table: records 1..recordCount().
+    // The rows of the results table: records 1..recordCount(), each with the
+    // stake and tax box in force when it closed.
     std::vector<ResultsRecord> resultsRecords() const;
-    // The stake and stops in force when record slot closed.
+    // The settings in force when record slot closed; slot 0 holds those the
+    // last run began with.
     const RecordSettings& recordSettings(int slot) const { return settings_.at(static_cast<std::size_t>(slot)); }
 
     // ---- browsing ("記録進", "記録戻"); false: no record there ("記録ありません"),
@@ -152,10 +158,12 @@ private:
     bool browse(int step);
     void showSlot(int slot);
     bool storeClosed(int slot);
+    RecordSettings settingsInForce() const { return {stake_, upperStop_, lowerStop_, taxTicked_}; }
 
     SimKind kind_;
     Stake stake_;
     bool holdByChart_ = true;
+    bool taxTicked_ = false;
     int plannedHours_ = 1;
     int handsPerHour_ = 20;
     Money upperStop_, lowerStop_;

@@ -16,6 +16,21 @@ std::string amountCell(Money value, const std::string& pattern) {
 std::string wholeCell(std::int64_t value, const std::string& pattern) {
     return pattern.empty() ? wholeText(value) : formatScaled(value, 0, pattern);
 }
+
+// Pays per PaySlot of a record's stake, in money and per unit of stake.
+struct Pricing {
+    MoneyPayTable pays{};
+    std::array<std::int64_t, kPaySlotCount> paysPerStake{};
+};
+
+Pricing pricingOf(const PlayedStake& played) {
+    Pricing p;
+    p.pays = payTableFor(played.stake, played.taxTicked);
+    p.paysPerStake[0] = royalPayPerCoin(played.stake.isMaxBet(), played.taxTicked);
+    for (int slot = 1; slot < kPaySlotCount; ++slot)
+        p.paysPerStake[static_cast<std::size_t>(slot)] = kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
+    return p;
+}
 }  // namespace
 
 std::string wholeText(std::int64_t value) { return numberItem(value); }
@@ -26,15 +41,14 @@ std::string groupedText(Money value) { return value.format(kGrouped); }
 
 std::string groupedText(std::int64_t value) { return formatScaled(value, 0, kGrouped); }
 
-ResultsPricing pricingFor(std::string moneyLabel, const Stake& stake, bool taxTicked) {
-    ResultsPricing p;
-    p.moneyLabel = std::move(moneyLabel);
-    p.stake = stake.amount();
-    p.pays = payTableFor(stake, taxTicked);
-    p.paysPerStake[0] = royalPayPerCoin(stake.isMaxBet(), taxTicked);
-    for (int slot = 1; slot < kPaySlotCount; ++slot)
-        p.paysPerStake[static_cast<std::size_t>(slot)] = kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
-    return p;
+std::string stakeLabel(const Stake& stake) {
+    std::string label;
+    for (std::string_view text : kDenominationTexts)
+        if (denominationOf(text) == stake.coinValue) label = text;
+    if (label.empty()) label = "＄" + stake.coinValue.text();
+    if (stake.coins >= 1 && stake.coins <= static_cast<int>(kCoinsTexts.size()))
+        label += kCoinsTexts[static_cast<std::size_t>(stake.coins - 1)];
+    return label;
 }
 
 ResultsLayout limitResultsLayout() {
@@ -46,7 +60,7 @@ ResultsLayout limitResultsLayout() {
     return layout;
 }
 
-void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const ResultsPricing& pricing,
+void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const Stake& runStake,
                        const ResultsLayout& layout) {
     const int n = static_cast<int>(records.size());
     grid.setCols(kResultsColumns);
@@ -62,9 +76,12 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
     for (int c = 1; c < kResultsColumns; ++c)
         grid.setTextMatrix(0, c, std::string(kResultsHeaders[static_cast<std::size_t>(c - 1)]));
 
-    // Record rows, and their sums.
-    Money walletSum, highestSum, lowestSum;
+    // Record rows, their sums, and their money at the stake each was played at.
+    Money walletSum, highestSum, lowestSum, staked;
     std::array<std::int64_t, kResultColumnCount> resultSums{};
+    std::array<Money, kResultColumnSlots.size()> paidByColumn{};
+    std::array<std::int64_t, kResultColumnSlots.size()> paidInStakesByColumn{};
+    std::int64_t handsBefore = 0;
     for (int i = 1; i <= n; ++i) {
         const ResultsRecord& r = records[static_cast<std::size_t>(i - 1)];
         grid.setTextMatrix(i, 0, wholeText(r.hands));
@@ -79,12 +96,21 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
         walletSum += r.wallet;
         highestSum += r.highest;
         lowestSum += r.lowest;
+
+        const Pricing pricing = pricingOf(r.played);
+        staked += r.played.stake.amount() * (r.hands - handsBefore);
+        handsBefore = r.hands;
+        for (std::size_t k = 0; k < kResultColumnSlots.size(); ++k) {
+            const auto slot = static_cast<std::size_t>(kResultColumnSlots[k]);
+            paidByColumn[k] += pricing.pays[slot] * r.results[k];
+            paidInStakesByColumn[k] += pricing.paysPerStake[slot] * r.results[k];
+        }
     }
-    const std::int64_t lastHands = n > 0 ? records[static_cast<std::size_t>(n - 1)].hands : 0;
+    const std::int64_t lastHands = handsBefore;
 
     const int totals = totalsRowOf(n), money = moneyRowOf(n), stakes = stakesRowOf(n);
     grid.setTextMatrix(totals, 0, "合計");
-    grid.setTextMatrix(money, 0, pricing.moneyLabel);
+    grid.setTextMatrix(money, 0, stakeLabel(n > 0 ? records.back().played.stake : runStake));
     grid.setTextMatrix(stakes, 0, "$換算");
 
     grid.setTextMatrix(totals, 2, amountText(walletSum));
@@ -93,22 +119,18 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
     for (std::size_t k = 0; k < resultSums.size(); ++k)
         grid.setTextMatrix(totals, kFirstResultColumn + static_cast<int>(k), wholeText(resultSums[k]));
 
-    // Money row and the row in stakes: the totals priced at the pays now set.
     Money paid;
     std::int64_t paidInStakes = 0;
     for (std::size_t k = 0; k < kResultColumnSlots.size(); ++k) {
-        const auto slot = static_cast<std::size_t>(kResultColumnSlots[k]);
-        const Money amount = pricing.pays[slot] * resultSums[k];
-        const std::int64_t inStakes = pricing.paysPerStake[slot] * resultSums[k];
         const int col = kFirstResultColumn + static_cast<int>(k);
-        grid.setTextMatrix(money, col, groupedText(amount));
-        grid.setTextMatrix(stakes, col, groupedText(inStakes));
-        paid += amount;
-        paidInStakes += inStakes;
+        grid.setTextMatrix(money, col, groupedText(paidByColumn[k]));
+        grid.setTextMatrix(stakes, col, groupedText(paidInStakesByColumn[k]));
+        paid += paidByColumn[k];
+        paidInStakes += paidInStakesByColumn[k];
     }
     grid.setTextMatrix(money, kResultsColumns - 1, "0");
     grid.setTextMatrix(stakes, kResultsColumns - 1, "0");
-    grid.setTextMatrix(money, 2, amountCell(pricing.stake * lastHands, layout.moneyStakedPattern));
+    grid.setTextMatrix(money, 2, amountCell(staked, layout.moneyStakedPattern));
     grid.setTextMatrix(money, 3, amountCell(paid, layout.moneyPaidPattern));
     grid.setTextMatrix(stakes, 2, wholeCell(lastHands, layout.stakesHandsPattern));
     grid.setTextMatrix(stakes, 3, wholeCell(paidInStakes, layout.stakesPaidPattern));

@@ -43,6 +43,14 @@ std::string groupedText(std::int64_t value);
 
 // ------------------------------------------------------------ the table
 
+// What a record was played at: its stake and the tax box. They price the
+// record's hands in the money row and the row in stakes, whatever the boxes
+// show when the table is built.
+struct PlayedStake {
+    Stake stake{Money::units(1), 1};
+    bool taxTicked = false;
+};
+
 // One record row.
 struct ResultsRecord {
     std::int64_t hands = 0;  // column 0
@@ -51,19 +59,12 @@ struct ResultsRecord {
     Money lowest;            // column 4
     // Columns 5..14: final hands per result, in kResultColumnRows order.
     std::array<std::int64_t, kResultColumnCount> results{};
+    PlayedStake played;
 };
 
-// What the money row and the row in stakes price the totals with: the
-// settings current when the table is built.
-struct ResultsPricing {
-    std::string moneyLabel;  // column 0 of the money row, e.g. "＄１×１"
-    Money stake;
-    MoneyPayTable pays{};                          // money per PaySlot (tax in the royal)
-    std::array<std::int64_t, kPaySlotCount> paysPerStake{};  // the same per unit of stake
-};
-// The pricing of a stake: pays = stake x pay per coin, the royal 250, or at
-// five coins 800 (560 with the tax box ticked).
-ResultsPricing pricingFor(std::string moneyLabel, const Stake& stake, bool taxTicked);
+// The money row's label of a stake: the texts of its coin-value and coins
+// list items ("＄１×１").
+std::string stakeLabel(const Stake& stake);
 
 // Where one table differs from another: its first header, column widths
 // (twips), grid size, and patterns that format the amount cells of the
@@ -93,8 +94,14 @@ constexpr int stakesRowOf(int records) { return records + 3; }
 
 // Builds the whole table afresh into the grid: n + 4 rows, 15 columns, one
 // fixed header row, the layout's widths, columns 0..4 general and 5..14
-// right aligned. The hands of the last record price the stake (none: 0).
-void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const ResultsPricing& pricing,
+// right aligned. The money row and the row in stakes price each record at
+// its own stake and tax box: the amount staked is the stake of each record
+// times the hands it added to the count (the first record, all the hands it
+// counts), a result's pay is the pay table of the record's stake (the royal
+// 250 per coin, at five coins 800, or 560 with the tax box ticked). The
+// money row is labelled with the last record's stake, or with runStake when
+// there is no record.
+void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const Stake& runStake,
                        const ResultsLayout& layout = {});
 
 // ------------------------------------------------------------ file lines

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 #include <cstring>
+#include <fcntl.h>
 #include <csignal>
 #include <iostream>
 #include <sys/socket.h>
@@ -24,84 +25,12 @@
 #include "kit/data_file.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
+#include "kit/data_file_testing.h"
+#include "support/hang_guard.h"
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeRaw(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// n numbered lines "t<i>,<filler>" ended by CR LF, from `from` on.
-QByteArray numberedLines(int from, int n, int filler = 20) {
-    QByteArray out;
-    for (int i = from; i < from + n; ++i) out += "\"t" + QByteArray::number(i) + "\"," + QByteArray(filler, 'x') + "\r\n";
-    return out;
-}
-
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-struct stat statOf(const QString& path) {
-    struct stat st {};
-    if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
-    return st;
-}
-
-// Runs `work` in a child process and returns its id; the child's exit code is
-// what `work` returns. The child leaves by _exit: nothing of the test
-// program's own runs twice.
-pid_t inChild(const std::function<int()>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(work());
-    return child;
-}
-
-// The exit code of a child, or -1 when it did not exit of itself.
-int exitCodeOf(pid_t child) {
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// A child's exit code when it cannot give up root's rights.
-constexpr int kNoRightsDropped = 100;
-
-// In a child run as root: from here on the rights of nobody (65534).
-bool dropRights() { return ::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0); }
-
-using kit::DataFileWriter;
-using kit::FileFailure;
-using Mode = kit::DataFileWriter::Mode;
-
-class DataFileTest : public ::testing::Test {
-protected:
-    QString path(const QString& name = QStringLiteral("kitaiti001.csv")) const { return dir.filePath(name); }
-    // Everything in the folder, hidden files (a lock, a temporary file) too.
-    QStringList entries() const {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-    // The lines written as one save: whole, or streamed line by line through
-    // one writer (the large differing-hands file).
-    static FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
-        if (!streamed)
-            return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
-        DataFileWriter w;
-        bool ok = w.open(target, mode);
-        for (const QByteArray& line : lines.split('\n')) {
-            if (!ok || line.isEmpty()) continue;
-            ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size() - 1)));
-        }
-        return ok && w.commit() ? FileFailure::None : w.failure();
-    }
-
-    QTemporaryDir dir;
-};
+using namespace data_file_testing;
 
 // A full disk at every stage of a save: the old file survives whole.
 TEST_F(DataFileTest, AFailedSaveLeavesTheOldBytesAndNoTemporaryFile) {
@@ -513,37 +442,8 @@ TEST_F(DataFileTest, ASaveCutShortIsUndoneByTheNextSave) {
         for (const Mode nextMode : {Mode::Append, Mode::Replace}) {
             const std::string label = std::string(c.what) + (nextMode == Mode::Append ? ", then an append" : ", then a replace");
             writeRaw(path(), c.before);
-            int cutting[2], never[2];
-            ASSERT_EQ(::pipe(cutting), 0);
-            ASSERT_EQ(::pipe(never), 0);
-            const pid_t child = inChild([&] {
-                ::close(cutting[0]);
-                ::close(never[1]);
-                int calls = 0;
-                kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
-                    if (calls++ < c.cutAtWrite) return ::write(fd, data, static_cast<size_t>(size));
-                    if (::write(fd, data, static_cast<size_t>(size / 2)) != size / 2) ::_exit(3);
-                    // Cut here: the test kills this process.
-                    if (::write(cutting[1], "x", 1) != 1) ::_exit(4);
-                    char none = 0;
-                    while (::read(never[0], &none, 1) != 0) {
-                    }
-                    ::_exit(5);
-                });
-                save(path(), Mode::Append, c.cut, c.streamed);
-                return 6;  // never cut
-            });
-            ASSERT_GE(child, 0);
-            ::close(cutting[1]);
-            ::close(never[0]);
-            char cut = 0;
-            const bool reached = ::read(cutting[0], &cut, 1) == 1;
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
-            ::close(cutting[0]);
-            ::close(never[1]);
-            ASSERT_TRUE(reached) << label << ": the save ended before its cut (" << status << ")";
+            const std::string killed = killDuringAppend(path(), c.cut, c.streamed, KillPoint::inWrite(c.cutAtWrite));
+            ASSERT_TRUE(killed.empty()) << label << ": " << killed;
             ASSERT_GT(readAll(path()).size(), c.before.size()) << label;  // part of the cut save is there
             ASSERT_EQ(save(path(), nextMode, next, false), FileFailure::None) << label;
             const QByteArray saved = nextMode == Mode::Append ? c.before + c.between + next : next;
@@ -554,6 +454,118 @@ TEST_F(DataFileTest, ASaveCutShortIsUndoneByTheNextSave) {
             EXPECT_TRUE(got == saved + next) << label << ": " << got.size() << " bytes, not " << (saved + next).size();
             EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
         }
+    }
+}
+
+// Another program adding lines while an append is under way (taking no lock,
+// as a shell's >> does): the append's later writes go after them, and every
+// line of both stays whole.
+TEST_F(DataFileTest, AnAppendWritesAfterLinesAnotherProgramAddsMeanwhile) {
+    const QByteArray old = numberedLines(1, 40), ours = numberedLines(100, 20000);
+    const QByteArray theirs = "\"x1\",\"theirs\"\r\n\"x2\",\"theirs\"\r\n";
+    writeRaw(path(), old);
+    long long written = 0, theirsAt = -1;
+    int calls = 0;
+    const kit::FileWriteCall previous = kit::setFileWriteCall([&](int fd, const char* data, long long size) {
+        if (calls++ == 1) {  // between the append's first two writes
+            theirsAt = written;
+            appendInPlace(path(), theirs);
+        }
+        const long long n = ::write(fd, data, static_cast<size_t>(size));
+        if (n > 0) written += n;
+        return n;
+    });
+    const FileFailure saved = save(path(), Mode::Append, ours, true);
+    kit::setFileWriteCall(previous);
+    ASSERT_EQ(saved, FileFailure::None);
+    ASSERT_GT(theirsAt, 0) << "the append was one write";
+    const QByteArray expected = old + ours.left(theirsAt) + theirs + ours.mid(theirsAt);
+    const QByteArray got = readAll(path());
+    EXPECT_TRUE(got == expected) << got.size() << " bytes, not " << expected.size();
+}
+
+namespace {
+
+// Whether the process holds the file at path open.
+bool holdsOpen(pid_t process, const QString& path) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
+    const std::string wanted = local(path);
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(local(fds.filePath(fd)).c_str(), target, sizeof target);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == wanted) return true;
+    }
+    return false;
+}
+
+// A child process, killed and reaped when a test leaves early.
+struct ChildGuard {
+    pid_t pid = -1;
+    ~ChildGuard() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+}  // namespace
+
+// Another copy of the program waits for the file while a replace puts a new
+// one in its place; where no lock file can be used (its name taken) the
+// saves hold the file itself. Once let go, the waiting save takes the file
+// there now: its lines land in it, and it holds it (a third save finds it
+// taken) until it ends.
+TEST_F(DataFileTest, ASaveThatWaitedWhileTheFileWasReplacedTakesTheNewOne) {
+    ASSERT_EQ(::symlink("nowhere", local(path(".kitaiti001.csv.lock")).c_str()), 0);
+    for (const Mode mode : {Mode::Append, Mode::Replace}) {
+        const std::string label = mode == Mode::Append ? "an append waiting" : "a replace waiting";
+        writeRaw(path(), "old\r\n");
+        int go[2], opened[2], gate[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(opened), 0);
+        ASSERT_EQ(::pipe(gate), 0);
+        ChildGuard waiting;
+        // Started before the replace holds anything, so that it shares none of it.
+        waiting.pid = inChild([&] {
+            ::close(go[1]);
+            ::close(opened[0]);
+            ::close(gate[1]);
+            char none = 0;
+            if (::read(go[0], &none, 1) != 0) return 1;  // until the replace holds the file
+            DataFileWriter w;
+            if (!w.open(path(), mode)) return 2;
+            if (::write(opened[1], "o", 1) != 1) return 3;
+            while (::read(gate[0], &none, 1) > 0) {
+            }
+            return w.writeLine("waited") && w.commit() ? 0 : 4;
+        });
+        ASSERT_GT(waiting.pid, 0);
+        ::close(go[0]);
+        ::close(opened[1]);
+        ::close(gate[0]);
+        DataFileWriter replacing;
+        ASSERT_TRUE(replacing.open(path(), Mode::Replace)) << label;
+        ASSERT_TRUE(replacing.write("new\r\n")) << label;
+        ::close(go[1]);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return holdsOpen(waiting.pid, path()); }))
+            << label << ": the other copy never opened the file";
+        ASSERT_TRUE(replacing.commit()) << label;
+        ASSERT_EQ(::fcntl(opened[0], F_SETFL, O_NONBLOCK), 0);
+        char mark = 0;
+        ASSERT_TRUE(testing_support::waitUntil([&] { return ::read(opened[0], &mark, 1) == 1; }))
+            << label << ": the waiting save never opened";
+        {
+            const std::atomic<bool> stop{true};  // fails at once instead of waiting
+            DataFileWriter third(&stop);
+            EXPECT_FALSE(third.open(path(), Mode::Append)) << label << ": the waiting save does not hold the new file";
+            EXPECT_EQ(third.failure(), FileFailure::Cancelled) << label;
+        }
+        ::close(gate[1]);
+        EXPECT_EQ(exitCodeOf(waiting.pid), 0) << label;
+        waiting.pid = -1;
+        ::close(opened[0]);
+        EXPECT_EQ(readAll(path()), mode == Mode::Append ? "new\r\nwaited\r\n" : "waited\r\n") << label;
     }
 }
 

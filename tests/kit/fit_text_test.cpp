@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPushButton>
 #include <QTest>
 #include <QTextItem>
 #include <QToolTip>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "kit/fit_text.h"
 #include "kit/grid_view.h"
 #include "kit/last_valid_edit.h"
+#include "support/drawn_box.h"
 #include "support/drawn_cells.h"
 #include "support/hang_guard.h"
 
@@ -99,6 +102,84 @@ TEST(FitText, TheLargestFittingTypeIsChosen) {
     EXPECT_EQ(kit::fitText(text, base, 1000).font.pointSizeF(), 9);  // room enough: the type stays
 }
 
+// The rule tried the long way: every step down from the font's own size,
+// then each narrower width at the minimum, then the beginnings from the
+// longest down.
+kit::FittedText fitStepByStep(const QString& text, const QFont& font, int width) {
+    kit::FittedText fit{font, text, true};
+    if (advance(font, text) <= width) return fit;
+    const qreal start = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    QFont f = font;
+    for (qreal p = std::floor(start / kit::kFitStepPoints + 1e-9) * kit::kFitStepPoints; p >= kit::kMinFitPoints - 1e-9;
+         p -= kit::kFitStepPoints) {
+        if (p >= start - 1e-9) continue;
+        f.setPointSizeF(p);
+        if (advance(f, text) <= width) return {f, text, true};
+    }
+    f.setPointSizeF(std::min(kit::kMinFitPoints, start));
+    for (int stretch : kit::kFitStretches) {
+        f.setStretch(stretch);
+        if (advance(f, text) <= width) return {f, text, true};
+    }
+    int keep = static_cast<int>(text.size()) - 1;
+    while (keep > 0 && advance(f, text.left(keep) + kit::kEllipsis) > width) --keep;
+    return {f, text.left(keep) + kit::kEllipsis, false};
+}
+
+TEST(FitText, TheFitIsTheOneEveryStepTriedInTurnFinds) {
+    const testing_support::ProgramFont programFont;
+    const QString texts[] = {"7",         "10000",         "2811535.00",        "1,075,000,000", "-4.65000009536743",
+                             "Jacks or Better", "3499999.99965", "ＨＯＬＤ", "期待値・成約率表",
+                             "12345678901234567890123456789", "１２３４５６７８９０.５"};
+    QFont pixels = QApplication::font();
+    pixels.setPixelSize(50);
+    std::vector<QFont> fonts = {pixels};
+    for (qreal points : {6.0, 9.0, 9.4, 14.0, 20.0, 48.0}) {
+        QFont f = QApplication::font();
+        f.setPointSizeF(points);
+        fonts.push_back(f);
+    }
+    int differing = 0, cases = 0;
+    for (const QFont& font : fonts)
+    for (const QString& text : texts)
+    for (int width = 6; width <= 160; width += 7) {
+        const kit::FittedText fit = kit::fitText(text, font, width);
+        const kit::FittedText expected = fitStepByStep(text, font, width);
+        ++cases;
+        if (fit.font.pointSizeF() != expected.font.pointSizeF() || fit.font.stretch() != expected.font.stretch() ||
+            fit.shown != expected.shown || fit.whole != expected.whole) {
+            ++differing;
+            ADD_FAILURE() << text.toStdString() << " from " << font.pointSizeF() << " pt / " << font.pixelSize()
+                          << " px in " << width << ": " << fit.font.pointSizeF() << " pt, stretch " << fit.font.stretch()
+                          << ", \"" << fit.shown.toStdString() << "\"; step by step " << expected.font.pointSizeF()
+                          << " pt, stretch " << expected.font.stretch() << ", \"" << expected.shown.toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << cases;
+}
+
+TEST(FitText, ATextOfCharactersNoFontHasFitsInItsWidth) {
+    // Malayalam letters: no face the program uses has them, and a width
+    // scaled from one size stands in for measuring them at every size.
+    const testing_support::ProgramFont programFont;
+    const QString text = QString::fromUtf8("\u0D15\u0D16\u0D17\u0D18\u0D19\u0D1A");
+    const QString mixed = QStringLiteral("12") + text.left(2) + QStringLiteral("3.5");
+    for (const QString& t : {text, mixed})
+    for (int width : {37, 60, 90}) {
+        SCOPED_TRACE(std::to_string(width));
+        QFont font = QApplication::font();
+        font.setPointSizeF(14);
+        const kit::FittedText fit = kit::fitText(t, font, width);
+        EXPECT_LE(advance(fit.font, fit.shown), width) << fit.font.pointSizeF() << " pt, stretch " << fit.font.stretch();
+        EXPECT_LT(fit.font.pointSizeF(), 14);
+        if (fit.whole) {
+            EXPECT_EQ(fit.shown, t);
+        } else {
+            EXPECT_TRUE(t.startsWith(fit.shown.chopped(1)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- what a grid draws
 
 using testing_support::drawnCells;
@@ -159,6 +240,17 @@ TEST(FitText, GridCellsAreDrawnWholeOrCutWithAMarkAndTheirTooltip) {
 
 // ---------------------------------------------------------------- boxes
 
+// A box for a number as the screens make it: 9 pt, right-aligned.
+QLineEdit* numberBox(QWidget* window, const QRect& geometry) {
+    auto* box = new QLineEdit(QStringLiteral("1"), window);
+    QFont f = box->font();
+    f.setPointSizeF(9);
+    box->setFont(f);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setGeometry(geometry);
+    return box;
+}
+
 TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
     const testing_support::ProgramFont programFont;
     // -1: whole or cut, as the type allows; 1: whole; 0: cut.
@@ -174,12 +266,7 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
         SCOPED_TRACE(std::string(k.typed) + " ended " +
                      (ending == Ending::Leaving ? "by leaving" : ending == Ending::ByTheProgram ? "by the program" : "by Return"));
         QWidget window;
-        auto* box = new QLineEdit(QStringLiteral("1"), &window);
-        QFont f = box->font();
-        f.setPointSizeF(9);
-        box->setFont(f);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setGeometry(0, 0, 37, 18);  // a pay box: 555 twips
+        QLineEdit* box = numberBox(&window, QRect(0, 0, 37, 18));  // a pay box: 555 twips
         window.resize(60, 30);
         auto* edit = new kit::LastValidEdit(box, [](const QString&) { return true; }, {});
         if (ending == Ending::ByReturn) {
@@ -241,6 +328,48 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
         }
         EXPECT_EQ(box->font().pointSizeF(), 9);
         EXPECT_TRUE(mark->isHidden());
+    }
+}
+
+TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
+    const testing_support::ProgramFont programFont;
+    // The program's fitted boxes: the page boxes (495 twips), the pay boxes
+    // (555 and 615) and the trial count (1020).
+    const QSize sizes[] = {{33, 19}, {37, 18}, {41, 19}, {68, 18}};
+    const char* const texts[] = {"987654.3210", "123456.7891", "999999.9999", "abcdefghijklmnopqrstuvwxyz123"};
+    enum class Ending { Return, Tab, Click };
+    for (const QSize& size : sizes)
+    for (const char* typed : texts)
+    for (Ending ending : {Ending::Return, Ending::Tab, Ending::Click}) {
+        SCOPED_TRACE(std::string(typed) + " ended by " +
+                     (ending == Ending::Return ? "Return" : ending == Ending::Tab ? "Tab" : "a click"));
+        QWidget window;
+        QLineEdit* box = numberBox(&window, QRect(QPoint(4, 4), size));
+        auto* next = new QLineEdit(&window);
+        next->setGeometry(4, 30, 60, 18);
+        auto* button = new QPushButton(QStringLiteral("OK"), &window);
+        button->setGeometry(4, 56, 60, 22);
+        window.resize(80, 90);
+        kit::fitBox(box);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+        box->setFocus();
+        box->selectAll();
+        // The window shows every key as it comes: the end of a long text
+        // scrolls into view while it is typed.
+        for (const QChar c : QString::fromUtf8(typed)) {
+            QTest::keyClicks(box, QString(c));
+            testing_support::paintPending();
+        }
+        switch (ending) {
+            case Ending::Return: QTest::keyClick(box, Qt::Key_Return); break;
+            case Ending::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            case Ending::Click: QTest::mouseClick(button, Qt::LeftButton); break;
+        }
+        ASSERT_EQ(box->hasFocus(), ending == Ending::Return);
+        ASSERT_EQ(box->text(), QString::fromUtf8(typed));
+        testing_support::expectBoxShowsItsFirstCharacter(*box);
     }
 }
 

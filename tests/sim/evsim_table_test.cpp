@@ -76,8 +76,6 @@ TEST(EvSimTable, MoneyRowsPriceTheCountsExactlyWithTheTaxBox) {
     vp::sim::EvSimTableSettings s;
     s.firstHeader = vp::sim::kEvSimTableHeaderChart;
     s.stake = vp::stakeFromTexts("２５￠", "×５");
-    s.denominationText = "２５￠";
-    s.coinsText = "×５";
     s.taxTicked = true;
     TextGrid grid;
     vp::sim::buildEvSimResultsTable(grid, hours, s);

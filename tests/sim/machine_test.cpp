@@ -263,6 +263,7 @@ TEST(LimitRun, EachRecordKeepsTheStakeAndStopsInForceWhenItClosed) {
     m.setStake(Stake{Money::units(5), 5});
     m.setUpperStop(Money::units(25));
     m.setLowerStop(Money::units(625));
+    m.setTaxTicked(true);
     ASSERT_EQ(m.playRunHand(random), SimMachine::Close::Stored);
     EXPECT_EQ(m.record(2).money.wallet, Money::units(25));
 
@@ -275,6 +276,13 @@ TEST(LimitRun, EachRecordKeepsTheStakeAndStopsInForceWhenItClosed) {
     EXPECT_EQ(second.stake.coins, 5);
     EXPECT_EQ(second.upperStop, Money::units(25));
     EXPECT_EQ(second.lowerStop, Money::units(625));
+    // The rows of the results table carry the same, tax box included.
+    const std::vector<ResultsRecord> rows = m.resultsRecords();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].played.stake.amount(), Money::units(1));
+    EXPECT_FALSE(rows[0].played.taxTicked);
+    EXPECT_EQ(rows[1].played.stake.amount(), Money::units(25));
+    EXPECT_TRUE(rows[1].played.taxTicked);
 }
 
 TEST(LimitRun, JacksOrBetterAtTheFirstHandDoesNotClose) {

@@ -23,9 +23,12 @@ ResultsRecord record(std::int64_t hands, const char* wallet, const char* highest
     return r;
 }
 
-ResultsPricing pricing(const char* coinValue, const char* coins, bool tax = false) {
+// Builds the table of records all played at one stake.
+void build(TextGrid& g, std::vector<ResultsRecord> recs, const char* coinValue, const char* coins, bool tax = false,
+           const ResultsLayout& layout = {}) {
     const Stake stake = stakeFromTexts(coinValue, coins);
-    return pricingFor(std::string(coinValue) + coins, stake, tax);
+    for (ResultsRecord& r : recs) r.played = {stake, tax};
+    buildResultsTable(g, recs, stake, layout);
 }
 
 std::vector<std::string> row(const TextGrid& g, int r) {
@@ -52,7 +55,7 @@ TEST(ResultsTable, LayoutHeadersAndRecordRows) {
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(20, "-10", "0", "-11", {0, 0, 0, 0, 0, 0, 1, 2, 3, 14}),
                                              record(40, "3", "4", "-2", {0, 0, 0, 1, 0, 0, 2, 1, 4, 12})};
-    buildResultsTable(g, recs, pricing("＄１", "×１"));
+    build(g, recs, "＄１", "×１");
     ASSERT_EQ(g.rows(), 6);
     ASSERT_EQ(g.cols(), 15);
     EXPECT_EQ(g.fixedRows(), 1);
@@ -97,7 +100,7 @@ TEST_P(ResultsPricingTest, MoneyAndStakesRows) {
     const PricingCase& c = GetParam();
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(c.hands, "0", "0", "0", c.results)};
-    buildResultsTable(g, recs, pricing(c.coinValue, c.coins, c.tax));
+    build(g, recs, c.coinValue, c.coins, c.tax);
     EXPECT_EQ(g.textMatrix(3, 0), std::string(c.coinValue) + c.coins);
     EXPECT_EQ(g.textMatrix(3, c.column), c.money);
     EXPECT_EQ(g.textMatrix(4, c.column), c.stakes);
@@ -123,16 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ResultsTable, ExactSumsOfFractionalWallets) {
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(20, "-3.45", "0", "-4", {}), record(40, "-1.2", "1", "-2", {})};
-    buildResultsTable(g, recs, pricing("５￠", "×１"));
+    build(g, recs, "５￠", "×１");
     EXPECT_EQ(g.textMatrix(3, 2), "-4.65");
     EXPECT_EQ(g.textMatrix(3, 3), "1");
     EXPECT_EQ(g.textMatrix(3, 4), "-6");
 }
 
-TEST(ResultsTable, NoRecordsGivesZeros) {
+TEST(ResultsTable, NoRecordsGivesZerosLabelledWithTheRunsStake) {
     TextGrid g;
-    buildResultsTable(g, {}, pricing("＄１", "×１"));
+    build(g, {}, "＄２", "×３");
     ASSERT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.textMatrix(2, 0), "＄２×３");
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"合計", "", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
                                                     "0", "0"}));
     EXPECT_EQ(g.textMatrix(2, 2), "0");
@@ -140,10 +144,32 @@ TEST(ResultsTable, NoRecordsGivesZeros) {
     EXPECT_EQ(g.textMatrix(3, 2), "0");
 }
 
+// A record changed its stake mid-run: each prices the hands it added and
+// its own results at its own stake and tax box; the label is the last one's.
+TEST(ResultsTable, EachRecordIsPricedAtTheStakeItWasPlayedAt) {
+    TextGrid g;
+    std::vector<ResultsRecord> recs = {record(20, "-11", "0", "-11", {0, 0, 0, 1}),
+                                       record(40, "2275", "2300", "-20", {1, 0, 0, 1})};
+    recs[0].played = {stakeFromTexts("＄１", "×１"), true};
+    recs[1].played = {stakeFromTexts("＄５", "×５"), true};
+    buildResultsTable(g, recs, stakeFromTexts("２５￠", "×２"));
+    // Staked 20 x 1 + 20 x 25; full houses 9 + 225; the royal 560 x 25, taxed.
+    EXPECT_EQ(row(g, 4), (std::vector<std::string>{"＄５×５", "", "520", "14234", "", "14,000", "0", "0", "234", "0",
+                                                    "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"$換算", "", "40", "578", "0", "560", "0", "0", "18", "0", "0", "0",
+                                                    "0", "0", "0"}));
+}
+
+TEST(ResultsTable, StakeLabelIsTheTextsOfTheListItems) {
+    EXPECT_EQ(stakeLabel(stakeFromTexts("５￠", "×１")), "５￠×１");
+    EXPECT_EQ(stakeLabel(stakeFromTexts("２５￠", "×４")), "２５￠×４");
+    EXPECT_EQ(stakeLabel(stakeFromTexts("＄５", "×５")), "＄５×５");
+}
+
 TEST(ResultsTable, RebuildReplacesEverything) {
     TextGrid g;
-    buildResultsTable(g, std::vector<ResultsRecord>(5, record(20, "1", "1", "0")), pricing("＄１", "×１"));
-    buildResultsTable(g, std::vector<ResultsRecord>(1, record(20, "1", "1", "0")), pricing("＄２", "×１"));
+    build(g, std::vector<ResultsRecord>(5, record(20, "1", "1", "0")), "＄１", "×１");
+    build(g, std::vector<ResultsRecord>(1, record(20, "1", "1", "0")), "＄２", "×１");
     EXPECT_EQ(g.rows(), 5);
     EXPECT_EQ(g.textMatrix(3, 0), "＄２×１");
     EXPECT_EQ(g.textMatrix(3, 2), "40");
@@ -152,7 +178,7 @@ TEST(ResultsTable, RebuildReplacesEverything) {
 TEST(LimitResultsTable, FractionsAndFixedDecimals) {
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(50, "1", "2.5", "-1.5"), record(100, "-0.5", "2.5", "-1.5")};
-    buildResultsTable(g, recs, pricing("５￠", "×１"), limitResultsLayout());
+    build(g, recs, "５￠", "×１", false, limitResultsLayout());
     EXPECT_EQ(g.textMatrix(1, 3), "2.5");
     EXPECT_EQ(g.textMatrix(1, 4), "-1.5");
     EXPECT_EQ(g.textMatrix(3, 2), "0.5");
@@ -168,7 +194,7 @@ TEST(LimitResultsTable, WholeNumbersKeepTheirDecimals) {
     TextGrid g;
     // 187 paid at ＄１×１: 1 four of a kind (25), 18 full houses (162).
     const std::vector<ResultsRecord> recs = {record(200, "-13", "0", "-20", {0, 0, 1, 18})};
-    buildResultsTable(g, recs, pricing("＄１", "×１"), limitResultsLayout());
+    build(g, recs, "＄１", "×１", false, limitResultsLayout());
     EXPECT_EQ(g.textMatrix(3, 3), "187.00");
     EXPECT_EQ(g.textMatrix(4, 3), "187.0");
     EXPECT_EQ(g.textMatrix(3, 2), "200.00");
@@ -179,7 +205,7 @@ TEST(LimitResultsTable, WholeNumbersKeepTheirDecimals) {
 TEST(ResultsCsvLine, StrategyLineBytes) {
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(20, "-10", "0", "-11", {0, 0, 0, 0, 0, 0, 1, 2, 3, 14})};
-    buildResultsTable(g, recs, pricing("＄１", "×１"));
+    build(g, recs, "＄１", "×１");
     EXPECT_EQ(resultsCsvLine(g, 1, money("1"), 1, {14, 5, 9}),
               "\"20\",\"1\",\"-10\",\"0\",\"-11\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"2\",\"3\",\"14\","
               "1,1,#14:05:09#");
@@ -188,7 +214,7 @@ TEST(ResultsCsvLine, StrategyLineBytes) {
 TEST(ResultsCsvLine, LimitLineBytesWithStops) {
     TextGrid g;
     const std::vector<ResultsRecord> recs = {record(7, "-0.35", "0.05", "-0.35", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7})};
-    buildResultsTable(g, recs, pricing("５￠", "×１"), limitResultsLayout());
+    build(g, recs, "５￠", "×１", false, limitResultsLayout());
     const std::array<Money, 2> stops = {money("0.5"), money("1.25")};
     EXPECT_EQ(resultsCsvLine(g, 1, money("0.05"), 1, {0, 0, 7}, stops),
               "\"7\",\"1\",\"-0.35\",\"0.05\",\"-0.35\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"7\","

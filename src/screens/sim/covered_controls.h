@@ -1,7 +1,10 @@
 // Tables laid over a screen's controls: while one shows, every control it
-// covers only in part is hidden with it, so that no control shows cut beside
-// the table; when no shown table covers it any longer, it shows again.
-// Controls a table covers whole stay beneath it.
+// covers, in part or whole, is hidden with it, so that nothing beneath a
+// table shows cut beside it, takes the focus or changes by a key. When no
+// shown table covers a control any longer, it shows again; hiding touches
+// neither its enabled state nor its value, so it comes back as it was.
+// A control the screen shows while a table covers it stays hidden until the
+// table goes, and then shows.
 #pragma once
 
 #include <QObject>
@@ -25,10 +28,15 @@ protected:
 
 private:
     void update();
-    bool coveredInPart(const QWidget* control) const;
+    bool covered(const QWidget* control) const;
+    bool isTable(const QObject* object) const;
+    bool isHeld(const QObject* object) const;
+    // Hides a control, or shows it again, without taking it for the screen's own doing.
+    void setShown(QWidget* control, bool shown);
 
     std::vector<QPointer<QWidget>> tables_;
     std::vector<QPointer<QWidget>> hidden_;  // hidden here, shown again here
+    bool changing_ = false;
 };
 
 }  // namespace screens

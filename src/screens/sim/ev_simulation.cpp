@@ -483,6 +483,7 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
     settings.mode = mode;
     settings.handsPerHour = handsPerHour_;
     settings.stake = stake_;
+    const bool taxTicked = tax_->isChecked();
     (bestEv ? evRunStake_ : chartRunStake_) = stake_;
     settings.pays = pays_;
     settings.threads = runThreads_;
@@ -523,10 +524,8 @@ bool EvSimulationScreen::playRun(vp::sim::EvSimMode mode) {
 
     vp::sim::EvSimTableSettings table;
     table.firstHeader = bestEv ? vp::sim::kEvSimTableHeaderBestEv : vp::sim::kEvSimTableHeaderChart;
-    table.stake = stake_;
-    table.denominationText = denomination_->currentText().toStdString();
-    table.coinsText = coins_->currentText().toStdString();
-    table.taxTicked = tax_->isChecked();
+    table.stake = settings.stake;
+    table.taxTicked = taxTicked;
     kit::GridView* view = bestEv ? evView_ : chartView_;
     vp::sim::buildEvSimResultsTable(view->grid(), result.hours, table);
     view->refresh();

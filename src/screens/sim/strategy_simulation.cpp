@@ -355,6 +355,7 @@ void SimScreen::onUnload() { mute_->setChecked(true); }
 void SimScreen::applyStake() {
     const vp::Stake stake = stake_->stake();
     machine_.setStake(stake);
+    machine_.setTaxTicked(tax_->isChecked());
     const vp::MoneyPayTable pays = vp::payTableFor(stake, tax_->isChecked());
     table_->setPays(pays);
     if (kind_ == SimKind::Limit) {
@@ -500,14 +501,11 @@ void SimScreen::toggleResultsTable() {
         hideResultsTable();
         return;
     }
+    // Priced at what each record was played at, whatever the boxes show now.
     const std::vector<vp::sim::ResultsRecord> records = machine_.resultsRecords();
-    const vp::Stake stake = stake_->stake();
-    const vp::sim::ResultsPricing pricing = vp::sim::pricingFor(
-        (stake_->coinValueBox()->currentText() + stake_->coinsBox()->currentText()).toStdString(), stake,
-        tax_->isChecked());
     const vp::sim::ResultsLayout layout =
         kind_ == SimKind::Limit ? vp::sim::limitResultsLayout() : vp::sim::ResultsLayout{};
-    vp::sim::buildResultsTable(grid_, records, pricing, layout);
+    vp::sim::buildResultsTable(grid_, records, machine_.recordSettings(0).stake, layout);
     tableRecords_ = static_cast<int>(records.size());
     grid_.setScrollBars(vp::TextGrid::Both);
     grid_.setVisible(true);

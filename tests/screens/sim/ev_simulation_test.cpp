@@ -88,6 +88,20 @@ protected:
         return true;
     }
 
+    // Ten stored hands of jacks, one hour of ten: the best play run at
+    // $1 x 1, then the chart at 25 cents x 2.
+    bool runEachMethodAtItsOwnStake() {
+        if (!openScripted(repeated(kJacks, 10))) return false;
+        select("Combo3", "1H");
+        select("Combo4", "10");
+        click("Command1");
+        click("Command4");
+        select("Combo1", "２５￠");
+        select("Combo2", "×２");
+        click("Command2");
+        return true;
+    }
+
     QString dataPath(const QString& name) const { return QDir(dir.path()).filePath("FData/" + name); }
     void writeData(const QString& name, const QByteArray& bytes) {
         kit::paths::dataDir();
@@ -123,14 +137,6 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     }
 };
-
-// Every cell of a grid as text, row by row.
-std::vector<std::string> cells(const vp::TextGrid& g) {
-    std::vector<std::string> out;
-    for (int r = 0; r < g.rows(); ++r)
-        for (int col = 0; col < g.cols(); ++col) out.push_back(g.textMatrix(r, col));
-    return out;
-}
 
 TEST_F(EvSimScreenTest, LoadsWithItsSettingsAndEveryRunButtonOff) {
     ASSERT_NE(openSeeded(), nullptr);
@@ -176,8 +182,6 @@ TEST_F(EvSimScreenTest, TheResultsTableShowsEveryNumberWholeAtTheLargestRun) {
     run.lowestNet = -117999999;
     vp::sim::EvSimTableSettings settings;
     settings.stake = vp::stakeFromTexts("＄５", "×５");
-    settings.denominationText = "＄５";
-    settings.coinsText = "×５";
     auto* view = w<kit::GridView>("MG");
     vp::sim::buildEvSimResultsTable(view->grid(), {run}, settings);
     view->grid().setVisible(true);
@@ -419,8 +423,8 @@ struct RunOutcome {
 
 TEST_F(EvSimScreenTest, BothRunsGiveTheSameTablesAndCodesInAnyOrderAndOnAnyThreads) {
     const auto outcome = [this] {
-        return RunOutcome{cells(screen->evTable()), cells(screen->strategyTable()), screen->evResultCodes(),
-                          screen->strategyResultCodes()};
+        return RunOutcome{simtest::cells(screen->evTable()), simtest::cells(screen->strategyTable()),
+                          screen->evResultCodes(), screen->strategyResultCodes()};
     };
     // Best play first, on one thread.
     ASSERT_NE(openSeeded(5), nullptr);
@@ -595,14 +599,7 @@ TEST_F(EvSimScreenTest, FilesHoldTheListedHandsAndTheTablesHourRowsByteForByte) 
 // Each table saves the stake its own run played at: best play at $1 x 1, the
 // chart at 25c x 2, both saved with the boxes at $5 x 5.
 TEST_F(EvSimScreenTest, EachTableSavesTheStakeOfItsOwnRun) {
-    ASSERT_NE(openScripted(repeated(kJacks, 10)), nullptr);
-    select("Combo3", "1H");
-    select("Combo4", "10");
-    click("Command1");
-    click("Command4");
-    select("Combo1", "２５￠");
-    select("Combo2", "×２");
-    click("Command2");
+    ASSERT_TRUE(runEachMethodAtItsOwnStake());
     select("Combo1", "＄５");
     select("Combo2", "×５");
     ASSERT_EQ(text("Label17"), "25");
@@ -617,6 +614,64 @@ TEST_F(EvSimScreenTest, EachTableSavesTheStakeOfItsOwnRun) {
     EXPECT_TRUE(ev.endsWith("\",1,1,#03:04:05#\r\n")) << ev.toStdString();
     EXPECT_EQ(chart.count("\r\n"), 1);
     EXPECT_TRUE(chart.endsWith("\",0.25,2,#03:04:05#\r\n")) << chart.toStdString();
+}
+
+// Each table prices its own run: the best-play run at $1 x 1 and the chart
+// run at 25 cents x 2, then the boxes set to $5 x 5 with the tax box ticked;
+// shown again, hidden and shown, both tables are as they were.
+TEST_F(EvSimScreenTest, EachTablePricesItsOwnRunWhateverTheStakeBoxesShowLater) {
+    ASSERT_TRUE(runEachMethodAtItsOwnStake());
+    const int money = vp::sim::moneyRowOf(1);
+    click("Command6");
+    const std::vector<std::string> ev = simtest::cells(screen->evTable());
+    EXPECT_EQ(screen->evTable().textMatrix(money, 0), "＄１×１");
+    EXPECT_EQ(screen->evTable().textMatrix(money, 2), "10");
+    click("Command3");
+    const std::vector<std::string> chart = simtest::cells(screen->strategyTable());
+    EXPECT_EQ(screen->strategyTable().textMatrix(money, 0), "２５￠×２");
+    EXPECT_EQ(screen->strategyTable().textMatrix(money, 2), "5");
+    click("Command6");  // hides both
+
+    select("Combo1", "＄５");
+    select("Combo2", "×５");
+    click("Check1");
+    ASSERT_EQ(text("Label17"), "25");
+    for (const char* toggle : {"Command6", "Command6", "Command3", "Command3", "Command3"}) {
+        click(toggle);
+        EXPECT_EQ(simtest::cells(screen->evTable()), ev) << toggle;
+        EXPECT_EQ(simtest::cells(screen->strategyTable()), chart) << toggle;
+    }
+}
+
+// With either table shown, no key from any control beside it reaches a
+// control beneath it; hidden, the table gives each back as it was.
+TEST_F(EvSimScreenTest, NoKeyReachesAControlBeneathEitherTable) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command8");
+    ASSERT_TRUE(w<QWidget>("MG3")->isVisible());
+    for (const char* toggle : {"Command6", "Command3"}) {
+        SCOPED_TRACE(toggle);
+        simtest::expectNoKeyReachesBeneath(w<QWidget>(std::string_view(toggle) == "Command6" ? "MG" : "MG2"),
+                                           [&] { click(toggle); }, [&] { click(toggle); });
+    }
+}
+
+// A list filled while a table covers it shows only once the table hides.
+TEST_F(EvSimScreenTest, AListFilledUnderATableShowsWhenTheTableHides) {
+    ASSERT_NE(openSeeded(), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    click("Command1");
+    click("Command8");
+    click("Command6");
+    click("Command9");
+    EXPECT_EQ(screen->handList().kind(), screens::EvSimHandList::Kind::Results);
+    EXPECT_FALSE(w<QWidget>("MG3")->isVisible());
+    click("Command6");
+    EXPECT_TRUE(w<QWidget>("MG3")->isVisible());
 }
 
 TEST_F(EvSimScreenTest, AFileThatCannotBeWrittenGivesAMessageAndChangesNothing) {

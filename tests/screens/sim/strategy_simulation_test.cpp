@@ -76,6 +76,31 @@ protected:
         this->click("Command6");
         EXPECT_EQ(simtest::visibleNames(this->screen), before);
     }
+    // A run at $1 x 1 and its table read; the stake then set to $5 x 5 with
+    // the tax box ticked, and changed again while the table shows: shown
+    // again each time, the table is the same.
+    void expectTheTablePricesItsRun(const char* staked, const char* paid) {
+        this->click("Command4");
+        this->click("Command6");
+        const vp::TextGrid& g = this->screen->resultsGrid();
+        const int records = g.rows() - 4;
+        ASSERT_GE(records, 1);
+        EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 0), "＄１×１");
+        EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 2), staked);
+        EXPECT_EQ(g.textMatrix(vp::sim::moneyRowOf(records), 3), paid);
+        const std::vector<std::string> shown = simtest::cells(g);
+        this->click("Command6");
+        this->choose("Combo1", "＄５");
+        this->choose("Combo2", "×５");
+        this->click("Check1");
+        ASSERT_EQ(this->text("Label17"), "25");
+        this->click("Command6");
+        EXPECT_EQ(simtest::cells(g), shown);
+        this->choose("Combo1", "５￠");
+        this->click("Command6");
+        this->click("Command6");
+        EXPECT_EQ(simtest::cells(g), shown);
+    }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
         this->choose("Combo3", "1000H");
@@ -380,7 +405,7 @@ TEST_F(LimitSimTest, LimitDefaultsRunTwoSessions) {
 
 // ---------------------------------------------------------------- table and files
 
-TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
+TEST_F(StrategySimTest, ResultsTableShowsTheHoursOfTheRunAndTheirTotals) {
     // Hour 1: 20 hands of two pair (+20); hour 2: 10 of two pair and 10 of jacks (+10).
     std::vector<int> script = repeated(kTwoPairHand, 30);
     for (int k = 0; k < 10; ++k) script.insert(script.end(), kJacksHand.begin(), kJacksHand.end());
@@ -418,14 +443,80 @@ TEST_F(StrategySimTest, ResultsTableShowsTheRunAtTheSettingsOfThePress) {
     EXPECT_FALSE(screen->resultsTableShown());
     EXPECT_FALSE(w<QWidget>("MG")->isVisible());
     EXPECT_FALSE(enabled("Command7"));
-    choose("Combo1", "＄５");
+}
+
+// A run at $1 x 1, then the stake set to $5 x 5: the table shown again
+// prices the run as it was played.
+TEST_F(StrategySimTest, TheResultsTablePricesItsRunWhateverTheStakeBoxesShowLater) {
+    // 10 hands of two pair (+1 each) and 10 of jacks.
+    std::vector<int> script = repeated(kTwoPairHand, 10);
+    for (int k = 0; k < 10; ++k) script.insert(script.end(), kJacksHand.begin(), kJacksHand.end());
+    open(script);
+    expectTheTablePricesItsRun("20", "30");
+}
+
+TEST_F(LimitSimTest, TheResultsTablePricesItsRunWhateverTheStakeBoxesShowLater) {
+    // Two sessions closed at the upper stop ($10) by ten hands of two pair each.
+    open(repeated(kTwoPairHand, 20));
+    expectTheTablePricesItsRun("20.00", "40.00");
+}
+
+// The tax box the run played at prices its royal flushes, ticked or not later.
+TEST_F(StrategySimTest, TheTaxBoxOfTheRunPricesItsRoyalFlushes) {
+    // Ten dealt royal flushes in clubs, each held whole.
+    open(repeated({10, 11, 12, 13, 1}, 10));
+    choose("Combo2", "×５");
+    choose("Combo4", "10");
+    click("Check1");
+    click("Command4");
     click("Command6");
-    // The hours keep the amounts of the run; the money row prices at $5.
-    EXPECT_EQ(g.textMatrix(1, 2), "20");
+    const vp::TextGrid& g = screen->resultsGrid();
+    ASSERT_EQ(g.rows(), 5);
+    ASSERT_EQ(g.textMatrix(1, 5), "10");
+    // 10 x 560 x 5 coins at $1.
+    EXPECT_EQ(g.textMatrix(3, 5), "28,000");
+    EXPECT_EQ(g.textMatrix(4, 5), "5,600");
+    const std::vector<std::string> shown = simtest::cells(g);
+    click("Command6");
+    click("Check1");
+    ASSERT_EQ(text("Label24_0"), "4000");
+    click("Command6");
+    EXPECT_EQ(simtest::cells(g), shown);
+}
+
+// The stake changed between two hours of a run: each hour is priced at its own.
+TEST_F(StrategySimTest, EachHourOfTheTableIsPricedAtTheStakeItWasPlayedAt) {
+    open(repeated(kTwoPairHand, 40));
+    choose("Combo3", "2H");
+    QObject::connect(screen, &SimScreen::handPlayed, screen, [this](qint64 hand) {
+        if (hand == 20) choose("Combo1", "＄５");
+    });
+    click("Command4");
+    click("Command6");
+    const vp::TextGrid& g = screen->resultsGrid();
+    ASSERT_EQ(g.rows(), 6);
+    EXPECT_EQ(g.textMatrix(2, 2), "100");  // the second hour won 20 x $5
+    // Staked 20 x 1 + 20 x 5; two pairs paid 20 x 2 + 20 x 10.
     EXPECT_EQ(g.textMatrix(4, 0), "＄５×１");
-    EXPECT_EQ(g.textMatrix(4, 2), "200");
-    EXPECT_EQ(g.textMatrix(4, 12), "300");
-    EXPECT_EQ(g.textMatrix(5, 12), "60");
+    EXPECT_EQ(g.textMatrix(4, 2), "120");
+    EXPECT_EQ(g.textMatrix(4, 12), "240");
+    EXPECT_EQ(g.textMatrix(4, 3), "240");
+    EXPECT_EQ(g.textMatrix(5, 2), "40");
+    EXPECT_EQ(g.textMatrix(5, 12), "80");
+}
+
+// With the results table shown, no key from any control beside it reaches a
+// control beneath it; hidden, the table gives each back as it was.
+TEST_F(StrategySimTest, NoKeyReachesAControlBeneathTheResultsTable) {
+    open({}, 3);
+    click("Command4");
+    simtest::expectNoKeyReachesBeneath(w<QWidget>("MG"), [this] { click("Command6"); }, [this] { click("Command6"); });
+}
+
+TEST_F(LimitSimTest, NoKeyReachesAControlBeneathTheResultsTable) {
+    open({}, 3);
+    click("Command4");
+    simtest::expectNoKeyReachesBeneath(w<QWidget>("MG"), [this] { click("Command6"); }, [this] { click("Command6"); });
 }
 
 TEST_F(StrategySimTest, TheResultsTableLeavesNoControlShowingCutBesideIt) {

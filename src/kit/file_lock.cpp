@@ -1,0 +1,122 @@
+// The lock protocol of the file module (see file_lock.h).
+#include "kit/file_lock.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "kit/file_calls.h"
+
+namespace kit {
+namespace {
+
+// How often a save waiting for another save of its file looks again.
+constexpr std::chrono::milliseconds kLockRetry{2};
+
+using file_calls::closeHeld;
+using file_calls::sameFile;
+
+}  // namespace
+
+LockWait waitForLock(int fd, const std::atomic<bool>* stop, bool failAtOnce) {
+    // Another save of the file holds it (this program's or another copy's):
+    // wait in short steps, still stoppable.
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return LockWait::NoLocks;  // no locks on this file system
+        if (failAtOnce) return LockWait::Taken;
+        if (stop && stop->load(std::memory_order_relaxed)) return LockWait::Stopped;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return LockWait::Held;
+}
+
+namespace {
+
+FileLock::Result failedWait(LockWait w) { return w == LockWait::Taken ? FileLock::Result::Taken : FileLock::Result::Stopped; }
+
+}  // namespace
+
+FileLock::Result FileLock::lockName(const std::string& target, bool newFile) {
+    const std::string lockPath = file_calls::hiddenBeside(target) + ".lock";
+    for (;;) {
+        // A folder that takes no new name, or the name taken by something that
+        // is not this user's file: the file itself is locked instead.
+        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        if (lockFd_ < 0) return Result::Held;
+        struct stat held {};
+        if (::fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+            release();
+            return Result::Held;
+        }
+        // A name another save is making is taken: never waited for.
+        const LockWait got = waitForLock(lockFd_, stop_, newFile);
+        if (got == LockWait::NoLocks) {
+            release();
+            return Result::Held;
+        }
+        if (got != LockWait::Held) {
+            release();
+            return failedWait(got);
+        }
+        // The save before removes the lock file as it ends: a lock on a file
+        // no longer at its name guards nothing, so the name is tried again.
+        struct stat now {};
+        if (::stat(lockPath.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            lockPath_ = lockPath;
+            return Result::Held;
+        }
+        release();
+    }
+}
+
+FileLock::Result FileLock::holdFile(const std::string& target) {
+    for (;;) {
+        guardFd_ = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (guardFd_ < 0 && errno == EACCES) guardFd_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (guardFd_ < 0) {
+            if (errno != ENOENT) return errno == ENXIO ? Result::NotRegular : Result::Refused;
+            if (hasLockFile()) return Result::Held;  // no file yet: the lock file guards its name
+            if (const Result r = holdFolder(target); r != Result::Held) return r;
+            if (struct stat st {}; ::stat(target.c_str(), &st) != 0 && errno == ENOENT) return Result::Held;
+            closeHeld(guardFd_);  // made meanwhile: its own lock guards it
+            continue;
+        }
+        struct stat st {};
+        if (::fstat(guardFd_, &st) != 0 || !S_ISREG(st.st_mode)) return Result::NotRegular;
+        const LockWait got = waitForLock(guardFd_, stop_);
+        if (got == LockWait::NoLocks) return Result::Held;
+        if (got != LockWait::Held) return failedWait(got);
+        if (sameFile(guardFd_, target)) return Result::Held;
+        closeHeld(guardFd_);  // replaced or removed while this save waited: the file there now
+    }
+}
+
+FileLock::Result FileLock::holdFolder(const std::string& target) {
+    guardFd_ = ::open(file_calls::folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (guardFd_ < 0) return Result::Refused;
+    const LockWait got = waitForLock(guardFd_, stop_);
+    return got == LockWait::Held || got == LockWait::NoLocks ? Result::Held : failedWait(got);
+}
+
+void FileLock::holdNewFile(int fd) {
+    // A save that opens the new file once it is in place waits until this
+    // one has ended.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) newGuardFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void FileLock::release() {
+    closeHeld(newGuardFd_);
+    closeHeld(guardFd_);
+    if (lockFd_ < 0) return;
+    // Removed while still held, so that no lock file stays behind: a save
+    // waiting on it finds it gone and takes a new one.
+    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
+    lockPath_.clear();
+    closeHeld(lockFd_);
+}
+
+}  // namespace kit

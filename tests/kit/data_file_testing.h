@@ -1,0 +1,211 @@
+// What the file module's tests share: files read and written as they are,
+// numbered lines, child processes (another running copy, another user, a
+// save killed at a chosen point) and the fixture with its own folders.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "kit/data_file.h"
+
+namespace data_file_testing {
+
+using kit::DataFileWriter;
+using kit::FileFailure;
+using Mode = kit::DataFileWriter::Mode;
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline void writeRaw(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// n numbered lines "t<i>,<filler>" ended by CR LF, from `from` on.
+inline QByteArray numberedLines(int from, int n, int filler = 20) {
+    QByteArray out;
+    for (int i = from; i < from + n; ++i) out += "\"t" + QByteArray::number(i) + "\"," + QByteArray(filler, 'x') + "\r\n";
+    return out;
+}
+
+inline std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+inline struct stat statOf(const QString& path) {
+    struct stat st {};
+    if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
+    return st;
+}
+
+// Another program adds bytes at the file's end in place, taking no lock (a
+// shell's >>, a logger).
+inline void appendInPlace(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(local(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+// Runs `work` in a child process and returns its id; the child's exit code is
+// what `work` returns. The child leaves by _exit: nothing of the test
+// program's own runs twice.
+inline pid_t inChild(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(work());
+    return child;
+}
+
+// The exit code of a child, or -1 when it did not exit of itself.
+inline int exitCodeOf(pid_t child) {
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A child's exit code when it cannot give up root's rights.
+constexpr int kNoRightsDropped = 100;
+constexpr uid_t kNobody = 65534;
+
+// In a child run as root: from here on the rights of nobody (65534).
+inline bool dropRights() { return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0); }
+
+// The lines written as one save: whole, or streamed line by line through
+// one writer (the large differing-hands file).
+inline FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
+    if (!streamed) return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
+    DataFileWriter w;
+    bool ok = w.open(target, mode);
+    for (const QByteArray& line : lines.split('\n')) {
+        if (!ok || line.isEmpty()) continue;
+        ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size() - 1)));
+    }
+    return ok && w.commit() ? FileFailure::None : w.failure();
+}
+
+// Where a killed append stops: in the middle of its write call `atWrite`
+// (from 0; the calls before it go through whole), or with every line
+// written, at the sync of its lines.
+struct KillPoint {
+    int atWrite = 0;
+    bool atDataSync = false;
+    bool asNobody = false;  // the append runs with nobody's rights
+    QString stateHome;      // the append's XDG_STATE_HOME, when not empty
+
+    static KillPoint inWrite(int n) {
+        KillPoint at;
+        at.atWrite = n;
+        return at;
+    }
+    static KillPoint atSync() {
+        KillPoint at;
+        at.atDataSync = true;
+        return at;
+    }
+};
+
+// Appends `lines` to `file` in a child process that is killed at `at`; empty
+// when it was, else what happened instead.
+inline std::string killDuringAppend(const QString& file, const QByteArray& lines, bool streamed, const KillPoint& at) {
+    int cutting[2], never[2];
+    if (::pipe(cutting) != 0 || ::pipe(never) != 0) return "no pipe";
+    const std::string path = local(file);
+    const pid_t child = inChild([&] {
+        ::close(cutting[0]);
+        ::close(never[1]);
+        if (at.asNobody && !dropRights()) return kNoRightsDropped;
+        if (!at.stateHome.isEmpty()) ::setenv("XDG_STATE_HOME", local(at.stateHome).c_str(), 1);
+        const auto stopHere = [&] {
+            // The test kills this process here.
+            if (::write(cutting[1], "x", 1) != 1) ::_exit(4);
+            char none = 0;
+            while (::read(never[0], &none, 1) != 0) {
+            }
+            ::_exit(5);
+        };
+        int calls = 0;
+        if (at.atDataSync) {
+            kit::setFileSyncCall([&](int fd) {
+                struct stat synced {}, data {};
+                if (::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 && synced.st_ino == data.st_ino &&
+                    synced.st_dev == data.st_dev)
+                    stopHere();
+                return ::fsync(fd);
+            });
+        } else {
+            kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
+                if (calls++ < at.atWrite) return ::write(fd, data, static_cast<size_t>(size));
+                if (::write(fd, data, static_cast<size_t>(size / 2)) != size / 2) ::_exit(3);
+                stopHere();
+                return -1;
+            });
+        }
+        save(file, Mode::Append, lines, streamed);
+        return 6;  // never stopped
+    });
+    ::close(cutting[1]);
+    ::close(never[0]);
+    char cut = 0;
+    const bool reached = child >= 0 && ::read(cutting[0], &cut, 1) == 1;
+    if (child >= 0) ::kill(child, SIGKILL);
+    int status = 0;
+    if (child >= 0) ::waitpid(child, &status, 0);
+    ::close(cutting[0]);
+    ::close(never[1]);
+    if (reached) return {};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoRightsDropped) return "rights cannot be dropped here";
+    return "the append ended before it was killed (status " + std::to_string(status) + ")";
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    // Marks that fit nowhere beside a file go to the test's own state folder.
+    void SetUp() override {
+        hadState_ = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+        previousState_ = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    }
+    void TearDown() override {
+        if (hadState_) qputenv("XDG_STATE_HOME", previousState_);
+        else qunsetenv("XDG_STATE_HOME");
+    }
+
+    QString path(const QString& name = QStringLiteral("kitaiti001.csv")) const { return dir.filePath(name); }
+    // Everything in the folder, hidden files (a lock, a temporary file) too.
+    static QStringList entriesOf(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QStringList entries() const { return entriesOf(dir.path()); }
+    // The marks in the test's state folder.
+    QStringList stateMarks() const { return entriesOf(state.filePath("velmora")); }
+    // A state folder for nobody's saves, nobody's own.
+    QString nobodysStateHome() const {
+        const QString home = state.filePath("nobody");
+        QDir().mkpath(home);
+        ::chmod(local(state.path()).c_str(), 0755);
+        [[maybe_unused]] const int given = ::chown(local(home).c_str(), kNobody, kNobody);
+        return home;
+    }
+
+    QTemporaryDir dir, state;
+
+private:
+    bool hadState_ = false;
+    QByteArray previousState_;
+};
+
+}  // namespace data_file_testing

@@ -1,0 +1,268 @@
+// The undo marks of appends: a kill never leaves a torn record, and no file
+// but this program's own mark, of this user, ever cuts a file or stops a save.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kit/data_file.h"
+#include "kit/data_file_testing.h"
+
+namespace {
+
+using namespace data_file_testing;
+
+const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
+
+// A mark in this program's format for the file at path.
+QByteArray markFor(const QString& path, long long before, long long end) {
+    const struct stat st = statOf(path);
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, "velmora-undo %020lld %020lld %020llu %020llu\n", before, end,
+                                static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+    return QByteArray(text, n);
+}
+
+// `work` run as nobody in a child (with its own state folder), or here; its
+// result, kNoRightsDropped when nobody's rights cannot be had.
+int runAs(bool asNobody, const QString& stateHome, const std::function<int()>& work) {
+    if (!asNobody) return work();
+    return exitCodeOf(inChild([&] {
+        if (!dropRights()) return kNoRightsDropped;
+        ::setenv("XDG_STATE_HOME", local(stateHome).c_str(), 1);
+        return work();
+    }));
+}
+
+// Another user's file at the mark's name, in a mark's format or not, left by
+// a user who is not the one saving: it cuts nothing, is left as it is, and
+// every save goes on, a large one marking in the saver's state folder. So
+// too a mark of root's, naming a file of root's, in a folder where the user
+// saving may make no new file (no right to remove it: nothing is cut by it).
+TEST_F(DataFileTest, AMarkNotThisUsersOwnNeverCutsNorStopsASave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    enum class Content { Mark, OldMark, Empty };
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        bool savedByNobody;
+        uid_t fileOwner, markOwner;
+        Content content;
+    };
+    const Case cases[] = {
+        {"root's mark in a shared folder, nobody saving", 01777, true, kNobody, 0, Content::Mark},
+        {"nobody's mark in a shared folder, root saving", 01777, false, 0, kNobody, Content::Mark},
+        {"an empty file of root's at the mark's name", 01777, true, kNobody, 0, Content::Empty},
+        {"root's mark of root's file in a folder that takes no new file", 0555, true, 0, 0, Content::Mark},
+        {"a mark of an earlier format, of the user's own", 0755, false, 0, 0, Content::OldMark},
+    };
+    ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
+    const QString nobodysHome = nobodysStateHome();
+    const QByteArray old = numberedLines(1, 3);
+    const QByteArray first = numberedLines(10, 1), large = numberedLines(100, 20000), last = numberedLines(30000, 2);
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::number(++number));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString file = folder + "/kitaiti001.csv", mark = folder + "/" + kMarkName;
+        writeRaw(file, old);
+        ASSERT_EQ(::chown(local(file).c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(local(file).c_str(), 0666), 0);
+        const struct stat st = statOf(file);
+        const QByteArray markText = c.content == Content::Mark ? markFor(file, 0, 1'000'000)
+                                    : c.content == Content::OldMark
+                                        ? QByteArray::number(0) + " " + QByteArray::number(st.st_dev) + " " +
+                                              QByteArray::number(st.st_ino) + "\n"
+                                        : QByteArray();
+        writeRaw(mark, markText);
+        ASSERT_EQ(::chown(local(mark).c_str(), c.markOwner, c.markOwner), 0);
+        ASSERT_EQ(::chmod(local(folder).c_str(), c.folderMode), 0);
+        // Each failed save a bit of the result.
+        const int failed = runAs(c.savedByNobody, nobodysHome, [&] {
+            int bits = 0;
+            if (save(file, Mode::Append, first, false) != FileFailure::None) bits |= 1;
+            if (save(file, Mode::Append, large, true) != FileFailure::None) bits |= 2;
+            if (save(file, Mode::Append, last, false) != FileFailure::None) bits |= 4;
+            return bits;
+        });
+        ::chmod(local(folder).c_str(), 0755);
+        if (failed == kNoRightsDropped) GTEST_SKIP() << "rights cannot be dropped here";
+        EXPECT_EQ(failed, 0) << c.what << ": the saves that failed, a bit each";
+        const QByteArray got = readAll(file);
+        EXPECT_TRUE(got == old + first + large + last) << c.what << ": " << got.size() << " bytes, not "
+                                                       << (old + first + large + last).size();
+        EXPECT_EQ(readAll(mark), markText) << c.what;
+        EXPECT_EQ(statOf(mark).st_uid, c.markOwner) << c.what;
+        EXPECT_EQ(entriesOf(folder), (QStringList{kMarkName, "kitaiti001.csv"})) << c.what;
+        EXPECT_TRUE(entriesOf(nobodysHome + "/velmora").isEmpty()) << c.what;
+        EXPECT_TRUE(stateMarks().isEmpty()) << c.what;
+    }
+}
+
+// A kill after the killed save's lines all landed, before its mark went; then
+// another program adds to the file in place (same file, as a shell's >> or a
+// logger does). The next save cuts nothing: the file is past the end the
+// killed save was heading for, or at it. An unended last line is ended.
+TEST_F(DataFileTest, LinesAddedInPlaceAfterAKillSurviveTheNextSave) {
+    struct Case {
+        const char* what;
+        QByteArray added;
+        QByteArray ending;  // what the next save puts after them
+    };
+    const Case cases[] = {
+        {"two whole lines added", "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n", ""},
+        {"a line and half a line added", "\"x1\",\"in place\"\r\n\"x2\",\"in pl", "\r\n"},
+        {"nothing added", "", ""},
+    };
+    const QByteArray before = numberedLines(1, 40), killed = numberedLines(100, 300), next = numberedLines(900, 2);
+    for (const Case& c : cases) {
+        writeRaw(path(), before);
+        const std::string stopped = killDuringAppend(path(), killed, false, KillPoint::atSync());
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        ASSERT_TRUE(entries().contains(kMarkName)) << c.what << ": the killed save left no mark";
+        appendInPlace(path(), c.added);
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray saved = before + killed + c.added + c.ending + next;
+        const QByteArray got = readAll(path());
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size();
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
+}
+
+// A kill in the middle of a large append where no mark can be made beside
+// the file: the mark is made in the user's state folder, and the next save
+// cuts the killed save's bytes, leaving the old bytes then whole lines only.
+TEST_F(DataFileTest, AKillWhereNoMarkFitsBesideTheFileLeavesNoTornRecord) {
+    struct Case {
+        const char* what;
+        bool asNobody;
+        bool needsRoot;
+        std::function<void(const QString& folder)> prepare;
+    };
+    const Case cases[] = {
+        {"a folder at the mark's name", false, false, [](const QString& folder) { ASSERT_TRUE(QDir(folder).mkdir(kMarkName)); }},
+        {"a link at the mark's name", false, false,
+         [](const QString& folder) { ASSERT_EQ(::symlink("nowhere", local(folder + "/" + kMarkName).c_str()), 0); }},
+        {"another user's empty file at the mark's name", false, true,
+         [](const QString& folder) {
+             writeRaw(folder + "/" + kMarkName, {});
+             ASSERT_EQ(::chown(local(folder + "/" + kMarkName).c_str(), kNobody, kNobody), 0);
+         }},
+        {"a folder that takes no new file, for a user who is not root", true, true,
+         [](const QString& folder) { ASSERT_EQ(::chmod(local(folder).c_str(), 0555), 0); }},
+    };
+    ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
+    const QString nobodysHome = nobodysStateHome();
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
+    int number = 0;
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cout << "[ note     ] needs root to act as two users: " << c.what << " is skipped\n";
+            continue;
+        }
+        const QString folder = dir.filePath(QString::number(++number));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString file = folder + "/kitaiti001.csv";
+        writeRaw(file, before);
+        if (c.asNobody) {
+            ASSERT_EQ(::chown(local(file).c_str(), kNobody, kNobody), 0);
+        }
+        c.prepare(folder);
+        const QStringList beside = entriesOf(folder);
+        const QString home = c.asNobody ? nobodysHome : state.path();
+        KillPoint at = KillPoint::inWrite(0);
+        at.asNobody = c.asNobody;
+        at.stateHome = home;
+        const std::string stopped = killDuringAppend(file, numberedLines(100, 20000), true, at);
+        if (stopped == "rights cannot be dropped here") GTEST_SKIP() << stopped;
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        ASSERT_GT(readAll(file).size(), before.size()) << c.what;  // part of the killed save is there
+        const struct stat st = statOf(file);
+        EXPECT_EQ(entriesOf(home + "/velmora"),
+                  QStringList{QStringLiteral("undo-%1-%2").arg(st.st_dev).arg(st.st_ino)})
+            << c.what;
+        const int failed = runAs(c.asNobody, home, [&] { return static_cast<int>(save(file, Mode::Append, next, false)); });
+        EXPECT_EQ(failed, 0) << c.what;
+        const QByteArray got = readAll(file);
+        EXPECT_TRUE(got == before + next) << c.what << ": " << got.size() << " bytes, not " << (before + next).size();
+        EXPECT_TRUE(entriesOf(home + "/velmora").isEmpty()) << c.what;
+        ::chmod(local(folder).c_str(), 0755);
+        EXPECT_EQ(entriesOf(folder), beside) << c.what;
+    }
+}
+
+// The mark is on the disk before the bytes it guards: synced (with its
+// folder, once made) before the append's first write, and again each time
+// its end moves on, before the next write. Beside the file and in the state
+// folder alike.
+TEST_F(DataFileTest, TheMarkIsSyncedBeforeEachWriteItGuards) {
+    for (const bool besideTaken : {false, true}) {
+        const std::string label = besideTaken ? "in the state folder" : "beside the file";
+        QFile::remove(path());
+        writeRaw(path(), numberedLines(1, 40));
+        if (besideTaken) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(kMarkName));
+        }
+        const std::string data = local(path());
+        const auto isData = [&](int fd) {
+            struct stat a {}, b {};
+            return ::fstat(fd, &a) == 0 && ::stat(data.c_str(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+        };
+        const auto isFolder = [](int fd) {
+            struct stat a {};
+            return ::fstat(fd, &a) == 0 && S_ISDIR(a.st_mode);
+        };
+        std::string events;  // M the mark synced, F a folder synced, D the data synced, W a write of the data
+        const kit::FileSyncCall previousSync = kit::setFileSyncCall([&](int fd) {
+            events += isData(fd) ? 'D' : isFolder(fd) ? 'F' : 'M';
+            return ::fsync(fd);
+        });
+        const kit::FileWriteCall previousWrite = kit::setFileWriteCall([&](int fd, const char* bytes, long long size) {
+            if (isData(fd)) events += 'W';
+            return static_cast<long long>(::write(fd, bytes, static_cast<size_t>(size)));
+        });
+        const FileFailure saved = save(path(), Mode::Append, numberedLines(100, 20000), true);
+        kit::setFileSyncCall(previousSync);
+        kit::setFileWriteCall(previousWrite);
+        ASSERT_EQ(saved, FileFailure::None) << label;
+        ASSERT_GE(events.find('W'), 2u) << label << ": " << events;
+        EXPECT_EQ(events.substr(0, 2), "MF") << label << ": " << events;  // made, named for good
+        // Between two writes, and before the first, the mark was synced.
+        std::size_t from = 0;
+        for (std::size_t w = events.find('W'); w != std::string::npos; w = events.find('W', w + 1)) {
+            EXPECT_NE(events.find('M', from), std::string::npos) << label << ": " << events;
+            EXPECT_LT(events.find('M', from), w) << label << ": " << events;
+            from = w + 1;
+        }
+        EXPECT_GT(std::count(events.begin(), events.end(), 'W'), 2) << label << ": " << events;
+        QDir(dir.path()).rmdir(kMarkName);
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        EXPECT_TRUE(stateMarks().isEmpty()) << label;
+    }
+}
+
+// A mark whose file another program has since replaced (a new file, another
+// inode, under the name) cuts nothing of the new file, and is removed.
+TEST_F(DataFileTest, AMarkOfAFileReplacedSinceCutsNothing) {
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
+    writeRaw(path(), before);
+    const std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    ASSERT_TRUE(entries().contains(kMarkName));
+    // Longer than the old bytes, shorter than where the killed save was going.
+    const QByteArray theirs = numberedLines(5000, 100);
+    writeRaw(path("theirs.csv"), theirs);
+    ASSERT_EQ(::rename(local(path("theirs.csv")).c_str(), local(path()).c_str()), 0);
+    ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None);
+    const QByteArray got = readAll(path());
+    EXPECT_TRUE(got == theirs + next) << got.size() << " bytes, not " << (theirs + next).size();
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+}  // namespace
