@@ -135,12 +135,14 @@ struct DetailLog::Writer {
             waitingForLock = true;
         }
         kit::DataFileWriter file(&stop);
-        if (!file.open(path, mode))
+        const auto failed = [&file] {
             return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+        };
+        if (!file.open(path, mode)) return failed();
         if (!holdsLock()) return kit::FileFailure::Cancelled;
         if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
             return kit::FileFailure::None;
-        return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+        return failed();
     }
 
     // Nothing appended: the log is made when missing, and only a regular
