@@ -244,8 +244,8 @@ public:
             text_->setText(QStringLiteral("保存を待たずに閉じます。"));  // ends at once
         }
         button_->setText(QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(droppable));
-        // Nothing is gained by stopping when every record left is already
-        // being written.
+        // Off only when a stop would end nothing: every record left is being
+        // written and no save waits for the lock.
         button_->setEnabled(!stopped && (droppable > 0 || stoppable));
     }
 
