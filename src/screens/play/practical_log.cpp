@@ -85,6 +85,7 @@ struct DetailLog::Writer {
     std::deque<Item> jobs;
     std::deque<Outcome> outcomes;
     bool busy = false, quitting = false;
+    Job running = Job::Open;      // the job under way, while busy
     int writing = 0;              // the records of the save under way
     // That save has not got the file's lock yet (another save of the file,
     // maybe another copy's, holds it): a stop cancels it with nothing
@@ -116,6 +117,16 @@ struct DetailLog::Writer {
         jobs.clear();
         if (waitingForLock) stop = true;
         return n;
+    }
+
+    // At a close with no record left to write: the log's opening check,
+    // queued or still waiting for another copy's lock, is dropped, since it
+    // saves nothing and the screen is going. With records behind it, it
+    // stays: they are written only once the log is known to open.
+    void dropChecksAtClose() {
+        if (queuedRecords() > 0 || writing > 0) return;
+        std::erase_if(jobs, [](const Item& item) { return item.job == Job::Open; });
+        if (busy && running == Job::Open && waitingForLock) stop = true;
     }
 
     // After the writer's open has the lock: false when a stop came first
@@ -192,6 +203,7 @@ struct DetailLog::Writer {
             jobs.pop_front();
         }
         busy = true;
+        running = item.job;
         writing = item.records;
         waitingForLock = true;
         stop = false;
@@ -346,6 +358,8 @@ void DetailLog::close() {
         lost_ = 0;
         closeFailure_ = kit::FileFailure::None;
         closeStart_ = kit::clock().elapsedMs();
+        std::lock_guard lock(writer_->mutex);
+        writer_->dropChecksAtClose();
     }
     QTimer pass;  // wakes the wait, to look at the clock
     pass.start(kClosePassMs);

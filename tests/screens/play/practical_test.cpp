@@ -751,6 +751,47 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
     }
 }
 
+// The screen opens while another copy holds the log, so the log's opening
+// check waits for the lock; no hand is played. Closing the screen, or ending
+// the program, has nothing to save: it ends while the other copy still holds
+// the file, with no message, and the file stays as it was.
+TEST_F(PracticalTest, ACloseWithNoRecordDoesNotWaitForTheLogsOpeningCheck) {
+    for (const bool programEnds : {false, true}) {
+        SCOPED_TRACE(programEnds ? "the program ends" : "the screen closes");
+        prompts->messages.clear();
+        ASSERT_NE(open({}), nullptr);
+        const QByteArray before = logBytes();  // the log is made
+        closeScreen();
+        int other = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        ASSERT_NE(open({}), nullptr);
+        const testing_support::HangDeadline deadline;
+        {
+            // The kit's clock stands still: no close window is due. A close
+            // that waits for the check waits for the other copy, until the
+            // hang limit lets it go.
+            ScopedCloseWatch watch([&](QWidget*) {
+                if (other < 0 || !deadline.passed()) return;
+                ADD_FAILURE() << "the close waits for the log's opening check";
+                ::close(other);
+                other = -1;
+            });
+            if (programEnds)
+                kit::Registry::instance().closeAllForExit();
+            else
+                kit::Registry::instance().unload(name_);
+            closeScreen();
+        }
+        EXPECT_GE(other, 0) << "the close ended only once the other copy let go";
+        if (other >= 0) ::close(other);
+        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
+        QFile f(logPath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
 // The disk goes bad during the close: every sync fails (EIO, or ENOSPC as
 // a disk that finds no room only when flushing). The close ends with one
 // message that counts the records not saved, a stop's included, and the
@@ -795,7 +836,9 @@ TEST_F(PracticalTest, ADiskFailingDuringTheCloseEndsWithTheCountOfRecordsNotSave
             });
             closeHolding(disk);
         }
-        if (k.stop) EXPECT_EQ(button.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+        if (k.stop) {
+            EXPECT_EQ(button.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+        }
         EXPECT_EQ(logBytes().count("\r\n"), kSaved);
         EXPECT_EQ(prompts->messages.join('|').toStdString(),
                   QStringLiteral("記録ファイル %1 に書き込めませんでした。%2 件の記録は保存されませんでした。")
