@@ -24,6 +24,8 @@ constexpr char kRedoWords[] = "velmora-redo 2";
 // The header's fixed width (padded with spaces, ended by a line end): it is
 // rewritten in place, and what follows it never moves.
 constexpr std::size_t kHeaderSize = 160;
+// Where a write cut short by a kill may end, besides between lines.
+constexpr long long kPageSize = 4096;
 
 enum class Kind { Undo, Redo };
 
@@ -185,15 +187,15 @@ long long startOfAdded(const std::string& r, const Mark& mark) {
     const auto parted = std::mismatch(r.begin(), r.end(), j.begin(), j.end());
     const long long c = parted.first - r.begin();
     if (parted.second == j.end()) return -1;
-    if (parted.first == r.end()) return c;
-    // Bytes that agree with the start of the last write for less than its
-    // first line: that write is taken not to have begun, and the added bytes
-    // to begin alike (a kill between writes is far likelier than one inside a
-    // write's first line).
-    const auto lastStart = j.begin() + mark.from;
-    if (c > mark.from && std::find(lastStart, lastStart + (c - mark.from), '\n') == lastStart + (c - mark.from))
-        return mark.from;
-    return c;
+    if (parted.first == r.end() || c <= mark.from) return c;
+    // R and J part inside the last write. The added bytes may begin as the
+    // save's next bytes did (lines of one form), so they are taken to start
+    // at the last place at or before c where a kill can end that write: its
+    // start (a kill before it, the likeliest), a line start, or a page
+    // boundary of the file (where the system stops a write cut by a kill).
+    for (long long at = c; at > mark.from; --at)
+        if (j[static_cast<std::size_t>(at - 1)] == '\n' || (mark.before + at) % kPageSize == 0) return at;
+    return mark.from;
 }
 
 // The file cut back to `before` and the added bytes written after it again,

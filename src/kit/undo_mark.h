@@ -39,10 +39,12 @@
 //   mark cannot be made a redo mark (it is not this user's to write, a full
 //   disk), nothing is cut.
 // The added bytes are told apart from the save's own only where they differ
-// from what the save was writing: a kill between two writes is far likelier
-// than one inside the first line of a write, so bytes that agree with the
-// start of the save's last write up to less than its first line are taken
-// for added bytes that happen to begin alike (lines of one format do).
+// from what the save was writing. Where they begin as the save's next bytes
+// did (lines of one form), they are taken to start at the last place where a
+// kill can end the save's last write: its start, a line start, or a page
+// boundary of the file (where the system stops a write cut by a kill). A
+// write torn elsewhere (a file system that stops writes at any byte) may
+// leave a torn piece of it before the added bytes; they are never lost.
 // The mark is then removed (emptied where it cannot be, an empty mark
 // counting for nothing); one of this program's marks naming another file
 // (one replaced since) is only removed. Any other file at a mark's name is
