@@ -156,8 +156,8 @@ Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
                           mark.inode == static_cast<unsigned long long>(file.st_ino);
     // A mark too short for the bytes its header counts is none of this
     // program's: they are written before the header that counts them.
-    if (own && sameFile)
-        own = readAt(in, mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from, mark.length, mark.bytes);
+    const long long at = mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from;
+    if (own && sameFile) own = mark.length <= st.st_size - at && readAt(in, at, mark.length, mark.bytes);
     ::close(in);
     if (!own) return Found::Nothing;
     return sameFile ? Found::ThisFile : Found::OtherFile;
