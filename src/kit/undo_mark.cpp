@@ -66,28 +66,26 @@ bool parseHeader(const char* text, Mark& mark) {
                 : mark.from >= static_cast<long long>(kHeaderSize);
 }
 
-// Reads size bytes at offset; false when fewer are there.
-bool readAt(int fd, long long offset, long long size, std::string& out) {
-    out.assign(static_cast<std::size_t>(size), '\0');
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool writeAt(int fd, long long offset, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+// All `size` bytes at `offset` through pread or pwrite, in as many calls as
+// it takes; false when a call moves none.
+template <class Call, class Bytes>
+bool wholeAt(Call call, int fd, Bytes* data, std::size_t size, long long offset) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = call(fd, data + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool readAt(int fd, long long offset, long long size, std::string& out) {
+    out.assign(static_cast<std::size_t>(size), '\0');
+    return wholeAt(::pread, fd, out.data(), out.size(), offset);
+}
+
+bool writeAt(int fd, long long offset, std::string_view bytes) {
+    return wholeAt(::pwrite, fd, bytes.data(), bytes.size(), offset);
 }
 
 // The user's own folder for marks that fit nowhere else; empty when there is
