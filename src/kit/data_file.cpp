@@ -197,7 +197,7 @@ bool DataFileWriter::openAppend() {
     // file: then a failed save cuts back rather than removes it.
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     created_ = made && st.st_size == 0;
-    switch (undoKilledSave(target_, fd_, syncCall_)) {
+    switch (undoKilledSave(target_, fd_, writeCall_, syncCall_)) {
     case MarkUndo::Done: break;
     case MarkUndo::CutFailed: return fail(FileFailure::Write);
     case MarkUndo::SyncFailed: return fail(FileFailure::Sync);
@@ -244,16 +244,17 @@ void DataFileWriter::endLastLine() {
 bool DataFileWriter::flushBuffer(bool last) {
     const bool marks = !last || buffer_.size() > kSmallWrite || mark_.made();
     if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && marks) {
-        // The mark notes the end these bytes take the file to, synced before
-        // they are written; each write of a marked append is larger than the
-        // one before, so that a long save moves the mark only a few times.
+        // The mark notes these bytes and the end they take the file to,
+        // synced before they are written; each write of a marked append is
+        // larger than the one before, so that a long save moves the mark only
+        // a few times.
         struct stat st {};
         if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
         const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size());
         if (mark_.made()) {
-            if (!mark_.moveEnd(end)) return fail(FileFailure::Sync);
+            if (!mark_.moveEnd(end, buffer_)) return fail(FileFailure::Sync);
         } else {
-            noMark_ = !mark_.make(target_, fd_, oldSize_, end, syncCall_);
+            noMark_ = !mark_.make(target_, fd_, oldSize_, end, buffer_, syncCall_);
         }
         if (mark_.made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
     }

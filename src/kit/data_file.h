@@ -17,12 +17,16 @@
 // otherwise. The new lines are synced; on any failure the file is cut back to
 // its size before the save.
 // A save cut short by a kill: an append of more than one small write first
-// leaves a synced undo mark (the size before it and the end it is heading
-// for) beside the file, or where none fits there in the user's own state
-// folder (~/.local/state/velmora), and removes it once its lines are synced.
-// The next save of the file cuts the file back to that size when part of the
-// killed save is there, so that no part of a record stays; lines added since
-// by another program are kept. Only this program's own mark, of this user or
+// leaves a synced undo mark (the size before it, the end it is heading for
+// and every byte it writes, noted before each write) beside the file, or
+// where none fits there in the user's own state folder
+// (~/.local/state/velmora), and removes it once its lines are synced. The
+// next save of the file drops whatever part of the killed save is there, so
+// that no part of a record stays, and keeps whole the lines another program
+// added since (in place, as a shell's >>): they are told from the killed
+// save's bytes by what the mark holds, and put back after the cut through
+// the mark, so that a kill meanwhile loses none of them. A killed save whose
+// lines had all landed is kept. Only this program's own mark, of this user or
 // the file's owner, naming this very file and removable by this user, is
 // ever honoured: any other file at a mark's name is left alone and never
 // stops a save. A replace drops the marks of the file it replaces. Where no

@@ -1,35 +1,60 @@
 // Undo marks: an append cut short by a kill is undone by the next save of
-// its file, and no mark but this program's own, of this user, ever is.
+// its file, lines another program added since are kept, and no mark but this
+// program's own, of this user, ever acts.
 //
 // Making: an append of more than one small write first notes, before its
-// first write, the file's size before the save and the end its writes are
-// heading for, with the file's device and inode, in a mark synced with its
-// folder; each later write moves the noted end on first (synced too), and
-// the mark goes once the lines are synced. The mark is the hidden file
-// ".<name>.undo" beside the file; where none can be made there (a folder
-// that takes no new file, a full disk, the name taken by a link, a folder or
-// any file), it is "undo-<device>-<inode>" in the user's own state folder,
-// $XDG_STATE_HOME/velmora (~/.local/state/velmora by default; made 0700 when
-// missing). Its content starts with the word "velmora-undo".
+// first write, the file's size before the save ("before"), the end its
+// writes are heading for, the file's device and inode, and the bytes of that
+// write, in a mark synced with its folder; before each later write it adds
+// that write's bytes to the mark and moves the noted end on, with one sync.
+// So the mark always holds a journal J of every byte the save has written or
+// is about to write from `before` on. The mark goes once the lines are
+// synced. It is the hidden file ".<name>.undo" beside the file; where none
+// can be made there (a folder that takes no new file, a full disk, the name
+// taken by a link, a folder or any file), it is "undo-<device>-<inode>" in
+// the user's own state folder, $XDG_STATE_HOME/velmora
+// (~/.local/state/velmora by default; made 0700 when missing). It starts
+// with a header of fixed width, "velmora-undo 2" and its numbers, rewritten
+// in place; a mark of another form (an earlier one included) is not ours.
 // Honouring: the next save of the file (it holds the file: no live save can
 // have left a mark) looks in both places. A mark counts only when it is a
 // regular file (not a link) owned by the user saving or by the file's owner,
-// in this program's format, naming the file's device and inode, and this
-// user may remove it (a folder this user may write, and in a sticky folder a
-// mark or folder of this user's own). The file is then cut back to its size
-// before the killed save only when its size lies strictly between that size
-// and the end that save was heading for: part of the killed save is there.
-// At that end or before, there is nothing to cut; past it, lines were added
-// since (by another program, in place) and nothing is cut: a half record
-// left there is kept and ended as an editor's unended line is. The mark is
-// removed (emptied where it cannot be, an empty mark counting for nothing);
-// one of this program's marks naming another file (one replaced since) is
-// only removed. Any other file at a mark's name is left alone and the save goes on as if
-// there were none. A replace drops the marks of the file it replaces.
+// in this program's form, naming the file's device and inode, and this user
+// may remove it (a folder this user may write, and in a sticky folder a mark
+// or folder of this user's own). Then R, the file's bytes from `before` on,
+// is set against J (c: how many bytes they share from the start):
+// - R holds the whole of J (and maybe more after it): the killed save's
+//   bytes all landed, whole lines; nothing is cut.
+// - R is a part of J: only the killed save's bytes are there; the file is
+//   cut back to `before`.
+// - R and J part at once: nothing of the killed save is there; nothing is
+//   cut (an unended last line is kept and ended, as an editor's is).
+// - Otherwise R is the killed save's part, then bytes added since (another
+//   program appending in place, a shell's >>): the added bytes F are kept and
+//   the save's part dropped. F first goes into the mark, which becomes a redo
+//   mark ("velmora-redo 2", synced); then the file is cut back to `before`, F
+//   written again and synced, and the mark removed. A save that finds a redo
+//   mark (with the same checks) does the same from the cut on, so a kill at
+//   any moment of this never loses F nor leaves the save's part. Where the
+//   mark cannot be made a redo mark (it is not this user's to write, a full
+//   disk), nothing is cut.
+// The added bytes are told apart from the save's own only where they differ
+// from what the save was writing. Where they begin as the save's next bytes
+// did (lines of one form), they are taken to start at the last place where a
+// kill can end the save's last write: its start, a line start, or a page
+// boundary of the file (where the system stops a write cut by a kill). A
+// write torn elsewhere (a file system that stops writes at any byte) may
+// leave a torn piece of it before the added bytes; they are never lost.
+// The mark is then removed (emptied where it cannot be, an empty mark
+// counting for nothing); one of this program's marks naming another file
+// (one replaced since) is only removed. Any other file at a mark's name is
+// left alone and the save goes on as if there were none. A replace drops the
+// marks of the file it replaces.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "kit/file_calls.h"
@@ -38,13 +63,14 @@ namespace kit {
 
 enum class MarkUndo {
     Done,        // nothing to undo, or the killed save undone
-    CutFailed,   // the file could not be cut back
+    CutFailed,   // the file could not be cut back, or the added bytes not written again
     SyncFailed,  // the cut could not be synced
     MarkStayed,  // cut back, but the mark could not be removed
 };
 
-// Before an append: the marks of the file open on fd at path, honoured.
-MarkUndo undoKilledSave(const std::string& path, int fd, const FileSyncCall& sync);
+// Before an append: the marks of the file open on fd (O_APPEND) at path,
+// honoured; bytes written back go through `write`.
+MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& write, const FileSyncCall& sync);
 
 // After a replace: the marks of the file it replaced (as fstat gave it).
 void dropMarksOf(const std::string& path, const struct stat& replaced, const FileSyncCall& sync);
@@ -58,23 +84,27 @@ public:
     UndoMark& operator=(const UndoMark&) = delete;
 
     // Notes, synced, that the file open on fd at path was `before` bytes long
-    // and is being written up to `end`. False when no mark can be made in
-    // either place.
-    bool make(const std::string& path, int fd, std::int64_t before, std::int64_t end, const FileSyncCall& sync);
-    // The writes now go up to `end`; synced before they start.
-    bool moveEnd(std::int64_t end);
+    // and is being written up to `end` with `bytes` (the first write). False
+    // when no mark can be made in either place.
+    bool make(const std::string& path, int fd, std::int64_t before, std::int64_t end, std::string_view bytes,
+              const FileSyncCall& sync);
+    // The next write, of `bytes`, takes the file up to `end`; noted and synced
+    // before it starts.
+    bool moveEnd(std::int64_t end, std::string_view bytes);
     bool made() const { return fd_ >= 0; }
     // Gone for good (emptied where it cannot be removed); false when neither.
     bool remove();
 
 private:
-    bool place(const std::string& path, const std::string& text);
-    std::string text(std::int64_t end) const;
+    bool place(const std::string& path, const std::string& content);
+    std::string header(std::int64_t end) const;
 
     std::string path_;
     int fd_ = -1;
     FileSyncCall sync_;
     std::int64_t before_ = 0;
+    std::int64_t length_ = 0;  // the journal's bytes so far
+    std::int64_t last_ = 0;    // where the last write's bytes start in the journal
     unsigned long long device_ = 0, inode_ = 0;
 };
 

@@ -98,11 +98,17 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 }
 
 // Where a killed append stops: in the middle of its write call `atWrite`
-// (from 0; the calls before it go through whole), or with every line
-// written, at the sync of its lines.
+// (from 0; the calls before it go through whole) at a page boundary of the
+// file, as the system stops a write cut by a kill (half way when the write
+// crosses none), or before any byte of it
+// when `writesNothing`; with every line written, at the sync of its lines;
+// or at the sync of its undo mark `atMarkSync` (from 0: the mark made, then
+// each moving on before a write).
 struct KillPoint {
     int atWrite = 0;
+    bool writesNothing = false;
     bool atDataSync = false;
+    int atMarkSync = -1;
     bool asNobody = false;  // the append runs with nobody's rights
     QString stateHome;      // the append's XDG_STATE_HOME, when not empty
 
@@ -111,9 +117,19 @@ struct KillPoint {
         at.atWrite = n;
         return at;
     }
+    static KillPoint beforeWrite(int n) {
+        KillPoint at = inWrite(n);
+        at.writesNothing = true;
+        return at;
+    }
     static KillPoint atSync() {
         KillPoint at;
         at.atDataSync = true;
+        return at;
+    }
+    static KillPoint atMarksSync(int n) {
+        KillPoint at;
+        at.atMarkSync = n;
         return at;
     }
 };
@@ -138,18 +154,22 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
             ::_exit(5);
         };
         int calls = 0;
-        if (at.atDataSync) {
+        if (at.atDataSync || at.atMarkSync >= 0) {
             kit::setFileSyncCall([&](int fd) {
                 struct stat synced {}, data {};
-                if (::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 && synced.st_ino == data.st_ino &&
-                    synced.st_dev == data.st_dev)
-                    stopHere();
+                const bool isData = ::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 &&
+                                    synced.st_ino == data.st_ino && synced.st_dev == data.st_dev;
+                if (at.atDataSync ? isData : S_ISREG(synced.st_mode) && !isData && calls++ == at.atMarkSync) stopHere();
                 return ::fsync(fd);
             });
         } else {
             kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
                 if (calls++ < at.atWrite) return ::write(fd, data, static_cast<size_t>(size));
-                if (::write(fd, data, static_cast<size_t>(size / 2)) != size / 2) ::_exit(3);
+                struct stat st {};
+                if (::fstat(fd, &st) != 0) ::_exit(3);
+                const long long middle = st.st_size + size / 2, page = middle - middle % 4096;
+                const long long part = at.writesNothing ? 0 : page > st.st_size ? page - st.st_size : size / 2;
+                if (::write(fd, data, static_cast<size_t>(part)) != part) ::_exit(3);
                 stopHere();
                 return -1;
             });

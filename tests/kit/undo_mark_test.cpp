@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -20,13 +21,17 @@ using namespace data_file_testing;
 
 const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
 
-// A mark in this program's format for the file at path.
-QByteArray markFor(const QString& path, long long before, long long end) {
+// A mark in this program's form for the file at path: the size before a
+// killed save and the journal of what it was writing from there.
+QByteArray markFor(const QString& path, long long before, const QByteArray& journal) {
     const struct stat st = statOf(path);
-    char text[128];
-    const int n = std::snprintf(text, sizeof text, "velmora-undo %020lld %020lld %020llu %020llu\n", before, end,
-                                static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
-    return QByteArray(text, n);
+    char text[200];
+    const int n = std::snprintf(text, sizeof text, "velmora-undo 2 %020lld %020lld %020llu %020llu %020lld %020lld", before,
+                                before + journal.size(), static_cast<unsigned long long>(st.st_dev),
+                                static_cast<unsigned long long>(st.st_ino), 0LL, static_cast<long long>(journal.size()));
+    QByteArray header(text, n);
+    header.append(159 - header.size(), ' ');
+    return header + "\n" + journal;
 }
 
 // `work` run as nobody in a child (with its own state folder), or here; its
@@ -47,7 +52,7 @@ int runAs(bool asNobody, const QString& stateHome, const std::function<int()>& w
 // saving may make no new file (no right to remove it: nothing is cut by it).
 TEST_F(DataFileTest, AMarkNotThisUsersOwnNeverCutsNorStopsASave) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
-    enum class Content { Mark, OldMark, Empty };
+    enum class Content { Mark, OldMark, FirstFormMark, Empty };
     struct Case {
         const char* what;
         mode_t folderMode;
@@ -61,6 +66,7 @@ TEST_F(DataFileTest, AMarkNotThisUsersOwnNeverCutsNorStopsASave) {
         {"an empty file of root's at the mark's name", 01777, true, kNobody, 0, Content::Empty},
         {"root's mark of root's file in a folder that takes no new file", 0555, true, 0, 0, Content::Mark},
         {"a mark of an earlier format, of the user's own", 0755, false, 0, 0, Content::OldMark},
+        {"a mark of the first \"velmora-undo\" form, of the user's own", 0755, false, 0, 0, Content::FirstFormMark},
     };
     ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
     const QString nobodysHome = nobodysStateHome();
@@ -75,11 +81,18 @@ TEST_F(DataFileTest, AMarkNotThisUsersOwnNeverCutsNorStopsASave) {
         ASSERT_EQ(::chown(local(file).c_str(), c.fileOwner, c.fileOwner), 0);
         ASSERT_EQ(::chmod(local(file).c_str(), 0666), 0);
         const struct stat st = statOf(file);
-        const QByteArray markText = c.content == Content::Mark ? markFor(file, 0, 1'000'000)
-                                    : c.content == Content::OldMark
-                                        ? QByteArray::number(0) + " " + QByteArray::number(st.st_dev) + " " +
-                                              QByteArray::number(st.st_ino) + "\n"
-                                        : QByteArray();
+        // Each mark, were it honoured, would cut the file back to nothing.
+        QByteArray markText;
+        if (c.content == Content::Mark) markText = markFor(file, 0, old + numberedLines(4, 100));
+        if (c.content == Content::OldMark)
+            markText = QByteArray::number(0) + " " + QByteArray::number(st.st_dev) + " " + QByteArray::number(st.st_ino) + "\n";
+        if (c.content == Content::FirstFormMark) {
+            char text[128];
+            const int n = std::snprintf(text, sizeof text, "velmora-undo %020lld %020lld %020llu %020llu\n", 0LL, 1'000'000LL,
+                                        static_cast<unsigned long long>(st.st_dev),
+                                        static_cast<unsigned long long>(st.st_ino));
+            markText = QByteArray(text, n);
+        }
         writeRaw(mark, markText);
         ASSERT_EQ(::chown(local(mark).c_str(), c.markOwner, c.markOwner), 0);
         ASSERT_EQ(::chmod(local(folder).c_str(), c.folderMode), 0);
@@ -105,32 +118,85 @@ TEST_F(DataFileTest, AMarkNotThisUsersOwnNeverCutsNorStopsASave) {
     }
 }
 
-// A kill after the killed save's lines all landed, before its mark went; then
-// another program adds to the file in place (same file, as a shell's >> or a
-// logger does). The next save cuts nothing: the file is past the end the
-// killed save was heading for, or at it. An unended last line is ended.
+// A kill, then another program adds to the file in place (same file, as a
+// shell's >> or a logger does). The next save keeps what was added, whole,
+// and no part of the killed save, unless all of that save's lines had landed
+// (a kill at the sync of its lines): they are whole and stay. An unended
+// last line is ended.
 TEST_F(DataFileTest, LinesAddedInPlaceAfterAKillSurviveTheNextSave) {
-    struct Case {
+    struct Kill {
         const char* what;
-        QByteArray added;
+        KillPoint at;
+        bool landedWhole;
+    };
+    const Kill kills[] = {
+        {"killed at the sync of its lines", KillPoint::atSync(), true},
+        {"killed at the first sync of its mark", KillPoint::atMarksSync(0), false},
+        {"killed at the sync of its mark before its second write", KillPoint::atMarksSync(1), false},
+        {"killed between two writes", KillPoint::beforeWrite(1), false},
+        {"killed inside its second write (a torn line)", KillPoint::inWrite(1), false},
+        {"killed inside its first write (a torn line)", KillPoint::inWrite(0), false},
+    };
+    struct Added {
+        const char* what;
+        QByteArray bytes;
         QByteArray ending;  // what the next save puts after them
     };
-    const Case cases[] = {
-        {"two whole lines added", "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n", ""},
-        {"a line and half a line added", "\"x1\",\"in place\"\r\n\"x2\",\"in pl", "\r\n"},
-        {"nothing added", "", ""},
+    const Added addeds[] = {
+        {"two lines of the file's own form", "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n", ""},
+        {"two short lines", "a\nb\n", ""},
+        {"a line and half a line", "\"x1\",\"in place\"\r\n\"x2\",\"in pl", "\r\n"},
+        {"nothing", "", ""},
     };
-    const QByteArray before = numberedLines(1, 40), killed = numberedLines(100, 300), next = numberedLines(900, 2);
+    const QByteArray before = numberedLines(1, 40), killed = numberedLines(100, 20000), next = numberedLines(900, 2);
+    for (const Kill& k : kills) {
+        for (const Added& a : addeds) {
+            const std::string label = std::string(k.what) + ", " + a.what + " added";
+            writeRaw(path(), before);
+            const std::string stopped = killDuringAppend(path(), killed, true, k.at);
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            ASSERT_TRUE(entries().contains(kMarkName)) << label << ": the killed save left no mark";
+            appendInPlace(path(), a.bytes);
+            ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
+            const QByteArray saved = before + (k.landedWhole ? killed : QByteArray()) + a.bytes + a.ending + next;
+            const QByteArray got = readAll(path());
+            const qsizetype parted = std::mismatch(got.begin(), got.end(), saved.begin(), saved.end()).first - got.begin();
+            EXPECT_TRUE(got == saved) << label << ": " << got.size() << " bytes, not " << saved.size()
+                                      << "; they part at byte " << parted << ": \"" << got.mid(parted, 40).toStdString()
+                                      << "\"";
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
+    }
+}
+
+// A second kill while the next save puts the added lines back: as it makes
+// its redo mark, after it has cut the file back, or while it writes them
+// again. The save after it still ends with the old bytes, the added lines
+// whole and its own, and nothing of the first killed save.
+TEST_F(DataFileTest, AKillWhileAddedLinesArePutBackLosesNoneOfThem) {
+    struct Case {
+        const char* what;
+        KillPoint at;
+    };
+    const Case cases[] = {
+        {"killed as the added lines go into the mark", KillPoint::atMarksSync(0)},
+        {"killed once the mark is a redo mark", KillPoint::atMarksSync(1)},
+        {"killed after the cut, before the lines are written again", KillPoint::beforeWrite(0)},
+        {"killed while the lines are written again", KillPoint::inWrite(0)},
+    };
+    const QByteArray before = numberedLines(1, 40), killed = numberedLines(100, 20000), next = numberedLines(900, 2);
+    const QByteArray added = "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n";
     for (const Case& c : cases) {
         writeRaw(path(), before);
-        const std::string stopped = killDuringAppend(path(), killed, false, KillPoint::atSync());
+        std::string stopped = killDuringAppend(path(), killed, true, KillPoint::inWrite(1));
         ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
-        ASSERT_TRUE(entries().contains(kMarkName)) << c.what << ": the killed save left no mark";
-        appendInPlace(path(), c.added);
+        appendInPlace(path(), added);
+        stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
         ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
-        const QByteArray saved = before + killed + c.added + c.ending + next;
         const QByteArray got = readAll(path());
-        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size();
+        EXPECT_TRUE(got == before + added + next) << c.what << ": " << got.size() << " bytes, not "
+                                                  << (before + added + next).size();
         EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
     }
 }
