@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <csignal>
 #include <iostream>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -486,17 +487,30 @@ TEST_F(DataFileTest, AnAppendWritesAfterLinesAnotherProgramAddsMeanwhile) {
 
 namespace {
 
-// Whether the process holds the file at path open.
-bool holdsOpen(pid_t process, const QString& path) {
-    const QDir fds(QStringLiteral("/proc/%1/fd").arg(process));
-    const std::string wanted = local(path);
-    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        char target[4096];
-        const ssize_t n = ::readlink(local(fds.filePath(fd)).c_str(), target, sizeof target);
-        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == wanted) return true;
+// Tells when the file at path (the file there now) is next opened, by
+// anyone: an inotify watch, read without waiting.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, local(path).c_str(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
-    return false;
-}
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    bool opened() const {
+        alignas(inotify_event) char events[4096];
+        return ::read(fd_, events, sizeof events) > 0;
+    }
+
+private:
+    int fd_;
+};
 
 // A child process, killed and reaped when a test leaves early.
 struct ChildGuard {
@@ -547,8 +561,10 @@ TEST_F(DataFileTest, ASaveThatWaitedWhileTheFileWasReplacedTakesTheNewOne) {
         DataFileWriter replacing;
         ASSERT_TRUE(replacing.open(path(), Mode::Replace)) << label;
         ASSERT_TRUE(replacing.write("new\r\n")) << label;
+        const OpenWatch watch(path());  // the old file, which the other copy opens and waits for
+        ASSERT_TRUE(watch.watching()) << label;
         ::close(go[1]);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return holdsOpen(waiting.pid, path()); }))
+        ASSERT_TRUE(testing_support::waitUntil([&] { return watch.opened(); }))
             << label << ": the other copy never opened the file";
         ASSERT_TRUE(replacing.commit()) << label;
         ASSERT_EQ(::fcntl(opened[0], F_SETFL, O_NONBLOCK), 0);
