@@ -179,7 +179,7 @@ bool removeMarkAt(const std::string& path, const FileSyncCall& sync) {
 // Where the bytes added since the killed save start in R (the file's bytes
 // from `before` on), or R's length when none were added; 0 when nothing of
 // the killed save is there. Set against the journal J; -1 when R holds the
-// whole of J (nothing to cut).
+// whole of J (nothing to cut). r: R as far as J reaches, all that tells.
 long long startOfAdded(const std::string& r, const Mark& mark) {
     const std::string& j = mark.bytes;
     const auto parted = std::mismatch(r.begin(), r.end(), j.begin(), j.end());
@@ -235,22 +235,24 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
             continue;
         }
         bool changed = false;  // the file was cut or put back
+        const long long size = file.st_size - mark.before;  // R's length
         if (mark.kind == Kind::Redo) {
             // A kill cut the putting back short: done again from the cut on.
             if (const MarkUndo put = putBack(fd, mark.before, mark.bytes, write, sync); put != MarkUndo::Done) return put;
             changed = true;
-        } else if (std::string r; file.st_size > mark.before && readAt(fd, mark.before, file.st_size - mark.before, r)) {
+        } else if (std::string r; size > 0 && readAt(fd, mark.before, std::min(size, mark.length), r)) {
+            // Only as much of R as the journal holds is read to tell what is
+            // there: the file may have grown far beyond it since.
             const long long added = startOfAdded(r, mark);
-            if (added == static_cast<long long>(r.size())) {
+            if (added == size) {
                 // Only the killed save's bytes: cut back to the bytes before it.
                 if (::ftruncate(fd, static_cast<off_t>(mark.before)) != 0) return MarkUndo::CutFailed;
                 if (syncWith(sync, fd) != 0) return MarkUndo::SyncFailed;
                 changed = true;
-            } else if (added > 0 && makeRedo(markPath, mark, r.substr(static_cast<std::size_t>(added)), sync)) {
+            } else if (std::string kept; added > 0 && readAt(fd, mark.before + added, size - added, kept) &&
+                                          makeRedo(markPath, mark, kept, sync)) {
                 // The killed save's part, then bytes added since: only they stay.
-                if (const MarkUndo put = putBack(fd, mark.before, r.substr(static_cast<std::size_t>(added)), write, sync);
-                    put != MarkUndo::Done)
-                    return put;
+                if (const MarkUndo put = putBack(fd, mark.before, kept, write, sync); put != MarkUndo::Done) return put;
                 changed = true;
             }
         }

@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,6 +330,47 @@ TEST_F(DataFileTest, AMarkOfAFileReplacedSinceCutsNothing) {
     ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None);
     const QByteArray got = readAll(path());
     EXPECT_TRUE(got == theirs + next) << got.size() << " bytes, not " << (theirs + next).size();
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+// A killed save whose lines had all landed, in a file grown since far beyond
+// them: the next save tells so from as many of the file's bytes as the mark
+// journals, never reading the rest, and every byte stays. It runs with much
+// less memory than the file holds.
+TEST_F(DataFileTest, AFileGrownFarBeyondItsMarkIsNotReadWhole) {
+    const QByteArray before = numberedLines(1, 40), journal = numberedLines(100, 20), next = numberedLines(900, 2);
+    const QByteArray added = "\"x1\",\"in place\"\r\n";
+    writeRaw(path(), before + journal);
+    writeRaw(dir.filePath(kMarkName), markFor(path(), before.size(), journal));
+    // 16 GiB more as a hole, which takes no room on the disk, then a line.
+    const long long grown = before.size() + journal.size() + (16LL << 30);
+    ASSERT_EQ(::truncate(local(path()).c_str(), static_cast<off_t>(grown)), 0);
+    appendInPlace(path(), added);
+    const int saved = exitCodeOf(inChild([&] {
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0) return 2;
+        const rlimit noCore{0, 0};
+        const rlimit memory{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (1ULL << 30),
+                            RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) return 3;
+        try {
+            return save(path(), Mode::Append, next, false) == FileFailure::None ? 0 : 1;
+        } catch (const std::bad_alloc&) {
+            return 4;  // the test program is not to go on in this copy
+        }
+    }));
+    ASSERT_EQ(saved, 0) << "1: the save failed; 2, 3: no memory limit could be set; 4: it ran out of memory";
+    const QByteArray tail = added + next, head = before + journal;
+    EXPECT_EQ(statOf(path()).st_size, grown + tail.size());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(head.size()) == head);
+    ASSERT_TRUE(file.seek(grown));
+    EXPECT_TRUE(file.readAll() == tail);
     EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 
