@@ -64,8 +64,7 @@ FileLock::Result FileLock::lockName(const std::string& target, bool newFile) {
         }
         // The save before removes the lock file as it ends: a lock on a file
         // no longer at its name guards nothing, so the name is tried again.
-        struct stat now {};
-        if (::stat(lockPath.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+        if (sameFile(lockFd_, lockPath)) {
             lockPath_ = lockPath;
             return Result::Held;
         }
