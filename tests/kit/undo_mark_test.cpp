@@ -347,23 +347,17 @@ TEST_F(DataFileTest, AFileGrownFarBeyondItsMarkIsNotReadWhole) {
     ASSERT_EQ(::truncate(local(path()).c_str(), static_cast<off_t>(grown)), 0);
     appendInPlace(path(), added);
     const int saved = exitCodeOf(inChild([&] {
-        long pages = 0;
-        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        if (pages <= 0) return 2;
+        // Far more than the save needs, far less than the file holds.
         const rlimit noCore{0, 0};
-        const rlimit memory{static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (1ULL << 30),
-                            RLIM_INFINITY};
-        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0) return 3;
+        const rlimit memory{8ULL << 30, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_DATA, &memory) != 0) return 3;
         try {
             return save(path(), Mode::Append, next, false) == FileFailure::None ? 0 : 1;
         } catch (const std::bad_alloc&) {
             return 4;  // the test program is not to go on in this copy
         }
     }));
-    ASSERT_EQ(saved, 0) << "1: the save failed; 2, 3: no memory limit could be set; 4: it ran out of memory";
+    ASSERT_EQ(saved, 0) << "1: the save failed; 3: no memory limit could be set; 4: it ran out of memory";
     const QByteArray tail = added + next, head = before + journal;
     EXPECT_EQ(statOf(path()).st_size, grown + tail.size());
     QFile file(path());
