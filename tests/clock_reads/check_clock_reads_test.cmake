@@ -60,12 +60,12 @@ expect_check(FAIL "a wait until a moment"
   src/screens/play/practical_log.cpp "writer_->idle.wait_until(lock, limit, done)")
 expect_check(FAIL "a support wait with Qt's default limit"
   tests/support/drawn_cells.h "    ASSERT_TRUE(QTest::qWaitForWindowActive(window))")
-expect_check(FAIL "a support process wait with a limit of its own"
-  tests/support/pdf_text.h "    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {}")
+expect_check(FAIL "a support process wait with Qt's default limit"
+  tests/support/pdf_text.h "    if (!p.waitForFinished() || p.exitCode() != 0) return {}")
 expect_check(FAIL "a support condition wait with no limit"
   tests/support/held_sync.h "        changed_.wait(lock, [this] { return released_ })")
 expect_check(FAIL "a support condition wait with a limit of its own"
-  tests/support/disk_full.h "        gate->wait_for(lock, std::chrono::seconds(5), done)")
+  tests/support/disk_full.h "        gate->wait_for(lock, limit, done)")
 expect_check(FAIL "a support sleep"
   tests/support/event_pass.h "std::this_thread::sleep_for(std::chrono::milliseconds(10))")
 expect_check(FAIL "a support thread joined through a pointer with a limit"
