@@ -13,15 +13,18 @@
 // is reduced to a GIF palette (one entry kept for transparency). Everything is
 // deterministic, so every build produces the same files.
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <string>
@@ -29,6 +32,44 @@
 #include <vector>
 
 namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Writes a generated file whole. The file is made anew with the usual mode
+// (0666 under the umask), like any file a build writes, so that every user
+// who may read the build may read it; an older file of that name goes first,
+// as it would otherwise keep its own mode. Every write and the close are
+// checked.
+bool writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+    const char* name = path.c_str();
+    auto fail = [&](const char* what) {
+        std::fprintf(stderr, "gen_assets: cannot %s %s: %s\n", what, name, std::strerror(errno));
+        return false;
+    };
+    if (::unlink(name) != 0 && errno != ENOENT) return fail("replace");
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("create");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int writeErr = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(name);
+            errno = writeErr;
+            return fail("write");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        const int closeErr = errno;
+        ::unlink(name);
+        errno = closeErr;
+        return fail("write");
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Colours and picture sizes
@@ -469,10 +510,17 @@ bool writeGif(const std::filesystem::path& path, const Canvas& canvas) {
     for (std::size_t i = 0; i < palette.size(); ++i)
         entries[i] = GifColorType{palette[i].r, palette[i].g, palette[i].b};
 
+    // The picture is encoded into memory, then written as any generated file.
+    Bytes bytes;
+    const OutputFunc collect = [](GifFileType* g, const GifByteType* data, int len) {
+        auto* out = static_cast<Bytes*>(g->UserData);
+        out->insert(out->end(), data, data + len);
+        return len;
+    };
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.string().c_str(), false, &err);
+    GifFileType* gif = EGifOpen(&bytes, collect, &err);
     if (!gif) {
-        std::fprintf(stderr, "gen_assets: cannot create %s: %s\n", path.string().c_str(),
+        std::fprintf(stderr, "gen_assets: cannot encode %s: %s\n", path.string().c_str(),
                      GifErrorString(err));
         return false;
     }
@@ -503,10 +551,12 @@ bool writeGif(const std::filesystem::path& path, const Canvas& canvas) {
     if (!ok) err = gif->Error;
     if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
     if (map) GifFreeMapObject(map);
-    if (!ok)
-        std::fprintf(stderr, "gen_assets: cannot write %s: %s\n", path.string().c_str(),
+    if (!ok) {
+        std::fprintf(stderr, "gen_assets: cannot encode %s: %s\n", path.string().c_str(),
                      GifErrorString(err));
-    return ok;
+        return false;
+    }
+    return writeFile(path, bytes);
 }
 
 // ---------------------------------------------------------------------------
@@ -892,23 +942,20 @@ void finish(Samples& s) {
 
 bool writeWav(const std::filesystem::path& path, Samples s) {
     finish(s);
-    std::ofstream f(path, std::ios::binary);
-    if (!f) {
-        std::fprintf(stderr, "gen_assets: cannot create %s\n", path.string().c_str());
-        return false;
-    }
+    Bytes f;
+    auto tag = [&](const char* t) { f.insert(f.end(), t, t + 4); };
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) f.put(static_cast<char>((v >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<unsigned char>((v >> (8 * i)) & 0xff));
     };
     auto u16 = [&](std::uint16_t v) {
-        f.put(static_cast<char>(v & 0xff));
-        f.put(static_cast<char>(v >> 8));
+        f.push_back(static_cast<unsigned char>(v & 0xff));
+        f.push_back(static_cast<unsigned char>(v >> 8));
     };
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
-    f.write("RIFF", 4);
+    tag("RIFF");
     u32(36 + dataBytes);
-    f.write("WAVE", 4);
-    f.write("fmt ", 4);
+    tag("WAVE");
+    tag("fmt ");
     u32(16);
     u16(1);  // PCM
     u16(1);  // mono
@@ -916,18 +963,13 @@ bool writeWav(const std::filesystem::path& path, Samples s) {
     u32(kRate * 2);
     u16(2);
     u16(16);
-    f.write("data", 4);
+    tag("data");
     u32(dataBytes);
     for (double v : s) {
         const long q = std::lround(std::clamp(v, -1.0, 1.0) * 32767.0);
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
     }
-    f.close();
-    if (!f) {
-        std::fprintf(stderr, "gen_assets: cannot write %s\n", path.string().c_str());
-        return false;
-    }
-    return true;
+    return writeFile(path, f);
 }
 
 Samples soundCard() {
