@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "kit/assets.h"
 #include "kit/prompt.h"
 #include "kit/startup.h"
 #include "shell/start_menu.h"
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
     shell::registerScreens();
     shell::StartMenu menu;
     menu.show();
+    // Pictures and sounds this user cannot read are named before any is
+    // shown blank or stays silent.
+    kit::reportUnreadableAssets(&menu);
     return app.exec();
 }

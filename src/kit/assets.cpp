@@ -1,8 +1,11 @@
 #include "kit/assets.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "kit/paths.h"
+#include "kit/prompt.h"
 
 namespace kit {
 
@@ -49,6 +52,45 @@ QString cardPictureName(int cardNumber) {
     const int suit = (cardNumber - 1) / 13;
     const int rank = cardNumber % 13 == 0 ? 13 : cardNumber % 13;
     return QStringLiteral("%1%2.GIF").arg(QChar(letters[suit])).arg(rank);
+}
+
+QStringList assetFileNames() {
+    QStringList names;
+    for (int card = 1; card <= 52; ++card) names << cardPictureName(card);
+    names << QString::fromLatin1(kCardBack) << QString::fromLatin1(kHoldMarker)
+          << QString::fromLatin1(kAdviceMarker);
+    // The play screens' card sounds and the coin sounds of a win.
+    for (const char* sound : {"Card.wav", "CardDeal.wav", "Hold.wav", "Bigcoin.wav", "Smcoin.wav", "Micoin.wav"})
+        names << QString::fromLatin1(sound);
+    return names;
+}
+
+QString unreadableAssetsMessage() {
+    const Assets& assets = Assets::instance();
+    const QString folder = QDir::toNativeSeparators(assets.folder());
+    const QString goingOn = QStringLiteral("絵は白紙、音はなしで続けます。");
+    if (!QDir(assets.folder()).isReadable())
+        return QStringLiteral("次のフォルダを読めません。") + goingOn + QLatin1Char('\n') + folder;
+    QStringList unreadable;
+    for (const QString& name : assetFileNames()) {
+        const QString path = assets.findFile(name);
+        if (path.isEmpty()) {
+            unreadable << name + QStringLiteral("（ありません）");
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) unreadable << QFileInfo(path).fileName();
+    }
+    if (unreadable.isEmpty()) return QString();
+    return QStringLiteral("次のファイルを読めません。") + goingOn + QLatin1Char('\n') + folder +
+           QStringLiteral(":\n") + unreadable.join(QStringLiteral("、"));
+}
+
+bool reportUnreadableAssets(QWidget* parent) {
+    const QString text = unreadableAssetsMessage();
+    if (text.isEmpty()) return false;
+    prompter().message(parent, text);
+    return true;
 }
 
 }  // namespace kit

@@ -1,10 +1,14 @@
 // The asset folder `toranpu` beside the program: card pictures, markers and
-// sounds, found without regard to letter case; pictures load once.
+// sounds, found without regard to letter case; pictures load once. At start
+// the program names the ones it cannot read.
 #pragma once
 
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace kit {
 
@@ -36,5 +40,16 @@ QString cardPictureName(int cardNumber);
 inline const char* kCardBack = "Face.GIF";
 inline const char* kHoldMarker = "HoldB.GIF";
 inline const char* kAdviceMarker = "dosei.GIF";
+
+// Every picture and sound the program shows or plays.
+QStringList assetFileNames();
+// The message naming the asset folder when it cannot be read, else every
+// picture or sound of it missing or not readable by this user; empty when
+// all can be read.
+QString unreadableAssetsMessage();
+// Shows that message, once, when there is one (the program then goes on,
+// with blank pictures and no sound where files could not be read); true
+// when it was shown.
+bool reportUnreadableAssets(QWidget* parent);
 
 }  // namespace kit
