@@ -679,6 +679,24 @@ TEST_F(StrategySimTest, AnHourPlayedAtTwoStakesIsPricedHandByHand) {
     EXPECT_EQ(g.textMatrix(6, 12), "160");
 }
 
+// The same steps on dealt cards (every result may come): 320 staked, and
+// the money row's paid less staked is the totals row's wallet sum.
+TEST_F(StrategySimTest, AnHourPlayedAtTwoStakesAgreesWithTheTotalsRowOnDealtCards) {
+    open({}, 43);
+    choose("Combo3", "3H");
+    click("Command4");
+    click("Command10");
+    click("Command10");
+    choose("Combo2", "×５");
+    click("Command4");
+    click("Command6");
+    const ShownMoney m = shownMoney(screen->resultsGrid());
+    EXPECT_EQ(m.staked, "320");
+    EXPECT_EQ(m.hands, "80");
+    const vp::Money paid = vp::Money::parse(m.paid).value(), wallets = vp::Money::parse(m.wallets).value();
+    EXPECT_EQ(paid - vp::Money::units(320), wallets) << m.paid << " paid, " << m.wallets << " in the wallets";
+}
+
 // The stake changed during a run, between two hands of an hour: the live
 // captions, the table and the saved line count each hand at its own stake.
 // Five hands of two pair at $1, then fifteen of jacks at $2.
