@@ -24,7 +24,10 @@ void buildEvSimResultsTable(TextGrid& grid, const std::vector<EvSimHour>& hours,
         r.lowest = Money::units(hour.lowestNet);
         // Categories royal flush .. nothing are the columns RF .. NOT.
         for (std::size_t k = 0; k < r.results.size(); ++k) r.results[k] = hour.counts[k];
-        r.played = {settings.stake, settings.taxTicked};
+        // Every hand of the run is played at its stake: the hour's money is
+        // its hands' at that stake.
+        for (std::size_t c = 0; c < hour.counts.size(); ++c)
+            r.money.addHands(settings.stake, settings.taxTicked, static_cast<HandCategory>(c), hour.counts[c]);
         records.push_back(r);
     }
     sim::buildResultsTable(grid, records, settings.stake, evSimResultsLayout(settings.firstHeader));

@@ -35,6 +35,9 @@ void SimCounters::clearPeriod() {
     chart = {};
     money = PlayerStats{};
     money.extremes = mode;
+    const Stake last = priced.lastStake;
+    priced = RecordMoney{};
+    priced.lastStake = last;
 }
 
 ResultsRecord resultsRecordOf(const HourSnapshot& record) {
@@ -43,6 +46,7 @@ ResultsRecord resultsRecordOf(const HourSnapshot& record) {
     r.wallet = record.money.wallet;
     r.highest = record.money.highest;
     r.lowest = record.money.lowest;
+    r.money = record.priced;
     for (std::size_t k = 0; k < kResultColumnRows.size(); ++k)
         r.results[k] = record.finals.count[static_cast<std::size_t>(kResultColumnRows[k])];
     return r;
@@ -90,6 +94,7 @@ const PlayedHand& SimMachine::playHand(RandomSource& random) {
     }
     last_.final = drawFromUnseen(last_.dealt, last_.holdMask, random);
     last_.score = settleHand(last_.final, stake, live_.money, &live_.finals);
+    live_.priced.addHands(stake, taxTicked_, last_.score.category);
     anyHand_ = true;
     return last_;
 }
@@ -156,12 +161,7 @@ std::vector<ResultsRecord> SimMachine::resultsRecords() const {
     std::vector<ResultsRecord> rows;
     const int n = std::min(recordCount_, lastSlot());
     rows.reserve(static_cast<std::size_t>(std::max(n, 0)));
-    for (int k = 1; k <= n; ++k) {
-        ResultsRecord row = resultsRecordOf(store_[static_cast<std::size_t>(k)]);
-        const RecordSettings& played = settings_[static_cast<std::size_t>(k)];
-        row.played = {played.stake, played.taxTicked};
-        rows.push_back(row);
-    }
+    for (int k = 1; k <= n; ++k) rows.push_back(resultsRecordOf(store_[static_cast<std::size_t>(k)]));
     return rows;
 }
 

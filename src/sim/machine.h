@@ -34,6 +34,7 @@ struct SimCounters {
     RowTally finals;                // final hands and their winnings per result row
     StrategyCategoryCounts chart{}; // dealt hands per chart row
     PlayerStats money;              // staked, won, wallet and its extremes
+    RecordMoney priced;             // the same hands as the results table prices them
     std::int64_t totalHands = 0;    // hands dealt since the last clear
 
     std::int64_t finalTotal() const { return finals.hands(); }
@@ -73,13 +74,13 @@ int lowerStopMultiplier(std::string_view text);
 std::vector<int> plannedHourChoices();
 std::vector<int> handsPerHourChoices();
 
-// The stake and stops in force when a record closed. A results line of the
-// record carries these, whatever the settings are by the time it is saved
-// (they may change between two hands of a run).
+// The stake and stops in force when a record closed. A limit record's
+// results line carries its stops, whatever the settings are by the time it
+// is saved (they may change between two hands of a run); its stake is that
+// of its last hand (RecordMoney).
 struct RecordSettings {
     Stake stake;
     Money upperStop, lowerStop;
-    bool taxTicked = false;  // prices the record's royal flushes in the results table
 };
 
 class SimMachine {
@@ -92,8 +93,8 @@ public:
     void setStake(const Stake& stake) { stake_ = stake; }
     const Stake& stake() const { return stake_; }
     void setHoldByChart(bool on) { holdByChart_ = on; }
-    // The tax box: it changes no payout, only how a record's royal flushes
-    // are priced in the results table.
+    // The tax box: it changes no payout, only how the royal flushes played
+    // while it is ticked are priced in the results table.
     void setTaxTicked(bool ticked) { taxTicked_ = ticked; }
     void setPlannedHours(int hours) { plannedHours_ = hours; }
     void setHandsPerHour(int hands) { handsPerHour_ = hands; }
@@ -134,8 +135,8 @@ public:
     // Slots 1..lastSlot() of the store (the planned hours of the last run).
     int lastSlot() const { return static_cast<int>(store_.size()) - 1; }
     const HourSnapshot& record(int slot) const { return store_.at(static_cast<std::size_t>(slot)); }
-    // The rows of the results table: records 1..recordCount(), each with the
-    // stake and tax box in force when it closed.
+    // The rows of the results table: records 1..recordCount(), each with its
+    // money as its hands were played.
     std::vector<ResultsRecord> resultsRecords() const;
     // The settings in force when record slot closed; slot 0 holds those the
     // last run began with.
@@ -158,7 +159,7 @@ private:
     bool browse(int step);
     void showSlot(int slot);
     bool storeClosed(int slot);
-    RecordSettings settingsInForce() const { return {stake_, upperStop_, lowerStop_, taxTicked_}; }
+    RecordSettings settingsInForce() const { return {stake_, upperStop_, lowerStop_}; }
 
     SimKind kind_;
     Stake stake_;

@@ -17,21 +17,22 @@ std::string wholeCell(std::int64_t value, const std::string& pattern) {
     return pattern.empty() ? wholeText(value) : formatScaled(value, 0, pattern);
 }
 
-// Pays per PaySlot of a record's stake, in money and per unit of stake.
-struct Pricing {
-    MoneyPayTable pays{};
-    std::array<std::int64_t, kPaySlotCount> paysPerStake{};
-};
-
-Pricing pricingOf(const PlayedStake& played) {
-    Pricing p;
-    p.pays = payTableFor(played.stake, played.taxTicked);
-    p.paysPerStake[0] = royalPayPerCoin(played.stake.isMaxBet(), played.taxTicked);
-    for (int slot = 1; slot < kPaySlotCount; ++slot)
-        p.paysPerStake[static_cast<std::size_t>(slot)] = kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
-    return p;
-}
 }  // namespace
+
+void RecordMoney::addHands(const Stake& stake, bool taxTicked, HandCategory result, std::int64_t count) {
+    staked += stake.amount() * count;
+    lastStake = stake;
+    const int slot = paySlotOf(result);
+    if (slot < 0) return;
+    for (std::size_t k = 0; k < kPaidColumnCount; ++k) {
+        if (kResultColumnSlots[k] != slot) continue;
+        const std::int64_t perStake =
+            slot == 0 ? royalPayPerCoin(stake.isMaxBet(), taxTicked) : kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
+        paid[k] += stake.amount() * (perStake * count);
+        paidInStakes[k] += perStake * count;
+        return;
+    }
+}
 
 std::string wholeText(std::int64_t value) { return numberItem(value); }
 
@@ -76,12 +77,11 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
     for (int c = 1; c < kResultsColumns; ++c)
         grid.setTextMatrix(0, c, std::string(kResultsHeaders[static_cast<std::size_t>(c - 1)]));
 
-    // Record rows, their sums, and their money at the stake each was played at.
+    // Record rows, their sums, and their money as each hand was played.
     Money walletSum, highestSum, lowestSum, staked;
     std::array<std::int64_t, kResultColumnCount> resultSums{};
-    std::array<Money, kResultColumnSlots.size()> paidByColumn{};
-    std::array<std::int64_t, kResultColumnSlots.size()> paidInStakesByColumn{};
-    std::int64_t handsBefore = 0;
+    std::array<Money, kPaidColumnCount> paidByColumn{};
+    std::array<std::int64_t, kPaidColumnCount> paidInStakesByColumn{};
     for (int i = 1; i <= n; ++i) {
         const ResultsRecord& r = records[static_cast<std::size_t>(i - 1)];
         grid.setTextMatrix(i, 0, wholeText(r.hands));
@@ -96,21 +96,17 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
         walletSum += r.wallet;
         highestSum += r.highest;
         lowestSum += r.lowest;
-
-        const Pricing pricing = pricingOf(r.played);
-        staked += r.played.stake.amount() * (r.hands - handsBefore);
-        handsBefore = r.hands;
-        for (std::size_t k = 0; k < kResultColumnSlots.size(); ++k) {
-            const auto slot = static_cast<std::size_t>(kResultColumnSlots[k]);
-            paidByColumn[k] += pricing.pays[slot] * r.results[k];
-            paidInStakesByColumn[k] += pricing.paysPerStake[slot] * r.results[k];
+        staked += r.money.staked;
+        for (std::size_t k = 0; k < kPaidColumnCount; ++k) {
+            paidByColumn[k] += r.money.paid[k];
+            paidInStakesByColumn[k] += r.money.paidInStakes[k];
         }
     }
-    const std::int64_t lastHands = handsBefore;
+    const std::int64_t lastHands = n > 0 ? records.back().hands : 0;
 
     const int totals = totalsRowOf(n), money = moneyRowOf(n), stakes = stakesRowOf(n);
     grid.setTextMatrix(totals, 0, "合計");
-    grid.setTextMatrix(money, 0, stakeLabel(n > 0 ? records.back().played.stake : runStake));
+    grid.setTextMatrix(money, 0, stakeLabel(n > 0 ? records.back().money.lastStake : runStake));
     grid.setTextMatrix(stakes, 0, "$換算");
 
     grid.setTextMatrix(totals, 2, amountText(walletSum));
@@ -121,7 +117,7 @@ void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, c
 
     Money paid;
     std::int64_t paidInStakes = 0;
-    for (std::size_t k = 0; k < kResultColumnSlots.size(); ++k) {
+    for (std::size_t k = 0; k < kPaidColumnCount; ++k) {
         const int col = kFirstResultColumn + static_cast<int>(k);
         grid.setTextMatrix(money, col, groupedText(paidByColumn[k]));
         grid.setTextMatrix(stakes, col, groupedText(paidInStakesByColumn[k]));

@@ -43,12 +43,23 @@ std::string groupedText(std::int64_t value);
 
 // ------------------------------------------------------------ the table
 
-// What a record was played at: its stake and the tax box. They price the
-// record's hands in the money row and the row in stakes, whatever the boxes
-// show when the table is built.
-struct PlayedStake {
-    Stake stake{Money::units(1), 1};
-    bool taxTicked = false;
+inline constexpr std::size_t kPaidColumnCount = kResultColumnSlots.size();  // columns 5..13
+
+// The money of a record, summed hand by hand, each hand at the stake it was
+// played at: a record whose stake changed between two of its hands keeps
+// what each hand really staked and paid.
+struct RecordMoney {
+    Money staked;
+    // Per paying column (5..13): what its hands pay in the pay table of their
+    // own stake, in money and in units of that stake. A royal flush at five
+    // coins counts 800 a unit, or 560 when the tax box was ticked as it was
+    // played (the tax lowers only the table, never a payout).
+    std::array<Money, kPaidColumnCount> paid{};
+    std::array<std::int64_t, kPaidColumnCount> paidInStakes{};
+    Stake lastStake{Money::units(1), 1};  // the stake of the record's last hand
+
+    // `count` hands of one result, played at `stake` with the tax box as given.
+    void addHands(const Stake& stake, bool taxTicked, HandCategory result, std::int64_t count = 1);
 };
 
 // One record row.
@@ -59,7 +70,7 @@ struct ResultsRecord {
     Money lowest;            // column 4
     // Columns 5..14: final hands per result, in kResultColumnRows order.
     std::array<std::int64_t, kResultColumnCount> results{};
-    PlayedStake played;
+    RecordMoney money;
 };
 
 // The money row's label of a stake: the texts of its coin-value and coins
@@ -94,13 +105,12 @@ constexpr int stakesRowOf(int records) { return records + 3; }
 
 // Builds the whole table afresh into the grid: n + 4 rows, 15 columns, one
 // fixed header row, the layout's widths, columns 0..4 general and 5..14
-// right aligned. The money row and the row in stakes price each record at
-// its own stake and tax box: the amount staked is the stake of each record
-// times the hands it added to the count (the first record, all the hands it
-// counts), a result's pay is the pay table of the record's stake (the royal
-// 250 per coin, at five coins 800, or 560 with the tax box ticked). The
-// money row is labelled with the last record's stake, or with runStake when
-// there is no record.
+// right aligned. The money row sums the records' money: the amount staked
+// and each column's pay are those of every hand at its own stake, so the
+// amount paid less the amount staked is the totals row's wallet sum (but for
+// royal flushes taxed by the tax box). The row in stakes sums the same pays
+// in units of each hand's stake. The money row is labelled with the stake of
+// the last record's last hand, or with runStake when there is no record.
 void buildResultsTable(TextGrid& grid, std::span<const ResultsRecord> records, const Stake& runStake,
                        const ResultsLayout& layout = {});
 

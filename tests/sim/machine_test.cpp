@@ -276,13 +276,13 @@ TEST(LimitRun, EachRecordKeepsTheStakeAndStopsInForceWhenItClosed) {
     EXPECT_EQ(second.stake.coins, 5);
     EXPECT_EQ(second.upperStop, Money::units(25));
     EXPECT_EQ(second.lowerStop, Money::units(625));
-    // The rows of the results table carry the same, tax box included.
+    // The rows of the results table carry each record's own money.
     const std::vector<ResultsRecord> rows = m.resultsRecords();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].played.stake.amount(), Money::units(1));
-    EXPECT_FALSE(rows[0].played.taxTicked);
-    EXPECT_EQ(rows[1].played.stake.amount(), Money::units(25));
-    EXPECT_TRUE(rows[1].played.taxTicked);
+    EXPECT_EQ(rows[0].money.staked, Money::units(1));
+    EXPECT_EQ(rows[0].money.lastStake.amount(), Money::units(1));
+    EXPECT_EQ(rows[1].money.staked, Money::units(25));
+    EXPECT_EQ(rows[1].money.lastStake.amount(), Money::units(25));
 }
 
 TEST(LimitRun, JacksOrBetterAtTheFirstHandDoesNotClose) {
@@ -425,6 +425,87 @@ TEST(ResultsRecords, TakeTheRecordsOfTheLastRun) {
         EXPECT_EQ(r.results[9], s.finals.count[21]);
         EXPECT_EQ(r.results[5], s.finals.count[6]);
     }
+}
+
+// The money row and the totals row of a table built from the machine's records.
+struct TableMoney {
+    std::string label, staked, paid, wallets, hands, paidInStakes;
+};
+TableMoney tableMoneyOf(const SimMachine& m) {
+    TextGrid g;
+    const std::vector<ResultsRecord> rows = m.resultsRecords();
+    buildResultsTable(g, rows, m.recordSettings(0).stake);
+    const int n = static_cast<int>(rows.size());
+    return {g.textMatrix(moneyRowOf(n), 0), g.textMatrix(moneyRowOf(n), 2), g.textMatrix(moneyRowOf(n), 3),
+            g.textMatrix(totalsRowOf(n), 2), g.textMatrix(stakesRowOf(n), 2), g.textMatrix(stakesRowOf(n), 3)};
+}
+
+// Three hours of 20 hands at $1 x 1; "記録戻" twice leaves hour 1 in the live
+// counters, on which a second run at $1 x 5 goes on counting: its first
+// hour holds 20 hands at $1 and 20 at $5. Every hand is two pair.
+TEST(StrategyRun, AnHourPlayedAtTwoStakesKeepsEachHandsMoney) {
+    SimMachine m(SimKind::Strategy);
+    m.setPlannedHours(3);
+    ScriptedRandom random(repeated(concat({kTwoPairDeal, kTwoPairDraw}), 120));
+    runAll(m, random);
+    EXPECT_FALSE(m.browsePrevious());
+    EXPECT_FALSE(m.browsePrevious());
+    m.setStake(stakeFromTexts("＄１", "×５"));
+    runAll(m, random);
+    ASSERT_EQ(m.recordCount(), 3);
+
+    const SimCounters& first = m.record(1);
+    EXPECT_EQ(first.totalHands, 40);
+    EXPECT_EQ(first.money.staked, Money::units(20 + 100));
+    EXPECT_EQ(first.money.wallet, Money::units(20 + 100));
+    const std::vector<ResultsRecord> rows = m.resultsRecords();
+    EXPECT_EQ(rows[0].money.staked, Money::units(120));
+    EXPECT_EQ(rows[0].money.paid[7], Money::units(40 + 200));  // the 2P column
+    EXPECT_EQ(rows[0].money.paidInStakes[7], 80);
+    EXPECT_EQ(rows[0].money.lastStake.amount(), Money::units(5));
+
+    // 20 + 300 staked, 640 paid: the money row agrees with the wallets' sum.
+    const TableMoney t = tableMoneyOf(m);
+    EXPECT_EQ(t.label, "＄１×５");
+    EXPECT_EQ(t.staked, "320");
+    EXPECT_EQ(t.paid, "640");
+    EXPECT_EQ(t.wallets, "320");
+    EXPECT_EQ(t.hands, "80");
+    EXPECT_EQ(t.paidInStakes, "160");
+}
+
+// A stake and a tax box changed between two hands of one limit session:
+// each hand is priced as it was played, the taxed royal flush at 560 a unit.
+TEST(LimitRun, ASessionPlayedAtTwoStakesKeepsEachHandsMoney) {
+    SimMachine m = limitMachine(1, 20, 1000, 1000);
+    const std::vector<int> royal = {1, 10, 11, 12, 13};  // Ac Tc Jc Qc Kc, all held
+    ScriptedRandom random(concat({kTwoPairDeal, kTwoPairDraw, kLosingDeal, kLosingDraw, royal, royal, kTwoPairDeal,
+                                  kTwoPairDraw, repeated(concat({kLosingDeal, kLosingDraw}), 15)}));
+    m.beginRun();
+    const std::vector<std::pair<Stake, bool>> played = {{stakeFromTexts("＄１", "×１"), false},
+                                                         {stakeFromTexts("＄２", "×１"), false},
+                                                         {stakeFromTexts("５￠", "×５"), false},
+                                                         {stakeFromTexts("５￠", "×５"), true},
+                                                         {stakeFromTexts("５０￠", "×１"), true}};
+    for (const auto& [stake, tax] : played) {
+        m.setStake(stake);
+        m.setTaxTicked(tax);
+        ASSERT_EQ(m.playRunHand(random), SimMachine::Close::None);
+    }
+    m.setStake(stakeFromTexts("＄５", "×５"));  // the session's other 15 hands
+    while (m.runHasHands() && m.recordCount() == 0) m.playRunHand(random);
+    ASSERT_EQ(m.recordCount(), 1);
+    const ResultsRecord row = m.resultsRecords().at(0);
+    // 1 + 2 + 0.25 + 0.25 + 0.5 staked, then 15 losing hands at 25.
+    EXPECT_EQ(row.money.staked, money("4") + Money::units(15 * 25));
+    EXPECT_EQ(row.money.paid[0], money("200") + money("140"));  // 0.25 x 800, 0.25 x 560
+    EXPECT_EQ(row.money.paidInStakes[0], 800 + 560);
+    EXPECT_EQ(row.money.paid[7], money("2") + money("1"));  // two pair at $1 and at 0.5
+    EXPECT_EQ(row.money.paidInStakes[7], 4);
+    EXPECT_EQ(row.money.lastStake.amount(), Money::units(25));
+    // The wallet holds the royal flushes untaxed: it differs from the money
+    // row by the tax alone.
+    EXPECT_EQ(row.wallet, money("403") - row.money.staked);
 }
 
 }  // namespace

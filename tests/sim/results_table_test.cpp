@@ -23,11 +23,19 @@ ResultsRecord record(std::int64_t hands, const char* wallet, const char* highest
     return r;
 }
 
-// Builds the table of records all played at one stake.
+// Builds the table of records all played at one stake: each record's
+// results and the hands it added to the count at that stake.
 void build(TextGrid& g, std::vector<ResultsRecord> recs, const char* coinValue, const char* coins, bool tax = false,
            const ResultsLayout& layout = {}) {
     const Stake stake = stakeFromTexts(coinValue, coins);
-    for (ResultsRecord& r : recs) r.played = {stake, tax};
+    std::int64_t before = 0;
+    for (ResultsRecord& r : recs) {
+        // Columns RF .. NOT are the categories in their order.
+        for (std::size_t k = 0; k < r.results.size(); ++k)
+            r.money.addHands(stake, tax, static_cast<HandCategory>(k), r.results[k]);
+        r.money.staked = stake.amount() * (r.hands - before);
+        before = r.hands;
+    }
     buildResultsTable(g, recs, stake, layout);
 }
 
@@ -144,19 +152,43 @@ TEST(ResultsTable, NoRecordsGivesZerosLabelledWithTheRunsStake) {
     EXPECT_EQ(g.textMatrix(3, 2), "0");
 }
 
-// A record changed its stake mid-run: each prices the hands it added and
-// its own results at its own stake and tax box; the label is the last one's.
-TEST(ResultsTable, EachRecordIsPricedAtTheStakeItWasPlayedAt) {
+// The money of hands played at three stakes, the tax box ticked for some.
+TEST(RecordMoney, EachHandCountsAtItsOwnStake) {
+    RecordMoney m;
+    m.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::FullHouse, 2);
+    m.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::Nothing, 3);
+    m.addHands(stakeFromTexts("＄５", "×５"), false, HandCategory::RoyalFlush);
+    m.addHands(stakeFromTexts("＄５", "×５"), true, HandCategory::RoyalFlush);
+    m.addHands(stakeFromTexts("５￠", "×５"), true, HandCategory::RoyalFlush);
+    m.addHands(stakeFromTexts("５￠", "×２"), true, HandCategory::FullHouse);
+    EXPECT_EQ(m.staked, money("5") + money("50") + money("0.25") + money("0.1"));
+    // Royal flushes: 25 x 800, 25 x 560 and 0.25 x 560.
+    EXPECT_EQ(m.paid[0], money("20000") + money("14000") + money("140"));
+    EXPECT_EQ(m.paidInStakes[0], 800 + 560 + 560);
+    EXPECT_EQ(m.paid[3], money("18") + money("0.9"));
+    EXPECT_EQ(m.paidInStakes[3], 27);
+    EXPECT_EQ(m.lastStake.amount(), money("0.1"));
+}
+
+// Two records, the second played at two stakes: the money row sums what
+// each record's hands staked and paid and is labelled with the last hand's
+// stake, whatever the run's stake; it agrees with the totals row.
+TEST(ResultsTable, TheMoneyRowSumsTheRecordsMoney) {
     TextGrid g;
-    std::vector<ResultsRecord> recs = {record(20, "-11", "0", "-11", {0, 0, 0, 1}),
-                                       record(40, "2275", "2300", "-20", {1, 0, 0, 1})};
-    recs[0].played = {stakeFromTexts("＄１", "×１"), true};
-    recs[1].played = {stakeFromTexts("＄５", "×５"), true};
+    std::vector<ResultsRecord> recs = {record(20, "-11", "0", "-11", {0, 0, 0, 1, 0, 0, 0, 0, 0, 19}),
+                                       record(40, "-26", "0", "-30", {0, 0, 0, 2, 0, 0, 0, 0, 0, 18})};
+    recs[0].money.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::FullHouse);
+    recs[0].money.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::Nothing, 19);
+    recs[1].money.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::FullHouse);
+    recs[1].money.addHands(stakeFromTexts("＄１", "×１"), false, HandCategory::Nothing, 9);
+    recs[1].money.addHands(stakeFromTexts("＄５", "×５"), false, HandCategory::FullHouse);
+    recs[1].money.addHands(stakeFromTexts("＄５", "×５"), false, HandCategory::Nothing, 9);
     buildResultsTable(g, recs, stakeFromTexts("２５￠", "×２"));
-    // Staked 20 x 1 + 20 x 25; full houses 9 + 225; the royal 560 x 25, taxed.
-    EXPECT_EQ(row(g, 4), (std::vector<std::string>{"＄５×５", "", "520", "14234", "", "14,000", "0", "0", "234", "0",
-                                                    "0", "0", "0", "0", "0"}));
-    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"$換算", "", "40", "578", "0", "560", "0", "0", "18", "0", "0", "0",
+    // Staked 20 + 10 + 250; full houses 9 + 9 + 225.
+    EXPECT_EQ(row(g, 3)[2], "-37");
+    EXPECT_EQ(row(g, 4), (std::vector<std::string>{"＄５×５", "", "280", "243", "", "0", "0", "0", "243", "0", "0",
+                                                    "0", "0", "0", "0"}));
+    EXPECT_EQ(row(g, 5), (std::vector<std::string>{"$換算", "", "40", "27", "0", "0", "0", "0", "27", "0", "0", "0",
                                                     "0", "0", "0"}));
 }
 

@@ -501,7 +501,7 @@ void SimScreen::toggleResultsTable() {
         hideResultsTable();
         return;
     }
-    // Priced at what each record was played at, whatever the boxes show now.
+    // Priced as each hand was played, whatever the boxes show now.
     const std::vector<vp::sim::ResultsRecord> records = machine_.resultsRecords();
     const vp::sim::ResultsLayout layout =
         kind_ == SimKind::Limit ? vp::sim::limitResultsLayout() : vp::sim::ResultsLayout{};
@@ -545,12 +545,13 @@ void SimScreen::saveResultsCsv() {
                                  : QStringLiteral("限度額ファイルを新規に作り直しますか？いいえの場合以前のデータの後ろに追加されます。");
     const bool recreate = kit::prompter().askYesNo(this, question, QStringLiteral("ファイル作り直し"));
 
-    // Each line says what its record was played at: the stake and stops in
-    // force when it closed, whatever the boxes show now.
+    // Each line says what its record was played at, whatever the boxes show
+    // now: the stake of its last hand, and the stops in force when it closed.
     const QString path = kit::paths::dataFile(resultsFileName());
     const auto settingsOf = [this](int row) {
+        const vp::Stake& last = machine_.record(row).priced.lastStake;
         const vp::sim::RecordSettings& played = machine_.recordSettings(row);
-        RowSettings s{played.stake.coinValue, played.stake.coins, {}};
+        RowSettings s{last.coinValue, last.coins, {}};
         if (kind_ == SimKind::Limit) s.after = {played.upperStop, played.lowerStop};
         return s;
     };

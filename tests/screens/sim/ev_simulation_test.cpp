@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <sys/stat.h>
@@ -614,6 +615,49 @@ TEST_F(EvSimScreenTest, EachTableSavesTheStakeOfItsOwnRun) {
     EXPECT_TRUE(ev.endsWith("\",1,1,#03:04:05#\r\n")) << ev.toStdString();
     EXPECT_EQ(chart.count("\r\n"), 1);
     EXPECT_TRUE(chart.endsWith("\",0.25,2,#03:04:05#\r\n")) << chart.toStdString();
+}
+
+// A stake chosen while a run goes on: the boxes are locked for the run, so
+// every hand of it is played, priced and saved at the stake it began with,
+// and the money row agrees with the totals row. Two royal flushes and eight
+// jacks at 25 cents x 2.
+TEST_F(EvSimScreenTest, AStakeChosenDuringARunLeavesEveryHandAtTheRunsStake) {
+    std::vector<int> script = repeated(kRoyal, 2);
+    for (int k = 0; k < 8; ++k) script.insert(script.end(), kJacks.begin(), kJacks.end());
+    ASSERT_NE(openScripted(script), nullptr);
+    select("Combo3", "1H");
+    select("Combo4", "10");
+    select("Combo1", "２５￠");
+    select("Combo2", "×２");
+    click("Command1");
+    bool locked = false;
+    QTimer::singleShot(0, screen, [&] {
+        auto* denomination = w<QComboBox>("Combo1");
+        auto* coins = w<QComboBox>("Combo2");
+        locked = !denomination->isEnabled() && !coins->isEnabled();
+        QTest::keyClick(denomination, Qt::Key_Down);
+        QTest::keyClick(coins, Qt::Key_Up);
+    });
+    click("Command4");
+    EXPECT_TRUE(locked);
+    ASSERT_EQ(text("Label17"), "0.5");
+    const vp::TextGrid& g = screen->evTable();
+    ASSERT_EQ(g.rows(), 5);
+    const int money = vp::sim::moneyRowOf(1), stakes = vp::sim::stakesRowOf(1);
+    EXPECT_EQ(g.textMatrix(1, 2), "249");
+    EXPECT_EQ(g.textMatrix(vp::sim::totalsRowOf(1), 2), "249");
+    // 10 x 0.5 staked; 2 x 125 and 8 x 0.5 paid.
+    EXPECT_EQ(g.textMatrix(money, 0), "２５￠×２");
+    EXPECT_EQ(g.textMatrix(money, 2), "5");
+    EXPECT_EQ(g.textMatrix(money, 3), "254");
+    EXPECT_EQ(g.textMatrix(money, 5), "250");
+    EXPECT_EQ(g.textMatrix(stakes, 2), "10");
+    EXPECT_EQ(g.textMatrix(stakes, 3), "508");
+    click("Command6");
+    prompts->answers = {true};
+    click("Command77");
+    const QByteArray saved = dataFileBytes("kitaiti001.csv");
+    EXPECT_TRUE(saved.endsWith("\",0.25,2,#03:04:05#\r\n")) << saved.toStdString();
 }
 
 // Each table prices its own run: the best-play run at $1 x 1 and the chart

@@ -29,6 +29,22 @@ const std::vector<int> kTwoPairHand = {1, 14, 13, 26, 28, 3};
 // Jc Jd 2h 5s 9c, the chart holds the jacks, 3h 6s 8d come: the stake back.
 const std::vector<int> kJacksHand = {11, 24, 28, 44, 9, 29, 45, 21};
 
+// The money row, the totals row's wallet sum and the row in stakes of the table shown.
+struct ShownMoney {
+    std::string label, staked, paid, wallets, hands, paidInStakes;
+    bool operator==(const ShownMoney&) const = default;
+};
+void PrintTo(const ShownMoney& m, std::ostream* os) {
+    *os << m.label << " staked " << m.staked << " paid " << m.paid << " wallets " << m.wallets << " hands " << m.hands
+        << " in stakes " << m.paidInStakes;
+}
+ShownMoney shownMoney(const vp::TextGrid& g) {
+    const int n = g.rows() - 4;
+    return {g.textMatrix(vp::sim::moneyRowOf(n), 0),  g.textMatrix(vp::sim::moneyRowOf(n), 2),
+            g.textMatrix(vp::sim::moneyRowOf(n), 3),  g.textMatrix(vp::sim::totalsRowOf(n), 2),
+            g.textMatrix(vp::sim::stakesRowOf(n), 2), g.textMatrix(vp::sim::stakesRowOf(n), 3)};
+}
+
 template <class Screen>
 class SimTest : public playtest::PlayScreenTest<Screen> {
 protected:
@@ -100,6 +116,35 @@ protected:
         this->click("Command6");
         this->click("Command6");
         EXPECT_EQ(simtest::cells(g), shown);
+    }
+    // A run of twenty hands after `settings`: five of two pair at $1, then
+    // fifteen of jacks at $2 (chosen after the fifth hand). midRun, when
+    // given, gets the captions staked, won and wallet after the tenth.
+    void runAtTwoStakes(const std::function<void()>& settings, QStringList* midRun = nullptr) {
+        std::vector<int> script = repeated(kTwoPairHand, 5);
+        for (int k = 0; k < 15; ++k) script.insert(script.end(), kJacksHand.begin(), kJacksHand.end());
+        open(script);
+        settings();
+        QObject::connect(this->screen, &SimScreen::handPlayed, this->screen, [this, midRun](qint64 hand) {
+            if (hand == 5) choose("Combo1", "＄２");
+            if (hand == 10 && midRun) {
+                this->screen->refreshDisplay();
+                *midRun << this->text("Label15_12") << this->text("Label15_11") << this->text("Label15_13");
+            }
+        });
+        this->click("Command4");
+    }
+    // After runAtTwoStakes: 35 staked, 40 won, the wallet 5 in the captions;
+    // the table's money as given; the table saved anew, the file's bytes.
+    QByteArray expectTheTwoStakesRunSaved(const ShownMoney& money, const QString& file) {
+        EXPECT_EQ(this->text("Label15_12"), "35");
+        EXPECT_EQ(this->text("Label15_11"), "40");
+        EXPECT_EQ(this->text("Label15_13"), "5");
+        this->click("Command6");
+        EXPECT_EQ(shownMoney(this->screen->resultsGrid()), money);
+        this->prompts->answers = {true};
+        this->click("Command7");
+        return this->dataFileBytes(file);
     }
     // Closes the screen from inside its run after hand `k`; the run must stop there.
     void closeMidRun(qint64 k) {
@@ -630,6 +675,83 @@ TEST_F(LimitSimTest, ATypedStopIsTheStopOfTheRunAndARefusedOneShowsTheStopInForc
     const QList<QByteArray> lines = dataFileBytes("Gendogaku.csv").split('\n');
     ASSERT_EQ(lines.size(), 3);  // two lines and the empty rest
     for (int i = 0; i < 2; ++i) EXPECT_TRUE(lines[i].endsWith(",0.25,1.5\r")) << lines[i].toStdString();
+}
+
+// Three hours of 20 hands at $1 x 1; "記録戻" twice leaves hour 1 shown, on
+// which the next run goes on counting; coins x 5 and a second run: its
+// first hour holds 20 hands at $1 and 20 at $5. Every hand is two pair.
+TEST_F(StrategySimTest, AnHourPlayedAtTwoStakesIsPricedHandByHand) {
+    open(repeated(kTwoPairHand, 120));
+    choose("Combo3", "3H");
+    click("Command4");
+    click("Command10");
+    click("Command10");
+    ASSERT_EQ(prompts->messages, QStringList({"記録ありません", "記録ありません"}));
+    ASSERT_EQ(text("Label15_12"), "20");
+    choose("Combo2", "×５");
+    click("Command4");
+    // Hour 1 of the second run, shown at its end.
+    EXPECT_EQ(text("Label3"), "40");
+    EXPECT_EQ(text("Label15_12"), "120");
+    EXPECT_EQ(text("Label15_11"), "240");
+    EXPECT_EQ(text("Label15_13"), "120");
+    EXPECT_EQ(text("Label15_9"), "240");  // the two pairs' row
+
+    click("Command6");
+    const vp::TextGrid& g = screen->resultsGrid();
+    ASSERT_EQ(g.rows(), 7);
+    EXPECT_EQ(g.textMatrix(1, 2), "120");
+    EXPECT_EQ(g.textMatrix(2, 2), "100");
+    // 20 x $1 + 60 x $5 staked; 640 paid; 80 hands of 2 stakes each paid.
+    EXPECT_EQ(shownMoney(g), (ShownMoney{"＄１×５", "320", "640", "320", "80", "160"}));
+    EXPECT_EQ(g.textMatrix(5, 12), "640");
+    EXPECT_EQ(g.textMatrix(6, 12), "160");
+}
+
+// The same steps on dealt cards (every result may come): 320 staked, and
+// the money row's paid less staked is the totals row's wallet sum.
+TEST_F(StrategySimTest, AnHourPlayedAtTwoStakesAgreesWithTheTotalsRowOnDealtCards) {
+    open({}, 43);
+    choose("Combo3", "3H");
+    click("Command4");
+    click("Command10");
+    click("Command10");
+    choose("Combo2", "×５");
+    click("Command4");
+    click("Command6");
+    const ShownMoney m = shownMoney(screen->resultsGrid());
+    EXPECT_EQ(m.staked, "320");
+    EXPECT_EQ(m.hands, "80");
+    const vp::Money paid = vp::Money::parse(m.paid).value(), wallets = vp::Money::parse(m.wallets).value();
+    EXPECT_EQ(paid - vp::Money::units(320), wallets) << m.paid << " paid, " << m.wallets << " in the wallets";
+}
+
+// The stake changed during a run, between two hands of an hour: the live
+// captions, the table and the saved line count each hand at its own stake.
+// Five hands of two pair at $1, then fifteen of jacks at $2.
+TEST_F(StrategySimTest, AStakeChangedDuringARunCountsEachHandAtItsOwnStake) {
+    QStringList midRun;
+    runAtTwoStakes([] {}, &midRun);
+    // After ten hands: 5 + 5 x 2 staked, 5 x 2 + 5 x 2 won.
+    EXPECT_EQ(midRun, QStringList({"15", "20", "5"}));
+    const QByteArray saved = expectTheTwoStakesRunSaved({"＄２×１", "35", "40", "5", "20", "25"}, "Senryaku.csv");
+    EXPECT_EQ(saved.toStdString(),
+              "\"20\",\"1\",\"5\",\"5\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"5\",\"15\",\"0\","
+              "2,1,#03:04:05#\r\n");
+}
+
+// The same on the limit machine: one session of 20 hands (its stops far
+// off), the stake changed after its fifth hand.
+TEST_F(LimitSimTest, AStakeChangedDuringASessionCountsEachHandAtItsOwnStake) {
+    runAtTwoStakes([this] {
+        choose("Combo3", "1H");
+        typeStop(w<QComboBox>("Combo5"), QStringLiteral("５０倍"), true);
+    });
+    ASSERT_EQ(screen->machine().recordCount(), 1);
+    const QByteArray saved =
+        expectTheTwoStakesRunSaved({"＄２×１", "35.00", "40.00", "5", "20.0", "25.0"}, "Gendogaku.csv");
+    EXPECT_TRUE(saved.startsWith("\"20\",\"1\",\"5\",")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith(",2,1,#03:04:05#,100,50\r\n")) << saved.toStdString();
 }
 
 // A run at $1 x 1 and its stops, then the boxes set to $5 x 5 (and other
