@@ -202,10 +202,12 @@ TEST(FitText, ACutNeverPartsACharacter) {
     const testing_support::ProgramFont programFont;
     const char* const characters[] = {"\U0001F600", "e\u0301", "1\uFE0F\u20E3",
                                       "\U0001F468\u200D\U0001F469\u200D\U0001F467", "\u1100\u1161\u11A8"};
-    for (const char* character : characters) {
+    // After one to five digits, where each cut point falls differently.
+    for (const char* character : characters)
+    for (std::size_t lead = 1; lead <= 5; ++lead) {
         // The text as the reader sees it, one character after another.
         std::vector<QString> seen;
-        for (const char* digit : {"1", "2", "3", "4"}) seen.emplace_back(QString::fromUtf8(digit));
+        for (std::size_t d = 1; d <= lead; ++d) seen.emplace_back(QString::number(d));
         for (int k = 0; k < 3; ++k) seen.push_back(QString::fromUtf8(character));
         for (const QChar digit : QStringLiteral("678901234567890123")) seen.emplace_back(digit);
         QString text;
@@ -223,7 +225,7 @@ TEST(FitText, ACutNeverPartsACharacter) {
             while (n < seen.size() && whole.size() < kept.size()) whole += seen[n++];
             EXPECT_EQ(whole, kept) << "cut inside a character in " << width << " px: \"" << fit.shown.toStdString()
                                    << "\"";
-            if (whole == kept && n > 4 && n <= 7) ++cutAfterIt;
+            if (whole == kept && n > lead && n <= lead + 3) ++cutAfterIt;
         }
         EXPECT_GT(cutAfterIt, 0) << "no width cuts the text just after one of the characters";
     }
