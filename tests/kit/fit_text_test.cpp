@@ -302,6 +302,14 @@ QLineEdit* numberBox(QWidget* window, const QRect& geometry) {
     return box;
 }
 
+// The box fitted, its window shown and active.
+void showWithFittedBox(QWidget& window, QLineEdit* box) {
+    kit::fitBox(box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+}
+
 TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
     const testing_support::ProgramFont programFont;
     // -1: whole or cut, as the type allows; 1: whole; 0: cut.
@@ -402,10 +410,7 @@ TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
         auto* button = new QPushButton(QStringLiteral("OK"), &window);
         button->setGeometry(4, 56, 60, 22);
         window.resize(80, 90);
-        kit::fitBox(box);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWithFittedBox(window, box));
         box->setFocus();
         box->selectAll();
         // The window shows every key as it comes: the end of a long text
@@ -441,10 +446,7 @@ TEST(FitText, AClickIntoACutBoxPutsTheCursorWhereThePointerIsAmongTheCharactersS
         auto* other = new QLineEdit(&window);
         other->setGeometry(4, 30, 60, 18);
         window.resize(80, 60);
-        kit::fitBox(box);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWithFittedBox(window, box));
         testing_support::expectClicksLandOnTheCharactersShown(*box, *other);
 
         // Typing goes in where the click put the cursor, in the box's own type.
