@@ -11,11 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
 #include <QVariant>
 #include <algorithm>
@@ -81,6 +83,16 @@ int lastHolding(int lo, int hi, Holds holds) {
     return lo;
 }
 
+// Where a text may be cut: before each of its characters as the reader
+// sees them, so that no cut parts a surrogate pair or a letter from the
+// marks combined with it. The text's end is left out.
+QList<qsizetype> cutPoints(const QString& text) {
+    QList<qsizetype> points;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary()) points.push_back(at);
+    return points;
+}
+
 }  // namespace
 
 FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints) {
@@ -117,12 +129,14 @@ FittedText fitText(const QString& text, const QFont& font, int width, qreal minP
         }
     }
 
-    // Cut at the minimum: the longest beginning that fits with the mark.
+    // Cut at the minimum: the longest beginning of whole characters that
+    // fits with the mark.
     fit.font = smallest;
     fit.whole = false;
-    const int keep = lastHolding(0, static_cast<int>(text.size()) - 1,
-                                 [&](int n) { return fits(fit.font, text.left(n) + kEllipsis); });
-    fit.shown = text.left(keep) + kEllipsis;
+    const QList<qsizetype> cuts = cutPoints(text);
+    const int keep = lastHolding(0, static_cast<int>(cuts.size()) - 1,
+                                 [&](int n) { return fits(fit.font, text.left(cuts[n]) + kEllipsis); });
+    fit.shown = text.left(cuts[keep]) + kEllipsis;
     return fit;
 }
 
@@ -248,9 +262,13 @@ public:
                     // Back from another window, a finished edit stays finished.
                     // A box entered by Tab or a click shows its text as it was
                     // until the first key, unless only a part of it shows: that
-                    // one is shown in its own type at once, for editing.
+                    // one is shown in its own type at once, for editing; when a
+                    // click brought the focus, once its press has put the
+                    // cursor among the characters the user saw.
                     if (finishedInFocus_) break;
-                    if (cut_) {
+                    if (cut_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                        clickToCome_ = true;
+                    } else if (cut_) {
                         showForEditing();
                     } else {
                         finishedInFocus_ = true;
@@ -258,6 +276,7 @@ public:
                     }
                     break;
                 case QEvent::FocusOut:
+                    clickToCome_ = false;
                     if (!leavesTheWindowOnly(static_cast<QFocusEvent*>(event)->reason())) finishedInFocus_ = false;
                     [[fallthrough]];
                 case QEvent::Resize:
@@ -267,12 +286,15 @@ public:
                 case QEvent::MouseButtonPress:
                     // A click places the cursor among the characters shown.
                     editCursor_ = -1;
+                    if (clickToCome_) return placeCursorAsShown(static_cast<QMouseEvent*>(event));
                     break;
                 case QEvent::KeyPress:
-                    if (finishedInFocus_ && resumesEditing(static_cast<QKeyEvent*>(event))) resumeEditing();
+                    if (clickToCome_) showForEditing();
+                    else if (finishedInFocus_ && resumesEditing(static_cast<QKeyEvent*>(event))) resumeEditing();
                     break;
                 case QEvent::InputMethod:
-                    if (finishedInFocus_) resumeEditing();
+                    if (clickToCome_) showForEditing();
+                    else if (finishedInFocus_) resumeEditing();
                     break;
                 default: break;
             }
@@ -337,7 +359,24 @@ private:
         if (cursor >= 0) box_->setCursorPosition(std::min(cursor, static_cast<int>(box_->text().size())));
     }
 
+    // The press of the click that brought the focus to a cut box: the cursor
+    // goes where the pointer is among the characters shown in the fitted
+    // type (on the mark: after the last of them), then the box shows its own
+    // type with the cursor there. True when the press needs nothing more.
+    bool placeCursorAsShown(const QMouseEvent* press) {
+        const int from = box_->cursorPosition();
+        const int at = std::min(box_->cursorPositionAt(press->position().toPoint()), shownLength_);
+        showForEditing();
+        if (press->button() != Qt::LeftButton) return false;
+        if (press->modifiers() & Qt::ShiftModifier)
+            box_->setSelection(from, at - from);
+        else
+            box_->setCursorPosition(at);
+        return true;
+    }
+
     void showForEditing() {
+        clickToCome_ = false;
         mark_->hide();
         if (box_->font() != base_) box_->setFont(base_);
         if (cut_) box_->setToolTip(QString());
@@ -356,6 +395,7 @@ private:
             return;
         }
         cut_ = true;
+        shownLength_ = static_cast<int>(fit.shown.size()) - 1;
         scrollToTheStart();
         box_->setToolTip(box_->text());
         mark_->setFont(fit.font);
@@ -388,6 +428,8 @@ private:
     QFont base_;
     QLabel* mark_ = nullptr;
     bool cut_ = false;
+    int shownLength_ = 0;  // of a cut text, the characters left of the mark
+    bool clickToCome_ = false;  // a click brought the focus to the cut box; its press is still to come
     bool finishedInFocus_ = false;  // the focus in the box, no key typed since it came or since Return
     int editCursor_ = -1;           // the cursor when it ended; -1 once a click moved it
 };

@@ -36,7 +36,8 @@ struct FittedText {
 // font's own down to `minPoints` at which it fits; then the type at
 // `minPoints` narrowed to each of kFitStretches; when none fits, the text is
 // cut at `minPoints`, narrowed the most, to its longest beginning that fits
-// with "…".
+// with "…", cut between whole characters as the reader sees them (never
+// inside a surrogate pair nor between a letter and its combining marks).
 FittedText fitText(const QString& text, const QFont& font, int width, qreal minPoints = kMinFitPoints);
 
 // Pixels a grid cell keeps between its edges and its text.
@@ -53,7 +54,9 @@ void fitCellsOf(QAbstractItemView* view, int margin = kCellMargin);
 // ends by Return (the focus stays) or by the focus leaving. The box shows its
 // text in its own type for editing from the next key the user presses after
 // it takes the focus or after Return (the cursor where it was left); a text
-// cut with "…" is shown in its own type as soon as the box takes the focus.
+// cut with "…" is shown in its own type as soon as the box takes the focus;
+// entered by a click, with the cursor at the character the user clicked as
+// it was shown.
 // Owned by the box; idempotent.
 void fitBox(QLineEdit* box);
 // Shows a fitted box's text by the rule again after an edit the program

@@ -160,23 +160,74 @@ TEST(FitText, TheFitIsTheOneEveryStepTriedInTurnFinds) {
 
 TEST(FitText, ATextOfCharactersNoFontHasFitsInItsWidth) {
     // Malayalam letters: no face the program uses has them, and a width
-    // scaled from one size stands in for measuring them at every size.
+    // scaled from one size stands in for measuring them at every size. The
+    // text is then drawn in boxes of whole pixels, rounded anew at each size:
+    // from a type between whole pixels (9.3 pt is 12.4 px, drawn 12 px wide
+    // a character) a width scaled down to a smaller size, where the boxes
+    // round up, falls short by a part of a pixel for every character.
     const testing_support::ProgramFont programFont;
-    const QString text = QString::fromUtf8("\u0D15\u0D16\u0D17\u0D18\u0D19\u0D1A");
-    const QString mixed = QStringLiteral("12") + text.left(2) + QStringLiteral("3.5");
-    for (const QString& t : {text, mixed})
-    for (int width : {37, 60, 90}) {
-        SCOPED_TRACE(std::to_string(width));
+    const QString letters = QString::fromUtf8("\u0D15\u0D16\u0D17\u0D18\u0D19\u0D1A");
+    const QString texts[] = {letters, QStringLiteral("12") + letters.left(2) + QStringLiteral("3.5"),
+                             QStringLiteral("123456789012345678901234567890") + letters.left(1)};
+    int tooWide = 0;
+    for (qreal points : {14.0, 9.3, 10.1})
+    for (const QString& t : texts)
+    for (int width = 10; width <= 420; ++width) {
         QFont font = QApplication::font();
-        font.setPointSizeF(14);
+        font.setPointSizeF(points);
         const kit::FittedText fit = kit::fitText(t, font, width);
-        EXPECT_LE(advance(fit.font, fit.shown), width) << fit.font.pointSizeF() << " pt, stretch " << fit.font.stretch();
-        EXPECT_LT(fit.font.pointSizeF(), 14);
+        if (advance(fit.font, fit.shown) > width && ++tooWide <= 5) {
+            ADD_FAILURE() << t.toStdString() << " from " << points << " pt in " << width << ": drawn "
+                          << advance(fit.font, fit.shown) << " px wide in " << fit.font.pointSizeF() << " pt, stretch "
+                          << fit.font.stretch();
+        }
+        if (advance(font, t) > width) {
+            EXPECT_LT(fit.font.pointSizeF(), points);
+        }
         if (fit.whole) {
             EXPECT_EQ(fit.shown, t);
         } else {
             EXPECT_TRUE(t.startsWith(fit.shown.chopped(1)));
         }
+    }
+    EXPECT_EQ(tooWide, 0);
+}
+
+TEST(FitText, ACutNeverPartsACharacter) {
+    // Characters of more than one UTF-16 unit where a cut may fall, each
+    // between digits: a letter from outside the basic plane (a surrogate
+    // pair), a letter with a combining accent, a keycap (digit, variation
+    // selector, combining keycap), a family joined by zero-width joiners and
+    // a Hangul syllable of three conjoining letters.
+    const testing_support::ProgramFont programFont;
+    const char* const characters[] = {"\U0001F600", "e\u0301", "1\uFE0F\u20E3",
+                                      "\U0001F468\u200D\U0001F469\u200D\U0001F467", "\u1100\u1161\u11A8"};
+    // After one to five digits, where each cut point falls differently.
+    for (const char* character : characters)
+    for (std::size_t lead = 1; lead <= 5; ++lead) {
+        // The text as the reader sees it, one character after another.
+        std::vector<QString> seen;
+        for (std::size_t d = 1; d <= lead; ++d) seen.emplace_back(QString::number(d));
+        for (int k = 0; k < 3; ++k) seen.push_back(QString::fromUtf8(character));
+        for (const QChar digit : QStringLiteral("678901234567890123")) seen.emplace_back(digit);
+        QString text;
+        for (const QString& c : seen) text += c;
+        SCOPED_TRACE(text.toStdString());
+
+        int cutAfterIt = 0;
+        for (int width = 1; width <= 200; ++width) {
+            const kit::FittedText fit = kit::fitText(text, baseFont(), width);
+            if (fit.whole) continue;
+            ASSERT_EQ(fit.shown.back(), kit::kEllipsis);
+            const QString kept = fit.shown.chopped(1);
+            QString whole;
+            std::size_t n = 0;
+            while (n < seen.size() && whole.size() < kept.size()) whole += seen[n++];
+            EXPECT_EQ(whole, kept) << "cut inside a character in " << width << " px: \"" << fit.shown.toStdString()
+                                   << "\"";
+            if (whole == kept && n > lead && n <= lead + 3) ++cutAfterIt;
+        }
+        EXPECT_GT(cutAfterIt, 0) << "no width cuts the text just after one of the characters";
     }
 }
 
@@ -251,6 +302,14 @@ QLineEdit* numberBox(QWidget* window, const QRect& geometry) {
     return box;
 }
 
+// The box fitted, its window shown and active.
+void showWithFittedBox(QWidget& window, QLineEdit* box) {
+    kit::fitBox(box);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+}
+
 TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
     const testing_support::ProgramFont programFont;
     // -1: whole or cut, as the type allows; 1: whole; 0: cut.
@@ -317,9 +376,10 @@ TEST(FitText, AFinishedBoxShowsItsNumberFromTheFirstDigit) {
             QTest::keyClick(box, Qt::Key_5);
             EXPECT_EQ(box->text(), QString::fromUtf8(k.typed) + "5");
         } else {
-            // Entering the box again: a whole text stays as it is shown until
-            // the first key; a cut one is shown for editing at once.
-            QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+            // Entering the box again, not by a click: a whole text stays as it
+            // is shown until the first key; a cut one is shown for editing at
+            // once.
+            QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
             QApplication::sendEvent(box, &in);
             if (whole) {
                 testing_support::expectBoxDrawsWholeOrMarked(*box);
@@ -350,10 +410,7 @@ TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
         auto* button = new QPushButton(QStringLiteral("OK"), &window);
         button->setGeometry(4, 56, 60, 22);
         window.resize(80, 90);
-        kit::fitBox(box);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(testing_support::waitForWindowActive(&window));
+        ASSERT_NO_FATAL_FAILURE(showWithFittedBox(window, box));
         box->setFocus();
         box->selectAll();
         // The window shows every key as it comes: the end of a long text
@@ -370,6 +427,43 @@ TEST(FitText, AFinishedBoxIsDrawnFromItsFirstCharacterHoweverTheEditEnds) {
         ASSERT_EQ(box->hasFocus(), ending == Ending::Return);
         ASSERT_EQ(box->text(), QString::fromUtf8(typed));
         testing_support::expectBoxShowsItsFirstCharacter(*box);
+    }
+}
+
+TEST(FitText, AClickIntoACutBoxPutsTheCursorWhereThePointerIsAmongTheCharactersShown) {
+    const testing_support::ProgramFont programFont;
+    // Numbers too long for the smallest type of a pay box (555 twips), a
+    // page box (495) and the trial count (1020).
+    const struct {
+        QSize size;
+        const char* text;
+    } cases[] = {{{37, 18}, "987654.3210"}, {{33, 19}, "123456.7891"}, {{68, 18}, "12345678901234567890123456789"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        QWidget window;
+        QLineEdit* box = numberBox(&window, QRect(QPoint(4, 4), k.size));
+        box->setText(QString::fromUtf8(k.text));
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(4, 30, 60, 18);
+        window.resize(80, 60);
+        ASSERT_NO_FATAL_FAILURE(showWithFittedBox(window, box));
+        testing_support::expectClicksLandOnTheCharactersShown(*box, *other);
+
+        // Typing goes in where the click put the cursor, in the box's own type.
+        const int at = box->cursorPosition();
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(box->text(), QString::fromUtf8(k.text).insert(at, QLatin1Char('5')));
+        EXPECT_EQ(box->font().pointSizeF(), 9);
+
+        // Entered by Tab, the box shows its whole text in its own type at once.
+        QTest::mouseClick(other, Qt::LeftButton);
+        auto* mark = box->findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+        ASSERT_TRUE(mark->isVisible());
+        QTest::keyClick(other, Qt::Key_Tab);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_TRUE(mark->isHidden());
+        EXPECT_EQ(box->font().pointSizeF(), 9);
+        EXPECT_EQ(box->selectedText(), box->text());
     }
 }
 

@@ -18,6 +18,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "support/hang_guard.h"
@@ -185,6 +186,55 @@ inline void expectLabelDrawsWholeOrMarked(QLabel& label, const QString& whole) {
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)))
         << "drawn \"" << shown.toStdString() << "\"";
     EXPECT_EQ(label.toolTip().toStdString(), whole.toStdString());
+}
+
+// A click into a box shown cut puts the cursor where the pointer is among
+// the characters the user saw: clicked a little in from either edge of each
+// character left of the "…" mark, the cursor lands before or after that
+// character, and clicked on the mark, after the last of them; the box then
+// shows its text in its own type for editing, the mark gone. Where each
+// character stands is read from the text the box draws. A click on
+// `elsewhere` before each one takes the focus out, so the box shows its text
+// cut again.
+inline void expectClicksLandOnTheCharactersShown(QLineEdit& box, QWidget& elsewhere) {
+    SCOPED_TRACE(box.objectName().toStdString() + " holding " + box.text().toStdString());
+    auto* mark = box.findChild<QLabel*>(QStringLiteral("kitBoxFitMark"));
+    ASSERT_NE(mark, nullptr);
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    ASSERT_FALSE(box.hasFocus());
+    ASSERT_TRUE(mark->isVisible()) << "the box does not show its text cut";
+    const QFont shownFont = box.font();
+
+    std::vector<TextRecorder::Drawn> items = drawnTexts(box);
+    ASSERT_FALSE(items.empty());
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.at.x() < b.at.x(); });
+    const qreal start = items.front().at.x();
+    const QFontMetricsF metrics(items.front().font);
+    const auto edge = [&](int n) { return start + metrics.horizontalAdvance(box.text().left(n)); };
+    // Shown: the characters that end before the mark's first whole pixel.
+    int visible = 0;
+    while (visible < box.text().size() && edge(visible + 1) < mark->x() + 1) ++visible;
+    ASSERT_GT(visible, 0);
+
+    // Click x → the cursor expected: a quarter of a character in from its
+    // left edge, before it; from its right edge, after it.
+    std::vector<std::pair<int, int>> clicks;
+    for (int i = 0; i < visible; ++i) {
+        const qreal width = edge(i + 1) - edge(i);
+        clicks.emplace_back(qRound(edge(i) + width / 4), i);
+        clicks.emplace_back(qRound(edge(i + 1) - width / 4), i + 1);
+    }
+    clicks.emplace_back(mark->x() + mark->width() / 2, visible);
+    for (const auto& [x, expected] : clicks) {
+        QTest::mouseClick(&elsewhere, Qt::LeftButton);
+        ASSERT_FALSE(box.hasFocus());
+        ASSERT_TRUE(mark->isVisible());
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(x, box.height() / 2));
+        ASSERT_TRUE(box.hasFocus());
+        EXPECT_EQ(box.cursorPosition(), expected) << "clicked at x " << x << " of characters drawn from x " << start;
+        EXPECT_TRUE(mark->isHidden());
+        EXPECT_NE(box.font(), shownFont) << "not shown in its own type for editing";
+    }
 }
 
 // Types `text` into a box as the user does, the focus in it, and ends the

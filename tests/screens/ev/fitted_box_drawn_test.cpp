@@ -90,6 +90,20 @@ TEST_F(FittedBoxDrawnTest, SimpleTablePayBoxesShowTheirFirstDigits) {
     checkBoxes(QStringLiteral("KHyoukani"), payBoxes());
 }
 
+TEST_F(FittedBoxDrawnTest, AClickIntoTheCutJacksOrBetterBoxLandsOnTheDigitUnderThePointer) {
+    opened << QStringLiteral("KHyoukani");
+    QWidget* screen = kit::Registry::instance().show(QStringLiteral("KHyoukani"));
+    ASSERT_NE(screen, nullptr);
+    screen->activateWindow();
+    ASSERT_TRUE(testing_support::waitForWindowActive(screen));
+    auto* jacks = screen->findChild<QLineEdit*>(QStringLiteral("Text2_8"));
+    auto* twoPair = screen->findChild<QLineEdit*>(QStringLiteral("Text2_7"));
+    ASSERT_NE(jacks, nullptr);
+    ASSERT_NE(twoPair, nullptr);
+    testing_support::typeAndReturn(*jacks, QStringLiteral("987654.3210"));
+    testing_support::expectClicksLandOnTheCharactersShown(*jacks, *twoPair);
+}
+
 TEST_F(FittedBoxDrawnTest, EvSimulationPayBoxesShowTheirFirstDigits) {
     checkBoxes(QStringLiteral("Kihonstep055kairyo"), payBoxes());
 }
