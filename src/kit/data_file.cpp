@@ -19,9 +19,16 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // A marked append's writes grow up to this, each moving the mark's end once.
 constexpr std::size_t kLargestMarkedWrite = 4 * 1024 * 1024;
-// An append of more bytes than this leaves a mark first: a kill can cut a
-// larger write between pages.
-constexpr std::size_t kSmallWrite = 4096;
+// A kill can end a write where it crosses a page boundary of the file (the
+// system stops a cut write there, never inside a page). Every page size the
+// system uses is a multiple of this one, so its boundaries include theirs.
+constexpr std::int64_t kPageSize = 4096;
+
+// Whether a write of `size` bytes at `offset` crosses a page boundary: a
+// kill may then leave only a part of it.
+bool crossesPage(std::int64_t offset, std::size_t size) {
+    return size > 0 && offset / kPageSize != (offset + static_cast<std::int64_t>(size) - 1) / kPageSize;
+}
 
 using file_calls::closeHeld;
 using file_calls::sameFile;
@@ -242,14 +249,18 @@ void DataFileWriter::endLastLine() {
 }
 
 bool DataFileWriter::flushBuffer(bool last) {
-    const bool marks = !last || buffer_.size() > kSmallWrite || mark_.made();
-    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && marks) {
+    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty()) {
+        // Every write a kill could cut is marked: any but the last (a kill
+        // can come between two), and the last when it crosses a page
+        // boundary. A last write inside one page, the practical log's
+        // usual one, goes out whole or not at all and needs no mark.
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
+        if (last && !mark_.made() && !crossesPage(st.st_size, buffer_.size())) return writeBuffer();
         // The mark notes these bytes and the end they take the file to,
         // synced before they are written; each write of a marked append is
         // larger than the one before, so that a long save moves the mark only
         // a few times.
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
         const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size());
         if (mark_.made()) {
             if (!mark_.moveEnd(end, buffer_)) return fail(FileFailure::Sync);
@@ -261,6 +272,10 @@ bool DataFileWriter::flushBuffer(bool last) {
     // With no mark the append goes out in one write at the end: a kill can
     // then only cut that one write.
     if (mode_ == Mode::Append && noMark_ && !last) return true;
+    return writeBuffer();
+}
+
+bool DataFileWriter::writeBuffer() {
     const bool ok = writeAllTo(writeCall_, fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return ok || fail(FileFailure::Write);

@@ -16,7 +16,7 @@
 // (an editor's save) is ended before the new lines: LF after a lone CR, CR LF
 // otherwise. The new lines are synced; on any failure the file is cut back to
 // its size before the save.
-// A save cut short by a kill: an append of more than one small write first
+// A save cut short by a kill: an append a kill could cut (see below) first
 // leaves a synced undo mark (the size before it, the end it is heading for
 // and every byte it writes, noted before each write) beside the file, or
 // where none fits there in the user's own state folder
@@ -32,7 +32,10 @@
 // stops a save. A replace drops the marks of the file it replaces. Where no
 // mark can be made anywhere, the append gathers its lines and writes them in
 // one call at the end: a kill can then only cut that one write, and what it
-// leaves is ended as an editor's unended line.
+// leaves is ended as an editor's unended line. A kill can cut an append of
+// more than one write, and one write that crosses a page boundary of the
+// file (the system may stop a cut write there); a write inside one page
+// lands whole or not at all.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.
@@ -124,6 +127,7 @@ private:
     bool failLock(FileLock::Result r);
     bool cancelled() const;
     bool flushBuffer(bool last);
+    bool writeBuffer();
     bool openReplace();
     bool openAppend();
     void endLastLine();
