@@ -34,8 +34,6 @@ bool crossesPage(std::int64_t offset, std::size_t size) {
     return size > 0 && offset / kPageSize != (offset + static_cast<std::int64_t>(size) - 1) / kPageSize;
 }
 
-using file_calls::closeHeld;
-using file_calls::sameFile;
 using file_calls::syncFolder;
 using file_calls::syncWith;
 using file_calls::writeAllTo;
