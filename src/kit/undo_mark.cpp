@@ -330,7 +330,7 @@ bool UndoMark::remove() {
     // The file is synced as the save leaves it (its lines, or cut back): a
     // mark a power cut brought back would find its journal there whole or
     // nothing of it, and cut nothing. So its removal goes without a sync of
-    // the folder, the append's dearest step after its own.
+    // the folder: one sync fewer for every marked append.
     if (::unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
     return removeMarkAt(path_, sync_);  // emptied where it cannot be removed
 }
