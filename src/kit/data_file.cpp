@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kit/file_calls.h"
+#include "kit/file_lock.h"
+#include "kit/undo_mark.h"
+
 namespace kit {
 namespace {
 
@@ -19,12 +23,17 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // A marked append's writes grow up to this, each moving the mark's end once.
 constexpr std::size_t kLargestMarkedWrite = 4 * 1024 * 1024;
-// An append of more bytes than this leaves a mark first: a kill can cut a
-// larger write between pages.
-constexpr std::size_t kSmallWrite = 4096;
+// A kill can end a write where it crosses a page boundary of the file (the
+// system stops a cut write there, never inside a page). Every page size the
+// system uses is a multiple of this one, so its boundaries include theirs.
+constexpr std::int64_t kPageSize = 4096;
 
-using file_calls::closeHeld;
-using file_calls::sameFile;
+// Whether a write of `size` bytes at `offset` crosses a page boundary: a
+// kill may then leave only a part of it.
+bool crossesPage(std::int64_t offset, std::size_t size) {
+    return size > 0 && offset / kPageSize != (offset + static_cast<std::int64_t>(size) - 1) / kPageSize;
+}
+
 using file_calls::syncFolder;
 using file_calls::syncWith;
 using file_calls::writeAllTo;
@@ -45,6 +54,19 @@ Calls& installedCalls() {
 }
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// What a save fails as when the lock protocol does not give it its turn;
+// None when it does.
+FileFailure lockFailure(FileLock::Result r) {
+    switch (r) {
+    case FileLock::Result::Held: return FileFailure::None;
+    case FileLock::Result::Stopped: return FileFailure::Cancelled;
+    case FileLock::Result::Taken: return FileFailure::Exists;
+    case FileLock::Result::NotRegular: return FileFailure::NotRegular;
+    case FileLock::Result::Refused: break;
+    }
+    return FileFailure::Open;
+}
 
 // Removes a temporary file left by a crash; false when something other than
 // a file stands at its name.
@@ -69,7 +91,8 @@ FileSyncCall setFileSyncCall(FileSyncCall call) {
     return call;
 }
 
-DataFileWriter::DataFileWriter(const std::atomic<bool>* stop) : stop_(stop), lock_(stop) {}
+DataFileWriter::DataFileWriter(const std::atomic<bool>* stop)
+    : stop_(stop), lock_(std::make_unique<FileLock>(stop)), mark_(std::make_unique<UndoMark>()) {}
 
 DataFileWriter::~DataFileWriter() { undo(); }
 
@@ -77,17 +100,6 @@ bool DataFileWriter::fail(FileFailure f) {
     if (failure_ == FileFailure::None) failure_ = f;
     undo();
     return false;
-}
-
-bool DataFileWriter::failLock(FileLock::Result r) {
-    switch (r) {
-    case FileLock::Result::Held: return true;
-    case FileLock::Result::Stopped: return fail(FileFailure::Cancelled);
-    case FileLock::Result::Taken: return fail(FileFailure::Exists);
-    case FileLock::Result::NotRegular: return fail(FileFailure::NotRegular);
-    case FileLock::Result::Refused: break;
-    }
-    return fail(FileFailure::Open);
 }
 
 bool DataFileWriter::cancelled() const { return stop_ && stop_->load(std::memory_order_relaxed); }
@@ -113,12 +125,15 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(FileFailure::NotRegular);
     active_ = true;
-    if (!failLock(lock_.lockName(target_, mode == Mode::CreateNew))) return false;
+    if (const FileFailure f = lockFailure(lock_->lockName(target_, mode == Mode::CreateNew)); f != FileFailure::None)
+        return fail(f);
     return mode == Mode::Append ? openAppend() : openReplace();
 }
 
 bool DataFileWriter::openReplace() {
-    if (mode_ == Mode::Replace && !failLock(lock_.holdFile(target_))) return false;
+    if (mode_ == Mode::Replace) {
+        if (const FileFailure f = lockFailure(lock_->holdFile(target_)); f != FileFailure::None) return fail(f);
+    }
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
@@ -145,13 +160,13 @@ bool DataFileWriter::openReplace() {
     const std::string temporary = target_ + ".tmp";
     // Without a lock file a new file's temporary is its only guard: one there
     // may be another save's, so the name counts as taken.
-    const bool unguardedNew = mode_ == Mode::CreateNew && !lock_.hasLockFile();
+    const bool unguardedNew = mode_ == Mode::CreateNew && !lock_->hasLockFile();
     if (struct stat there {}; unguardedNew && ::lstat(temporary.c_str(), &there) == 0) return fail(FileFailure::Exists);
     if (!removeStale(temporary)) return fail(FileFailure::Open);
     fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) return fail(unguardedNew && errno == EEXIST ? FileFailure::Exists : FileFailure::Open);
     temporary_ = temporary;  // ours from here on: removed when the save is undone
-    lock_.holdNewFile(fd_);
+    lock_->holdNewFile(fd_);
     if (existed_) {
         // The old file's owner and group where the system lets this user give
         // them (root, or a group of the user's own), then its rights.
@@ -162,37 +177,10 @@ bool DataFileWriter::openReplace() {
 }
 
 bool DataFileWriter::openAppend() {
-    struct stat st {};
     bool made = false;
-    for (;;) {
-        // Checked before opening, so that no device is ever opened for writing.
-        if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-        made = false;
-        fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd_ < 0 && errno == ENOENT) {
-            if (!lock_.hasLockFile() && !lock_.holdsFileOrFolder() && !failLock(lock_.holdFolder(target_))) return false;
-            fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-            made = fd_ >= 0;
-            if (fd_ < 0 && errno == EEXIST) {
-                // A link to nothing is never followed into a new file.
-                if (struct stat link {}; ::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-                    return fail(FileFailure::Open);
-                continue;  // made meanwhile by another save
-            }
-        }
-        if (fd_ < 0) return fail(errno == EISDIR || errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open);
-        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
-        if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
-        // A file with no write right for anyone stays as it is, whoever runs
-        // the program.
-        if (!made && (st.st_mode & 0222) == 0) return fail(FileFailure::Open);
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-        // The file itself is held as well as its lock file (see file_lock.h).
-        const LockWait got = waitForLock(fd_, stop_);
-        if (got == LockWait::Stopped) return fail(FileFailure::Cancelled);
-        if (got == LockWait::NoLocks || sameFile(fd_, target_)) break;
-        closeHeld(fd_);  // replaced or removed while this save waited: the file there now
-    }
+    if (const FileFailure f = lockFailure(lock_->holdForAppend(target_, fd_, made)); f != FileFailure::None)
+        return fail(f);
+    struct stat st {};
     // Another save may have added to a file this one made before it got the
     // file: then a failed save cuts back rather than removes it.
     if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
@@ -242,25 +230,33 @@ void DataFileWriter::endLastLine() {
 }
 
 bool DataFileWriter::flushBuffer(bool last) {
-    const bool marks = !last || buffer_.size() > kSmallWrite || mark_.made();
-    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty() && marks) {
+    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty()) {
+        // Every write a kill could cut is marked: any but the last (a kill
+        // can come between two), and the last when it crosses a page
+        // boundary. A last write inside one page, the practical log's
+        // usual one, goes out whole or not at all and needs no mark.
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
+        if (last && !mark_->made() && !crossesPage(st.st_size, buffer_.size())) return writeBuffer();
         // The mark notes these bytes and the end they take the file to,
         // synced before they are written; each write of a marked append is
         // larger than the one before, so that a long save moves the mark only
         // a few times.
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
         const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size());
-        if (mark_.made()) {
-            if (!mark_.moveEnd(end, buffer_)) return fail(FileFailure::Sync);
+        if (mark_->made()) {
+            if (!mark_->moveEnd(end, buffer_)) return fail(FileFailure::Sync);
         } else {
-            noMark_ = !mark_.make(target_, fd_, oldSize_, end, buffer_, syncCall_);
+            noMark_ = !mark_->make(target_, fd_, oldSize_, end, buffer_, syncCall_);
         }
-        if (mark_.made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
+        if (mark_->made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
     }
     // With no mark the append goes out in one write at the end: a kill can
     // then only cut that one write.
     if (mode_ == Mode::Append && noMark_ && !last) return true;
+    return writeBuffer();
+}
+
+bool DataFileWriter::writeBuffer() {
     const bool ok = writeAllTo(writeCall_, fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return ok || fail(FileFailure::Write);
@@ -286,12 +282,12 @@ bool DataFileWriter::commit() {
         if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are
         // undone instead, as it says.
-        if (!mark_.remove()) return fail(FileFailure::Write);
+        if (!mark_->remove()) return fail(FileFailure::Write);
         ::close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
         if (created_) syncFolder(syncCall_, target_);
-        lock_.release();
+        lock_->release();
         return true;
     }
     if (!finishTemporary()) return false;
@@ -300,7 +296,7 @@ bool DataFileWriter::commit() {
     syncFolder(syncCall_, target_);
     // A cut append's marks went with the file they were made for.
     if (existed_) dropMarksOf(target_, old_, syncCall_);
-    lock_.release();
+    lock_->release();
     return true;
 }
 
@@ -328,7 +324,7 @@ bool DataFileWriter::publish(const std::string& name) {
     }
     active_ = false;
     syncFolder(syncCall_, name);
-    lock_.release();
+    lock_->release();
     return true;
 }
 
@@ -346,14 +342,14 @@ void DataFileWriter::undo() {
                     ::fsync(fd_);
                 }
             }
-            mark_.remove();
+            mark_->remove();
         } else if (!temporary_.empty()) {
             ::unlink(temporary_.c_str());
         }
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
-    lock_.release();  // only once the file is back as it was
+    lock_->release();  // only once the file is back as it was
 }
 
 DataFileDevice::DataFileDevice(DataFileWriter& writer) : writer_(writer) { QIODevice::open(QIODevice::WriteOnly); }

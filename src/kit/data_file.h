@@ -16,7 +16,7 @@
 // (an editor's save) is ended before the new lines: LF after a lone CR, CR LF
 // otherwise. The new lines are synced; on any failure the file is cut back to
 // its size before the save.
-// A save cut short by a kill: an append of more than one small write first
+// A save cut short by a kill: an append a kill could cut (see below) first
 // leaves a synced undo mark (the size before it, the end it is heading for
 // and every byte it writes, noted before each write) beside the file, or
 // where none fits there in the user's own state folder
@@ -32,19 +32,20 @@
 // stops a save. A replace drops the marks of the file it replaces. Where no
 // mark can be made anywhere, the append gathers its lines and writes them in
 // one call at the end: a kill can then only cut that one write, and what it
-// leaves is ended as an editor's unended line.
+// leaves is ended as an editor's unended line. A kill can cut an append of
+// more than one write, and one write that crosses a page boundary of the
+// file (the system may stop a cut write there); a write inside one page
+// lands whole or not at all.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.
 //
 // One save of a file at a time, across threads, running copies of the
-// program and users: a save holds an exclusive lock on the hidden file
-// ".<name>.lock" beside the file from open to commit or undo, and the file
-// itself too where no lock file can be used, looking at the file again after
-// each wait (see file_lock.h). A save that finds a lock taken waits, and
-// fails as Cancelled when its stop flag is set meanwhile; a new file fails at
-// once as Exists (the name is being taken). On a file system without locks
-// the save goes on unguarded.
+// program and users, from open to commit or undo, in any folder (how:
+// file_lock.h). A save that finds the file taken waits, and fails as
+// Cancelled when its stop flag is set meanwhile; a new file fails at once as
+// Exists (the name is being taken). On a file system without locks the save
+// goes on unguarded.
 // Replace and Append refuse, as Open and leaving it as it is, a file the user
 // may not write and one with no write right for anyone, whoever runs the
 // program (root included); Replace refuses a link to nothing too. A link to
@@ -61,17 +62,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 
-#include "kit/file_calls.h"
-#include "kit/file_lock.h"
-#include "kit/undo_mark.h"
-
 class QFile;
 
 namespace kit {
+
+class FileLock;  // file_lock.h
+class UndoMark;  // undo_mark.h
 
 enum class FileFailure {
     None,
@@ -89,7 +90,8 @@ enum class FileFailure {
 // ::fsync: tests install ones that fail part-way (a full disk) or at the
 // final sync. An empty function restores the plain call; each returns the
 // previous one. A writer takes the calls in force when it opens.
-// (FileWriteCall, FileSyncCall: file_calls.h.)
+using FileWriteCall = std::function<long long(int fd, const char* data, long long size)>;
+using FileSyncCall = std::function<int(int fd)>;
 FileWriteCall setFileWriteCall(FileWriteCall call);
 FileSyncCall setFileSyncCall(FileSyncCall call);
 
@@ -121,9 +123,9 @@ public:
 
 private:
     bool fail(FileFailure f);
-    bool failLock(FileLock::Result r);
     bool cancelled() const;
     bool flushBuffer(bool last);
+    bool writeBuffer();
     bool openReplace();
     bool openAppend();
     void endLastLine();
@@ -137,8 +139,8 @@ private:
     Mode mode_ = Mode::Replace;
     std::string target_, temporary_;
     int fd_ = -1;
-    FileLock lock_;  // held from open to commit or undo
-    UndoMark mark_;  // Append: this save's mark, once made
+    std::unique_ptr<FileLock> lock_;  // held from open to commit or undo
+    std::unique_ptr<UndoMark> mark_;  // Append: this save's mark, once made
     bool noMark_ = false;  // no mark could be made: the append goes out in one write
     std::string buffer_;
     std::size_t flushAt_ = 0;  // the buffer goes to the disk at this size

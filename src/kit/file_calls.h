@@ -8,19 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kit {
+#include "kit/data_file.h"  // FileWriteCall, FileSyncCall
 
-// The calls the writers make to put bytes on the disk, as ::write and
-// ::fsync (see setFileWriteCall in data_file.h).
-using FileWriteCall = std::function<long long(int fd, const char* data, long long size)>;
-using FileSyncCall = std::function<int(int fd)>;
-
-namespace file_calls {
+namespace kit::file_calls {
 
 inline std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -78,5 +72,4 @@ inline bool writeAllTo(const FileWriteCall& call, int fd, const char* data, std:
     return true;
 }
 
-}  // namespace file_calls
-}  // namespace kit
+}  // namespace kit::file_calls

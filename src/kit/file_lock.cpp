@@ -72,25 +72,62 @@ FileLock::Result FileLock::lockName(const std::string& target, bool newFile) {
     }
 }
 
-FileLock::Result FileLock::holdFile(const std::string& target) {
+FileLock::Result FileLock::holdFile(const std::string& target) { return hold(target, guardFd_, nullptr); }
+
+FileLock::Result FileLock::holdForAppend(const std::string& target, int& fd, bool& made) {
+    const Result r = hold(target, fd, &made);
+    if (r != Result::Held) closeHeld(fd);
+    return r;
+}
+
+// The file at target opened into fd and locked: for an append (made given)
+// to read and append, made when missing; for a replace only to hold it (with
+// no file there, Held under the lock file or the folder).
+FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) {
     for (;;) {
-        guardFd_ = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (guardFd_ < 0 && errno == EACCES) guardFd_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (guardFd_ < 0) {
-            if (errno != ENOENT) return errno == ENXIO ? Result::NotRegular : Result::Refused;
-            if (hasLockFile()) return Result::Held;  // no file yet: the lock file guards its name
-            if (const Result r = holdFolder(target); r != Result::Held) return r;
-            if (struct stat st {}; ::stat(target.c_str(), &st) != 0 && errno == ENOENT) return Result::Held;
-            closeHeld(guardFd_);  // made meanwhile: its own lock guards it
-            continue;
+        // Checked before opening, so that no device is ever opened.
+        if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::NotRegular;
+        if (made) {
+            *made = false;
+            fd = ::open(target.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        } else {
+            fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         }
+        if (fd < 0 && errno == ENOENT) {
+            // No file yet: its name is guarded by the lock file, or else by
+            // its folder, held while the file is made.
+            if (!hasLockFile() && guardFd_ < 0) {
+                if (const Result r = holdFolder(target); r != Result::Held) return r;
+            }
+            // A replace puts its new file at the name under that guard.
+            if (struct stat st {}; !made && (hasLockFile() || (::stat(target.c_str(), &st) != 0 && errno == ENOENT)))
+                return Result::Held;
+            if (made) {
+                fd = ::open(target.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+                *made = fd >= 0;
+            }
+            if (!made || (fd < 0 && errno == EEXIST)) {
+                // A link to nothing is never followed into a new file.
+                if (struct stat link {}; made && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                    return Result::Refused;
+                closeHeld(guardFd_);  // made meanwhile by another save: the file's own lock guards it
+                continue;
+            }
+        }
+        if (fd < 0) return errno == EISDIR || errno == ENXIO ? Result::NotRegular : Result::Refused;
         struct stat st {};
-        if (::fstat(guardFd_, &st) != 0 || !S_ISREG(st.st_mode)) return Result::NotRegular;
-        const LockWait got = waitForLock(guardFd_, stop_);
+        if (::fstat(fd, &st) != 0) return Result::Refused;
+        if (!S_ISREG(st.st_mode)) return Result::NotRegular;
+        // A file with no write right for anyone stays as it is, whoever runs
+        // the program.
+        if (made && !*made && (st.st_mode & 0222) == 0) return Result::Refused;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const LockWait got = waitForLock(fd, stop_);
         if (got == LockWait::NoLocks) return Result::Held;
         if (got != LockWait::Held) return failedWait(got);
-        if (sameFile(guardFd_, target)) return Result::Held;
-        closeHeld(guardFd_);  // replaced or removed while this save waited: the file there now
+        if (sameFile(fd, target)) return Result::Held;
+        closeHeld(fd);  // replaced or removed while this save waited: the file there now
     }
 }
 

@@ -327,7 +327,12 @@ bool UndoMark::moveEnd(std::int64_t end, std::string_view bytes) {
 bool UndoMark::remove() {
     if (fd_ < 0) return true;
     file_calls::closeHeld(fd_);
-    return removeMarkAt(path_, sync_);
+    // The file is synced as the save leaves it (its lines, or cut back): a
+    // mark a power cut brought back would find its journal there whole or
+    // nothing of it, and cut nothing. So its removal goes without a sync of
+    // the folder: one sync fewer for every marked append.
+    if (::unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
+    return removeMarkAt(path_, sync_);  // emptied where it cannot be removed
 }
 
 }  // namespace kit

@@ -458,6 +458,45 @@ TEST_F(DataFileTest, ASaveCutShortIsUndoneByTheNextSave) {
     }
 }
 
+// Whole numbered lines ending `gap` bytes before the page boundary at
+// `boundary`.
+QByteArray linesEndingBefore(int boundary, int gap) {
+    QByteArray out = numberedLines(1, (boundary - gap) / 30);
+    const int rest = boundary - gap - static_cast<int>(out.size());
+    return out + "\"end\"," + QByteArray(rest - 8, 'x') + "\r\n";
+}
+
+// A small append, as the practical log's one record a save, killed where its
+// one write crosses a page boundary of the file (the system stops a cut
+// write there): the next save, the log's opening check (an append of
+// nothing) or an append of lines, leaves the old lines and whole lines only.
+TEST_F(DataFileTest, ASmallAppendCutAtAPageBoundaryLeavesOnlyWholeRecords) {
+    struct Case {
+        const char* what;
+        int boundary, gap;  // the write starts gap bytes before the boundary
+        QByteArray cut;     // the save a kill cuts at the boundary
+    };
+    const Case cases[] = {
+        {"one record across the first page's end", 4096, 10, numberedLines(100, 1)},
+        {"three records, the boundary inside the second", 8192, 40, numberedLines(100, 3)},
+    };
+    for (const Case& c : cases) {
+        for (const QByteArray& next : {QByteArray(), numberedLines(900, 2)}) {
+            const std::string label = std::string(c.what) + (next.isEmpty() ? ", then the opening check" : ", then an append");
+            const QByteArray before = linesEndingBefore(c.boundary, c.gap);
+            ASSERT_EQ(before.size(), c.boundary - c.gap);
+            writeRaw(path(), before);
+            const std::string killed = killDuringAppend(path(), c.cut, false, KillPoint::inWrite(0));
+            ASSERT_TRUE(killed.empty()) << label << ": " << killed;
+            ASSERT_TRUE(readAll(path()) == before + c.cut.left(c.gap)) << label << ": not cut at the boundary";
+            ASSERT_EQ(kit::appendLines(path(), next), FileFailure::None) << label;
+            const QByteArray got = readAll(path());
+            EXPECT_TRUE(got == before + next) << label << ": ends with " << got.right(60).toStdString();
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
+    }
+}
+
 // Another program adding lines while an append is under way (taking no lock,
 // as a shell's >> does): the append's later writes go after them, and every
 // line of both stays whole.

@@ -132,7 +132,7 @@ struct DetailLog::Writer {
     // After the writer's open has the lock: false when a stop came first
     // (the save is cancelled, nothing written); else the save can no longer
     // be stopped.
-    bool holdsLock() {
+    bool startWritingUnlessStopped() {
         std::lock_guard lock(mutex);
         if (stop) return false;
         waitingForLock = false;
@@ -150,7 +150,7 @@ struct DetailLog::Writer {
             return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
         };
         if (!file.open(path, mode)) return failed();
-        if (!holdsLock()) return kit::FileFailure::Cancelled;
+        if (!startWritingUnlessStopped()) return kit::FileFailure::Cancelled;
         if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
             return kit::FileFailure::None;
         return failed();
