@@ -1,11 +1,14 @@
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "kit/assets.h"
@@ -16,7 +19,13 @@
 #include "kit/sound.h"
 #include "screens/play/practical.h"
 #include "shell/start_menu.h"
+#include "support/hang_guard.h"
 #include "support/held_sync.h"
+#include "support/message_box_watch.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +276,80 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
     EXPECT_TRUE(folder.prompts->messages.isEmpty());
     registry.unload("Jitusen");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The program ends while another copy of it holds the practical log's lock
+// (as `flock` run on the file does), with four records waiting for it, and
+// the menu's close box is pressed twice more during the wait, as the window
+// system delivers it. Run in the program's own event loop, with real message
+// boxes: the stop drops the four records, and the message that counts them
+// shows and stays until answered, before the program's loop ends.
+TEST_F(MenuTest, ClosingTheMenuAgainDuringTheEndsWaitStillTellsTheRecordsLost) {
+    PracticeFolder folder;
+    menu->show();
+    press(10);
+    auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+    ASSERT_NE(practical, nullptr);
+    practical->detailLog().finish();
+    const QString logPath = QDir(folder.dir.path()).filePath("FData/実戦明細.csv");
+    int other = ::open(QFile::encodeName(logPath).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    constexpr int kHands = 4;
+    for (int hand = 1; hand <= kHands; ++hand) {
+        practical->dealHand();
+        practical->drawAndSettle();
+    }
+    // The real message box, not the scripted one: it waits in its own
+    // event loop, which an application asked to quit does not run.
+    std::unique_ptr<kit::Prompter> scripted = kit::setPrompter(nullptr);
+    QString told;
+    bool answered = false;
+    testing_support::whenNextMessageBoxShows([&](QMessageBox* box) {
+        told = box->text();
+        answered = true;
+        box->accept();
+    });
+    QString button;
+    int closesAgain = 0;
+    const testing_support::HangDeadline deadline;
+    const auto previous = screens::DetailLog::setCloseWatch([&](QWidget* notice) {
+        if (other < 0) return;
+        if (closesAgain < 2) {
+            ++closesAgain;
+            QCloseEvent again;
+            QCoreApplication::sendEvent(menu->windowHandle(), &again);
+            return;
+        }
+        if (!notice) {
+            folder.clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+            return;
+        }
+        if (button.isEmpty()) {
+            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+            if (stop && stop->isEnabled()) {
+                button = stop->text();
+                QTest::mouseClick(stop, Qt::LeftButton);
+                return;
+            }
+        }
+        if (deadline.passed()) {
+            ADD_FAILURE() << "the stop did not end the wait";
+            ::close(other);
+            other = -1;
+        }
+    });
+    QMetaObject::invokeMethod(menu.get(), [this] { menu->close(); }, Qt::QueuedConnection);
+    EXPECT_TRUE(testing_support::runApplication());
+    screens::DetailLog::setCloseWatch(previous);
+    kit::setPrompter(std::move(scripted));
+    if (other >= 0) ::close(other);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closesAgain, 2);
+    EXPECT_EQ(button.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+    EXPECT_TRUE(answered) << "the message did not stay until answered";
+    EXPECT_EQ(told.toStdString(), "4 件の記録は保存されませんでした。");
+    EXPECT_EQ(folder.logLines(), 0);
 }
 
 }  // namespace
