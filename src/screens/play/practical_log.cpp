@@ -351,8 +351,7 @@ bool DetailLog::closeDone() const {
 void DetailLog::close() {
     // A close that starts while another waits (the program ends while the
     // screen closes) waits with it.
-    const bool outer = !closing_;
-    if (outer) {
+    if (!closing_) {
         closing_ = true;
         stopped_ = false;
         lost_ = 0;
@@ -368,7 +367,11 @@ void DetailLog::close() {
         showCloseNotice();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (!outer) return;
+    // Told by the first close to see the wait end: the innermost, when one
+    // runs inside another. The program's end, which runs inside the
+    // screen's close, ends the program as soon as it returns; a message left
+    // to the outer close would come too late to be shown.
+    if (!closing_) return;
     notice_.reset();
     closing_ = false;
     const QString notSaved = QStringLiteral("%1 件の記録は保存されませんでした。").arg(lost_);
