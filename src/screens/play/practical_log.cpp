@@ -97,6 +97,7 @@ struct DetailLog::Writer {
     std::atomic<bool> stop{false};  // cancels the save waiting for the lock
     std::thread thread;
     bool logging = false;  // the writer's own: whether records are written
+    bool checksWait = true;  // whether the opening check waits for the lock
 
     bool drained() const { return jobs.empty() && !busy; }
     int queuedRecords() const {
@@ -119,22 +120,28 @@ struct DetailLog::Writer {
         return n;
     }
 
-    // At a close with no record left to write: the log's opening check,
-    // queued or still waiting for another copy's lock, is dropped, since it
-    // saves nothing and the screen is going. With records behind it, it
-    // stays: they are written only once the log is known to open.
-    void dropChecksAtClose() {
+    // At a close with no record left to write, the log's opening check no
+    // longer waits for another copy's lock, since it saves nothing and the
+    // screen is going: queued or under way, it takes the lock only if it is
+    // free at its first try (a stop set beforehand ends the lock's wait
+    // there). So the log is made as the screen opened it whenever nobody
+    // else holds it, however far the writer had got. With records behind
+    // it, it waits as before: they are written only once the log is known
+    // to open.
+    void checkWithoutWaitAtClose() {
         if (queuedRecords() > 0 || writing > 0) return;
-        std::erase_if(jobs, [](const Item& item) { return item.job == Job::Open; });
+        checksWait = false;
         if (busy && running == Job::Open && waitingForLock) stop = true;
     }
+    bool checkingWithoutWait() const { return running == Job::Open && !checksWait; }
 
     // After the writer's open has the lock: false when a stop came first
-    // (the save is cancelled, nothing written); else the save can no longer
-    // be stopped.
+    // (the save is cancelled, nothing written), unless the stop only kept
+    // an opening check from waiting; else the save can no longer be stopped.
     bool holdsLock() {
         std::lock_guard lock(mutex);
-        if (stop) return false;
+        if (stop && !checkingWithoutWait()) return false;
+        stop = false;
         waitingForLock = false;
         return true;
     }
@@ -206,7 +213,7 @@ struct DetailLog::Writer {
         running = item.job;
         writing = item.records;
         waitingForLock = true;
-        stop = false;
+        stop = checkingWithoutWait();
         lock.unlock();
         const std::optional<Outcome> outcome = run(item);
         lock.lock();
@@ -358,7 +365,7 @@ void DetailLog::close() {
         closeFailure_ = kit::FileFailure::None;
         closeStart_ = kit::clock().elapsedMs();
         std::lock_guard lock(writer_->mutex);
-        writer_->dropChecksAtClose();
+        writer_->checkWithoutWaitAtClose();
     }
     QTimer pass;  // wakes the wait, to look at the clock
     pass.start(kClosePassMs);

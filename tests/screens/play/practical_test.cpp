@@ -388,6 +388,8 @@ TEST_F(PracticalTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     screen = nullptr;
+    // The log is made as the screen opened it, even though the close came
+    // before the writer had begun (nobody else holds the log).
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
