@@ -143,7 +143,16 @@ struct DetailLog::Writer {
         if (stop && !checkingWithoutWait()) return false;
         stop = false;
         waitingForLock = false;
+        changed();
         return true;
+    }
+
+    // What a close waits for has changed (a save taken, its lock got, a
+    // save done): the close's window is brought up to date on the window's
+    // thread at once, not at its next pass. With the mutex held; nothing is
+    // told once the log is gone.
+    void changed() {
+        if (receiver) QMetaObject::invokeMethod(receiver, [log = log] { log->writerChanged(); }, Qt::QueuedConnection);
     }
 
     kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
@@ -151,6 +160,7 @@ struct DetailLog::Writer {
         {
             std::lock_guard lock(mutex);
             waitingForLock = true;
+            changed();
         }
         kit::DataFileWriter file(&stop);
         const auto failed = [&file] {
@@ -214,6 +224,7 @@ struct DetailLog::Writer {
         writing = item.records;
         waitingForLock = true;
         stop = checkingWithoutWait();
+        changed();
         lock.unlock();
         const std::optional<Outcome> outcome = run(item);
         lock.lock();
@@ -224,6 +235,7 @@ struct DetailLog::Writer {
             outcomes.push_back(*outcome);
             QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
         }
+        changed();
         idle.notify_all();
     }
 
@@ -407,6 +419,10 @@ void DetailLog::showCloseNotice() {
     notice_->adjustSize();
     centreOnScreen(notice_.get());
     notice_->show();
+}
+
+void DetailLog::writerChanged() {
+    if (closing_) showCloseNotice();
 }
 
 void DetailLog::stopWaiting() {

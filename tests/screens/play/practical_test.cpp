@@ -753,6 +753,57 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
     }
 }
 
+// Another copy holds the log's lock while four hands are played, and the
+// close's window shows: all four records can still be dropped. Then the
+// other copy lets go, and the first save (the records queued when the
+// writer took it) gets the lock and is being synced (the disk holds it):
+// the button says at once, before the close's next pass, what a stop now
+// drops, and a stop drops exactly that; the records being written reach
+// the log.
+TEST_F(PracticalTest, TheStopButtonFollowsTheWriterAsSoonAsASaveGetsTheLock) {
+    ASSERT_NE(open(repeated(kJacksHand, 4)), nullptr);
+    settle();
+    int other = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    QString waiting, writing;
+    {
+        HeldSync disk;
+        for (int hand = 1; hand <= 4; ++hand) {
+            click("Command1");
+            click("Command3");
+        }
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (!notice) {
+                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            if (other < 0) {
+                disk.release();
+                return;
+            }
+            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+            ASSERT_NE(stop, nullptr);
+            waiting = stop->text();
+            ::close(other);
+            other = -1;
+            disk.waitForSync();
+            QCoreApplication::processEvents();  // what the writer told meanwhile, no pass
+            writing = stop->text();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        closeHolding(disk);
+    }
+    if (other >= 0) ::close(other);
+    EXPECT_EQ(waiting.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+    const int written = static_cast<int>(logBytes().count("\r\n"));
+    EXPECT_GE(written, 1);
+    EXPECT_EQ(writing.toStdString(),
+              QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(4 - written).toStdString());
+    const QString lost = written < 4 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(4 - written) : QString();
+    EXPECT_EQ(prompts->messages.join('|').toStdString(), lost.toStdString());
+}
+
 // The screen opens while another copy holds the log, so the log's opening
 // check waits for the lock; no hand is played. Closing the screen, or ending
 // the program, has nothing to save: it ends while the other copy still holds
