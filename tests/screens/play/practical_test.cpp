@@ -683,14 +683,20 @@ TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritt
 }
 
 // Another copy of the program is saving to the log and keeps its lock (as
-// `flock` run on the file does): the records of this screen wait for it.
-// Closing then waits, but a stop drops every record, the one whose save
-// waits for the lock included, and ends the close at once, while the other
-// copy still holds the lock: the button, the notice and the message agree
-// on the number, and the log is left as it was.
+// `flock` run on the file does): the records of this screen wait for it, or
+// 初期化's new log, which holds no record, does. Closing then waits, but a
+// stop drops every record, the one whose save waits for the lock included,
+// or cancels the new log, and ends the close at once, while the other copy
+// still holds the lock: the button, the notice and the message agree on the
+// number, and the log is left as it was.
 TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
-    for (const int hands : {1, 8}) {
-        SCOPED_TRACE(testing::Message() << hands << " hands");
+    const struct {
+        int hands;
+        bool recreate;  // 初期化 answered Yes after the hands
+    } cases[] = {{1, false}, {8, false}, {0, true}};
+    for (const auto& k : cases) {
+        const int hands = k.hands;
+        SCOPED_TRACE(testing::Message() << hands << " hands" << (k.recreate ? ", then 初期化" : ""));
         prompts->messages.clear();
         ASSERT_NE(open(repeated(kJacksHand, hands)), nullptr);
         settle();
@@ -706,6 +712,10 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
         for (int hand = 1; hand <= hands; ++hand) {
             click("Command1");
             click("Command3");
+        }
+        if (k.recreate) {
+            prompts->answers = {true};
+            click("Command2");
         }
         QString button, after;
         bool pressed = false;
@@ -747,7 +757,7 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
         EXPECT_EQ(button.toStdString(), QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(hands).toStdString());
         EXPECT_FALSE(after.contains("書き込み中")) << after.toStdString();
         EXPECT_EQ(prompts->messages.join('|').toStdString(),
-                  QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands).toStdString());
+                  hands > 0 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands).toStdString() : "");
         EXPECT_EQ(logBytes(), before);
         EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
     }
