@@ -84,6 +84,15 @@ protected:
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // The menu shown and 実践トレーニング opened from it, once its log is
+    // ready; null when it did not open.
+    screens::PracticalScreen* openPractice() {
+        menu->show();
+        press(10);
+        auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+        if (practical) practical->detailLog().finish();
+        return practical;
+    }
     std::unique_ptr<shell::StartMenu> menu;
 };
 
@@ -192,11 +201,8 @@ TEST_F(MenuTest, ClosingTheMenuClosesEveryScreen) {
 // more meanwhile, and leaves no lock file.
 TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
     PracticeFolder folder;
-    menu->show();
-    press(10);
-    auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+    auto* practical = openPractice();
     ASSERT_NE(practical, nullptr);
-    practical->detailLog().finish();
     constexpr int kHands = 12;
     int passes = 0;
     bool menuEnabled = true;
@@ -310,11 +316,8 @@ TEST_F(MenuTest, ClosingTheMenuAgainDuringTheEndsWaitStillTellsTheRecordsLost) {
         SCOPED_TRACE(k.how);
         menu = std::make_unique<shell::StartMenu>();
         PracticeFolder folder;
-        menu->show();
-        press(10);
-        auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+        auto* practical = openPractice();
         ASSERT_NE(practical, nullptr);
-        practical->detailLog().finish();
         const QString logPath = QDir(folder.dir.path()).filePath("FData/実戦明細.csv");
         int other = -1;
         std::optional<HeldSync> disk;
