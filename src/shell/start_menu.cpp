@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
 #include "kit/geometry.h"
 #include "kit/prompt.h"
@@ -98,6 +99,10 @@ void StartMenu::closeEvent(QCloseEvent* event) {
         return;
     }
     ending_ = true;
+    // While this close waits, the window system's close box reaches the
+    // menu's window and not this handler: left to Qt, it would close the
+    // window and end the program under the wait, before its message.
+    if (QWindow* window = windowHandle()) window->installEventFilter(this);
     // Ending the program: every open screen closes without its unload
     // handling; their long runs see the screen gone and stop. Records still
     // being saved are written meanwhile, the menu answering no more.
@@ -105,6 +110,15 @@ void StartMenu::closeEvent(QCloseEvent* event) {
     kit::Registry::instance().closeAllForExit();
     event->accept();
     QApplication::quit();
+}
+
+bool StartMenu::eventFilter(QObject* watched, QEvent* event) {
+    // Already ending: the close is refused until the end is done.
+    if (ending_ && event->type() == QEvent::Close && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace shell

@@ -1,12 +1,16 @@
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "kit/assets.h"
 #include "kit/clock.h"
@@ -16,7 +20,13 @@
 #include "kit/sound.h"
 #include "screens/play/practical.h"
 #include "shell/start_menu.h"
+#include "support/hang_guard.h"
 #include "support/held_sync.h"
+#include "support/message_box_watch.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +83,15 @@ protected:
         auto* b = menu->findChild<QPushButton*>(QStringLiteral("Command%1").arg(number));
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The menu shown and 実践トレーニング opened from it, once its log is
+    // ready; null when it did not open.
+    screens::PracticalScreen* openPractice() {
+        menu->show();
+        press(10);
+        auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+        if (practical) practical->detailLog().finish();
+        return practical;
     }
     std::unique_ptr<shell::StartMenu> menu;
 };
@@ -182,11 +201,8 @@ TEST_F(MenuTest, ClosingTheMenuClosesEveryScreen) {
 // more meanwhile, and leaves no lock file.
 TEST_F(MenuTest, ClosingTheMenuWritesEveryPracticeRecordStillQueued) {
     PracticeFolder folder;
-    menu->show();
-    press(10);
-    auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
+    auto* practical = openPractice();
     ASSERT_NE(practical, nullptr);
-    practical->detailLog().finish();
     constexpr int kHands = 12;
     int passes = 0;
     bool menuEnabled = true;
@@ -267,6 +283,114 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
     EXPECT_TRUE(folder.prompts->messages.isEmpty());
     registry.unload("Jitusen");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A close as the window system delivers it when the user clicks a window's
+// close box: to the window, not the widget.
+void closeBoxClicked(QWidget* widget) {
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(widget->windowHandle(), &close);
+}
+
+// Four records are held up, and the program ends: from the menu's close
+// box, or from it while 実戦トレーニング's own close waits. The menu's close
+// box is clicked twice more during the wait. The records wait for another
+// copy of the program holding the log's lock (as `flock` run on the file
+// does), and the user stops waiting once the close's window shows; or the
+// disk holds their sync and then fails, before any window shows. Run in the
+// program's own event loop, with real message boxes: the message that
+// counts the four records lost shows and stays until answered, before the
+// program's loop ends, and the log holds none of them.
+TEST_F(MenuTest, ClosingTheMenuAgainDuringTheEndsWaitStillTellsTheRecordsLost) {
+    const struct {
+        const char* how;
+        bool screenFirst;  // 実戦トレーニング's close box first
+        bool diskFails;    // else another copy holds the lock
+    } cases[] = {{"the menu closed, a stop", false, false},
+                 {"the menu closed while the screen closes, a stop", true, false},
+                 {"the menu closed, the disk fails", false, true},
+                 {"the menu closed while the screen closes, the disk fails", true, true}};
+    constexpr int kHands = 4;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        menu = std::make_unique<shell::StartMenu>();
+        PracticeFolder folder;
+        auto* practical = openPractice();
+        ASSERT_NE(practical, nullptr);
+        const QString logPath = QDir(folder.dir.path()).filePath("FData/実戦明細.csv");
+        int other = -1;
+        std::optional<HeldSync> disk;
+        if (k.diskFails) {
+            disk.emplace();
+        } else {
+            other = ::open(QFile::encodeName(logPath).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        }
+        for (int hand = 1; hand <= kHands; ++hand) {
+            practical->dealHand();
+            practical->drawAndSettle();
+            if (disk && hand == 1) disk->waitForSync();
+        }
+        // The real message box, not the scripted one: it waits in its own
+        // event loop, which an application asked to quit does not run.
+        std::unique_ptr<kit::Prompter> scripted = kit::setPrompter(nullptr);
+        QString told;
+        bool answered = false;
+        testing_support::whenNextMessageBoxShows([&](QMessageBox* box) {
+            told = box->text();
+            answered = true;
+            box->accept();
+        });
+        QString button;
+        int menuCloses = k.screenFirst ? 0 : 1;
+        const testing_support::HangDeadline deadline;
+        const auto previous = screens::DetailLog::setCloseWatch([&](QWidget* notice) {
+            if (menuCloses < 3) {
+                ++menuCloses;
+                closeBoxClicked(menu.get());
+                return;
+            }
+            if (disk) {
+                disk->release(EIO);
+                return;
+            }
+            if (other < 0) return;
+            if (!notice) {
+                folder.clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+            if (button.isEmpty() && stop && stop->isEnabled()) {
+                button = stop->text();
+                QTest::mouseClick(stop, Qt::LeftButton);
+            } else if (deadline.passed()) {
+                ADD_FAILURE() << "the stop did not end the wait";
+                ::close(other);
+                other = -1;
+            }
+        });
+        QWidget* first = k.screenFirst ? static_cast<QWidget*>(practical) : menu.get();
+        QMetaObject::invokeMethod(first, [first] { closeBoxClicked(first); }, Qt::QueuedConnection);
+        EXPECT_TRUE(testing_support::runApplication());
+        screens::DetailLog::setCloseWatch(previous);
+        kit::setPrompter(std::move(scripted));
+        if (other >= 0) ::close(other);
+        disk.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(menuCloses, 3);
+        const QString notSaved = QStringLiteral("4 件の記録は保存されませんでした。");
+        if (k.diskFails) {
+            EXPECT_EQ(told.toStdString(),
+                      (QStringLiteral("記録ファイル %1 に書き込めませんでした。").arg(logPath) + notSaved).toStdString());
+        } else {
+            EXPECT_EQ(button.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+            EXPECT_EQ(told.toStdString(), notSaved.toStdString());
+        }
+        EXPECT_TRUE(answered) << "the message did not stay until answered";
+        EXPECT_EQ(folder.logLines(), 0);
+    }
 }
 
 }  // namespace

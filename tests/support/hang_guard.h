@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <condition_variable>
@@ -39,6 +40,22 @@ bool waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& l
 // Until a process of the test's own has ended; false when the hang limit
 // came first.
 inline bool waitForFinished(QProcess& process) { return process.waitForFinished(kHangLimitMs); }
+
+// Runs the application's own event loop, as the program's main does, until
+// the code under test ends it; false when the hang limit came first (the
+// loop is then ended).
+inline bool runApplication() {
+    bool hung = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&hung] {
+        hung = true;
+        QCoreApplication::exit(1);
+    });
+    limit.start(kHangLimitMs);
+    QCoreApplication::exec();
+    return !hung;
+}
 
 // For a test that acts on each pass of a loop it does not own (a close's
 // wait) and must give up once the hang limit has passed.

@@ -97,6 +97,7 @@ struct DetailLog::Writer {
     std::atomic<bool> stop{false};  // cancels the save waiting for the lock
     std::thread thread;
     bool logging = false;  // the writer's own: whether records are written
+    bool checksWait = true;  // whether the opening check waits for the lock
 
     bool drained() const { return jobs.empty() && !busy; }
     int queuedRecords() const {
@@ -119,24 +120,39 @@ struct DetailLog::Writer {
         return n;
     }
 
-    // At a close with no record left to write: the log's opening check,
-    // queued or still waiting for another copy's lock, is dropped, since it
-    // saves nothing and the screen is going. With records behind it, it
-    // stays: they are written only once the log is known to open.
-    void dropChecksAtClose() {
+    // At a close with no record left to write, the log's opening check no
+    // longer waits for another copy's lock, since it saves nothing and the
+    // screen is going: queued or under way, it takes the lock only if it is
+    // free at its first try (a stop set beforehand ends the lock's wait
+    // there). So the log is made as the screen opened it whenever nobody
+    // else holds it, however far the writer had got. With records behind
+    // it, it waits as before: they are written only once the log is known
+    // to open.
+    void checkWithoutWaitAtClose() {
         if (queuedRecords() > 0 || writing > 0) return;
-        std::erase_if(jobs, [](const Item& item) { return item.job == Job::Open; });
+        checksWait = false;
         if (busy && running == Job::Open && waitingForLock) stop = true;
     }
+    bool checkingWithoutWait() const { return running == Job::Open && !checksWait; }
 
     // After the writer's open has the lock: false when a stop came first
-    // (the save is cancelled, nothing written); else the save can no longer
-    // be stopped.
+    // (the save is cancelled, nothing written), unless the stop only kept
+    // an opening check from waiting; else the save can no longer be stopped.
     bool startWritingUnlessStopped() {
         std::lock_guard lock(mutex);
-        if (stop) return false;
+        if (stop && !checkingWithoutWait()) return false;
+        stop = false;
         waitingForLock = false;
+        changed();
         return true;
+    }
+
+    // What a close waits for has changed (a save taken, its lock got, a
+    // save done): the close's window is brought up to date on the window's
+    // thread at once, not at its next pass. With the mutex held; nothing is
+    // told once the log is gone.
+    void changed() {
+        if (receiver) QMetaObject::invokeMethod(receiver, [log = log] { log->writerChanged(); }, Qt::QueuedConnection);
     }
 
     kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
@@ -144,6 +160,7 @@ struct DetailLog::Writer {
         {
             std::lock_guard lock(mutex);
             waitingForLock = true;
+            changed();
         }
         kit::DataFileWriter file(&stop);
         const auto failed = [&file] {
@@ -206,7 +223,8 @@ struct DetailLog::Writer {
         running = item.job;
         writing = item.records;
         waitingForLock = true;
-        stop = false;
+        stop = checkingWithoutWait();
+        changed();
         lock.unlock();
         const std::optional<Outcome> outcome = run(item);
         lock.lock();
@@ -217,6 +235,7 @@ struct DetailLog::Writer {
             outcomes.push_back(*outcome);
             QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
         }
+        changed();
         idle.notify_all();
     }
 
@@ -351,15 +370,14 @@ bool DetailLog::closeDone() const {
 void DetailLog::close() {
     // A close that starts while another waits (the program ends while the
     // screen closes) waits with it.
-    const bool outer = !closing_;
-    if (outer) {
+    if (!closing_) {
         closing_ = true;
         stopped_ = false;
         lost_ = 0;
         closeFailure_ = kit::FileFailure::None;
         closeStart_ = kit::clock().elapsedMs();
         std::lock_guard lock(writer_->mutex);
-        writer_->dropChecksAtClose();
+        writer_->checkWithoutWaitAtClose();
     }
     QTimer pass;  // wakes the wait, to look at the clock
     pass.start(kClosePassMs);
@@ -368,7 +386,11 @@ void DetailLog::close() {
         showCloseNotice();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    if (!outer) return;
+    // Told by the first close to see the wait end: the innermost, when one
+    // runs inside another. The program's end, which runs inside the
+    // screen's close, ends the program as soon as it returns; a message left
+    // to the outer close would come too late to be shown.
+    if (!closing_) return;
     notice_.reset();
     closing_ = false;
     const QString notSaved = QStringLiteral("%1 件の記録は保存されませんでした。").arg(lost_);
@@ -397,6 +419,10 @@ void DetailLog::showCloseNotice() {
     notice_->adjustSize();
     centreOnScreen(notice_.get());
     notice_->show();
+}
+
+void DetailLog::writerChanged() {
+    if (closing_) showCloseNotice();
 }
 
 void DetailLog::stopWaiting() {

@@ -95,8 +95,9 @@ public:
     // still be dropped: those queued and those of a save still waiting for
     // the file's lock (another copy's save holds it), which is cancelled
     // cleanly. A save that has the lock is past that point: its lines go out
-    // and its sync is waited for. The button names that number, and is off
-    // only while nothing can be dropped or cancelled. A write that fails
+    // and its sync is waited for. The button names that number, brought up
+    // to date as soon as the writer takes a save, gets the lock or ends one,
+    // and is off only while nothing can be dropped or cancelled. A write that fails
     // meanwhile is not told as during play: at the end one message says how
     // many records were not saved, the stopped ones included.
     void close();
@@ -138,6 +139,7 @@ private:
     QString shownPath() const;
     bool closeDone() const;
     void showCloseNotice();
+    void writerChanged();
     void stopWaiting();
 
     QPointer<QWidget> owner_;

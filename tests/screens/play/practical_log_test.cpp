@@ -10,9 +10,12 @@
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
 #include "support/disk_full.h"
+#include "support/hang_guard.h"
 #include "support/held_sync.h"
 #include "support/refusing_threads.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -243,6 +246,59 @@ TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
     log.finish();
     EXPECT_EQ(logBytes(), line(1) + line(2));
     EXPECT_EQ(starts->load(), 3);  // refused twice, then started
+    EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// A starter whose threads wait at a gate before they run: the writer's
+// thread exists, but has taken nothing from its queue, until the test opens
+// the gate (or the hang limit passes, failing the test).
+struct ThreadGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    bool heldTooLong = false;
+
+    void letGo() {
+        std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    static vp::sim::ThreadStarter starter(std::shared_ptr<ThreadGate> gate) {
+        return [gate](std::function<void()> work) {
+            return std::thread([gate, work = std::move(work)] {
+                {
+                    std::unique_lock lock(gate->mutex);
+                    if (!testing_support::waitUntil(gate->opened, lock, [&gate] { return gate->open; }))
+                        gate->heldTooLong = true;
+                }
+                work();
+            });
+        };
+    }
+};
+
+// The screen closes before the writer's thread has taken the log's opening
+// check from its queue: with nothing to save and nobody holding the log,
+// the close lets the check run and the log is made, as at every opening,
+// however late the writer's thread comes to run.
+TEST_F(DetailLogFaults, AClosingBeforeTheWriterBeganStillMakesTheLog) {
+    auto gate = std::make_shared<ThreadGate>();
+    int passes = 0;
+    {
+        DetailLog log(nullptr);
+        log.setThreadStarter(ThreadGate::starter(gate));
+        log.open();
+        const auto previous = DetailLog::setCloseWatch([&](QWidget*) {
+            ++passes;
+            gate->letGo();
+        });
+        log.close();
+        DetailLog::setCloseWatch(previous);
+        gate->letGo();  // a close that did not wait: the thread may end
+    }
+    EXPECT_FALSE(gate->heldTooLong);
+    EXPECT_GE(passes, 1) << "the close did not wait for the check";
+    EXPECT_EQ(logBytes(), QByteArray());
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 

@@ -388,6 +388,8 @@ TEST_F(PracticalTest, ClosingWhileTheCardBacksShowStopsTheDeal) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     screen = nullptr;
+    // The log is made as the screen opened it, even though the close came
+    // before the writer had begun (nobody else holds the log).
     EXPECT_EQ(logBytes(), QByteArray());
 }
 
@@ -681,14 +683,20 @@ TEST_F(PracticalTest, TheCloseWaitCannotBeStoppedWhenEveryRecordLeftIsBeingWritt
 }
 
 // Another copy of the program is saving to the log and keeps its lock (as
-// `flock` run on the file does): the records of this screen wait for it.
-// Closing then waits, but a stop drops every record, the one whose save
-// waits for the lock included, and ends the close at once, while the other
-// copy still holds the lock: the button, the notice and the message agree
-// on the number, and the log is left as it was.
+// `flock` run on the file does): the records of this screen wait for it, or
+// 初期化's new log, which holds no record, does. Closing then waits, but a
+// stop drops every record, the one whose save waits for the lock included,
+// or cancels the new log, and ends the close at once, while the other copy
+// still holds the lock: the button, the notice and the message agree on the
+// number, and the log is left as it was.
 TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
-    for (const int hands : {1, 8}) {
-        SCOPED_TRACE(testing::Message() << hands << " hands");
+    const struct {
+        int hands;
+        bool recreate;  // 初期化 answered Yes after the hands
+    } cases[] = {{1, false}, {8, false}, {0, true}};
+    for (const auto& k : cases) {
+        const int hands = k.hands;
+        SCOPED_TRACE(testing::Message() << hands << " hands" << (k.recreate ? ", then 初期化" : ""));
         prompts->messages.clear();
         ASSERT_NE(open(repeated(kJacksHand, hands)), nullptr);
         settle();
@@ -704,6 +712,10 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
         for (int hand = 1; hand <= hands; ++hand) {
             click("Command1");
             click("Command3");
+        }
+        if (k.recreate) {
+            prompts->answers = {true};
+            click("Command2");
         }
         QString button, after;
         bool pressed = false;
@@ -745,10 +757,61 @@ TEST_F(PracticalTest, AStopEndsAtOnceACloseWaitingForAnotherCopysLock) {
         EXPECT_EQ(button.toStdString(), QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(hands).toStdString());
         EXPECT_FALSE(after.contains("書き込み中")) << after.toStdString();
         EXPECT_EQ(prompts->messages.join('|').toStdString(),
-                  QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands).toStdString());
+                  hands > 0 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(hands).toStdString() : "");
         EXPECT_EQ(logBytes(), before);
         EXPECT_EQ(dataFolderFiles(dir.path()), QStringList{"実戦明細.csv"});
     }
+}
+
+// Another copy holds the log's lock while four hands are played, and the
+// close's window shows: all four records can still be dropped. Then the
+// other copy lets go, and the first save (the records queued when the
+// writer took it) gets the lock and is being synced (the disk holds it):
+// the button says at once, before the close's next pass, what a stop now
+// drops, and a stop drops exactly that; the records being written reach
+// the log.
+TEST_F(PracticalTest, TheStopButtonFollowsTheWriterAsSoonAsASaveGetsTheLock) {
+    ASSERT_NE(open(repeated(kJacksHand, 4)), nullptr);
+    settle();
+    int other = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    QString waiting, writing;
+    {
+        HeldSync disk;
+        for (int hand = 1; hand <= 4; ++hand) {
+            click("Command1");
+            click("Command3");
+        }
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (!notice) {
+                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            if (other < 0) {
+                disk.release();
+                return;
+            }
+            auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+            ASSERT_NE(stop, nullptr);
+            waiting = stop->text();
+            ::close(other);
+            other = -1;
+            disk.waitForSync();
+            QCoreApplication::processEvents();  // what the writer told meanwhile, no pass
+            writing = stop->text();
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        closeHolding(disk);
+    }
+    if (other >= 0) ::close(other);
+    EXPECT_EQ(waiting.toStdString(), "待たずに閉じる（4 件の記録は保存されません）");
+    const int written = static_cast<int>(logBytes().count("\r\n"));
+    EXPECT_GE(written, 1);
+    EXPECT_EQ(writing.toStdString(),
+              QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(4 - written).toStdString());
+    const QString lost = written < 4 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(4 - written) : QString();
+    EXPECT_EQ(prompts->messages.join('|').toStdString(), lost.toStdString());
 }
 
 // The screen opens while another copy holds the log, so the log's opening
