@@ -145,15 +145,21 @@ struct DetailLog::Writer {
             std::lock_guard lock(mutex);
             waitingForLock = true;
         }
-        kit::DataFileWriter file(&stop);
-        const auto failed = [&file] {
-            return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
-        };
-        if (!file.open(path, mode)) return failed();
-        if (!holdsLock()) return kit::FileFailure::Cancelled;
-        if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
-            return kit::FileFailure::None;
-        return failed();
+        try {
+            kit::DataFileWriter file(&stop);
+            const auto failed = [&file] {
+                return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+            };
+            if (!file.open(path, mode)) return failed();
+            if (!holdsLock()) return kit::FileFailure::Cancelled;
+            if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
+                return kit::FileFailure::None;
+            return failed();
+        } catch (const std::exception&) {
+            // No memory for the save (std::bad_alloc): a failed save, undone
+            // by the writer, never the program's end.
+            return kit::FileFailure::Write;
+        }
     }
 
     // Nothing appended: the log is made when missing, and only a regular
