@@ -443,7 +443,11 @@ TEST_F(DataFileTest, ARecoveryTakesBoundedMemoryWhateverTheFileOrItsMarkHolds) {
             ASSERT_EQ(::truncate(local(mark).c_str(), static_cast<off_t>(160 + c.markClaims)), 0);
         }
         const int saved = savedWithin(path(), next, limit);
-        ASSERT_EQ(saved, 0) << c.what << ": 1: the save failed; 3: no memory limit could be set; 4: it ran out of memory";
+        if (saved != 0) {
+            ADD_FAILURE() << c.what << ": " << saved
+                          << " (1: the save failed; 3: no memory limit could be set; 4: it ran out of memory)";
+            continue;
+        }
         // With the hole the killed save's part is cut, and the hole starts
         // where it stood; with the forged mark nothing is cut.
         const QByteArray kept = c.hole > 0 ? QByteArray(torn.size(), '\0') : torn;
