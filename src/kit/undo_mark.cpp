@@ -276,15 +276,21 @@ bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
     return made;
 }
 
-// Puts the redo through: the file cut back to `before` and the mark's bytes
-// written after it again, synced.
-Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
-    if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
-    const bool written = eachPiece(redo.fd, redo.from, redo.length, pieces.b, [&](std::string_view bytes, long long) {
+// The mark's `length` bytes at `from` written at the file's end, synced.
+Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pieces& pieces, const FileWriteCall& write,
+                  const FileSyncCall& sync) {
+    const bool written = eachPiece(mark.fd, from, length, pieces.b, [&](std::string_view bytes, long long) {
         return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size());
     });
     if (!written) return Outcome::CutFailed;
     return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
+}
+
+// Puts the redo through: the file cut back to `before` and the mark's bytes
+// written after it again.
+Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
+    if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
+    return writeBack(fd, redo, redo.from, redo.length, pieces, write, sync);
 }
 
 // The redo mark at path made anew from `mark` (redo or undo) before the file
@@ -303,8 +309,11 @@ Outcome redoFrom(const std::string& path, const Mark& mark, long long before, lo
     redo.length = putLength + (size - keptFrom);
     redo.fd = ::dup(mark.fd);
     const long long at = putFrom + putLength;
-    // Where the mark cannot be made a redo mark, nothing is cut.
-    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces, sync)) return Outcome::Kept;
+    // Where the mark cannot be made a redo mark, nothing is cut; a redo mark
+    // that cannot be written anew stays for a later save, which fails: it
+    // alone may hold bytes to put back.
+    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces, sync))
+        return mark.kind == Kind::Undo ? Outcome::Kept : Outcome::CutFailed;
     return putBack(fd, redo, pieces, write, sync);
 }
 
@@ -342,8 +351,7 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // their end), and whatever was added after it.
     const long long dropped = std::max(mark.dropped(), 0LL), skipped = std::max(-mark.dropped(), 0LL);
     const long long kHeader = static_cast<long long>(kHeaderSize);
-    if (size >= mark.end &&
-        sharedBytes(fd, mark.before, mark.fd, kHeader, dropped, pieces) == dropped &&
+    if (size >= mark.end && sharedBytes(fd, mark.before, mark.fd, kHeader, dropped, pieces) == dropped &&
         sharedBytes(fd, mark.before + dropped, mark.fd, mark.from + skipped, mark.length - skipped, pieces) ==
             mark.length - skipped) {
         if (size == mark.end) return putBack(fd, mark, pieces, write, sync);
@@ -354,17 +362,10 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // it shares with the mark's, up to where a kill can end a write.
     const long long r = size - mark.before;
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
-    if (c < 0) return Outcome::Kept;
+    if (c < 0) return Outcome::CutFailed;
     const long long put = c == mark.length || c == r || (mark.before + c) % kPageSize == 0 ? c : 0;
-    if (put == r) {
-        // Nothing added: the rest of the bytes written after them.
-        const bool written = eachPiece(mark.fd, mark.from + put, mark.length - put, pieces.b,
-                                       [&](std::string_view bytes, long long) {
-                                           return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size());
-                                       });
-        if (!written) return Outcome::CutFailed;
-        return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
-    }
+    // Nothing added: the rest of the bytes written after them.
+    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
                     write, sync, fd);
 }
