@@ -125,6 +125,20 @@ bool eachPiece(int in, long long at, long long size, std::string& buffer, Put pu
     return true;
 }
 
+// Where the last line end of the `size` bytes at `at` in fd stands among
+// them; -1 when they hold none or cannot be read.
+long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
+    for (long long end = size; end > 0;) {
+        const long long start = std::max(end - static_cast<long long>(kPiece), 0LL);
+        const std::size_t n = static_cast<std::size_t>(end - start);
+        if (!wholeAt(::pread, fd, pieces.a.data(), n, at + start)) return -1;
+        const auto found = std::string_view(pieces.a.data(), n).rfind('\n');
+        if (found != std::string_view::npos) return start + static_cast<long long>(found);
+        end = start;
+    }
+    return -1;
+}
+
 // How many of the `size` bytes at a in fa and at b in fb are the same from
 // the start; -1 when they cannot be read.
 long long sharedBytes(int fa, long long a, int fb, long long b, long long size, Pieces& pieces) {
@@ -363,7 +377,17 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     const long long r = size - mark.before;
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::CutFailed;
-    const long long put = c == mark.length || c == r || (mark.before + c) % kPageSize == 0 ? c : 0;
+    long long put = c;
+    if (c < mark.length && c < r && (mark.before + c) % kPageSize != 0) {
+        // The added bytes begin as the put-back's next ones did. They are
+        // taken to start at the first place where a kill can end a write
+        // (the put-back's start or a page boundary) after the last line end
+        // the two share: lines of one form share a line's start, not whole
+        // lines. With none, all of them are kept, after the whole of K.
+        const long long lineStart = lastLineEnd(mark.fd, mark.from, c, pieces) + 1;
+        const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
+        put = lineStart == 0 ? 0 : page <= c ? page : 0;
+    }
     // Nothing added: the rest of the bytes written after them.
     if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
@@ -376,7 +400,6 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
     struct stat file {};
     if (::fstat(fd, &file) != 0) return MarkUndo::Done;
     try {
-        Pieces pieces;
         for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
             Mark mark;
             const Found found = findMark(markPath, file, mark);
@@ -385,6 +408,7 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
                 removeMarkAt(markPath, sync);
                 continue;
             }
+            Pieces pieces;  // only once a mark of this file is found: most saves find none
             const Outcome done = mark.kind == Kind::Undo
                                      ? honourUndo(markPath, fd, file.st_size, mark, pieces, write, sync)
                                      : honourRedo(markPath, fd, file.st_size, mark, pieces, write, sync);
