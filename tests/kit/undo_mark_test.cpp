@@ -41,6 +41,13 @@ QByteArray markFor(const QString& path, long long before, const QByteArray& jour
     return markHeader(before, before + journal.size(), statOf(path), 0, journal.size()) + journal;
 }
 
+// A redo mark of the user's own for the file at path, left by a kill while
+// `put` was being written again after the cut back to `before`.
+QByteArray redoMarkFor(const QString& path, long long before, const QByteArray& put) {
+    QByteArray mark = markHeader(before, before + put.size(), statOf(path), 160, put.size()) + put;
+    return mark.replace(0, 14, "velmora-redo 2");
+}
+
 // A save of `lines` to path in a child whose data may take no more than
 // `limit` bytes: 0 when it went through, 1 when it failed, 3 when no limit
 // could be set, 4 when it ran out of memory.
@@ -471,10 +478,7 @@ TEST_F(DataFileTest, AFileCutShorterThanTheRecoverysStartGetsNoZeroByte) {
         const std::string label = forged ? "a damaged redo mark" : "a redo mark left by a second kill";
         writeRaw(path(), before);
         if (forged) {
-            QByteArray mark = markFor(path(), before.size() + 16, added);
-            mark.replace(0, 14, "velmora-redo 2");
-            mark.replace(15 + 21 * 4, 20, QByteArray::number(160).rightJustified(20, '0'));
-            writeRaw(dir.filePath(kMarkName), mark);
+            writeRaw(dir.filePath(kMarkName), redoMarkFor(path(), before.size() + 16, added));
         } else {
             std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
             ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
@@ -567,6 +571,35 @@ TEST_F(DataFileTest, AReplaceDropsTheMarkInTheStateFolderToo) {
     ASSERT_EQ(save(path(), Mode::Replace, numberedLines(900, 2), false), FileFailure::None);
     EXPECT_TRUE(stateMarks().isEmpty()) << stateMarks().join(' ').toStdString();
     EXPECT_TRUE(readAll(path()) == numberedLines(900, 2));
+}
+
+
+// Lines another program added after a kill cut the putting back short, that
+// begin as the bytes being put back did: after a page boundary at a line
+// start, or from the put-back's start across a page boundary. Each added
+// line is kept once, whole, after every byte put back.
+TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
+    QByteArray put;
+    for (int i = 1; i <= 40; ++i) put += "OTHER-A," + QByteArray::number(i % 10) + "\r\n";  // 11 bytes a line
+    const QByteArray more = "OTHER-B,1\r\nOTHER-B,2\r\n", next = numberedLines(900, 2);
+    struct Case {
+        const char* what;
+        qsizetype before;
+        qsizetype putBack;  // how many bytes were put back before the kill
+    };
+    const Case cases[] = {
+        {"killed at a page boundary that starts a line", 4096 - 110, 110},
+        {"killed before a byte was put back, a page boundary in the shared start", 4093, 0},
+    };
+    for (const Case& c : cases) {
+        const QByteArray old = oldBytes(c.before);
+        writeRaw(path(), old + put.left(c.putBack) + more);
+        writeRaw(dir.filePath(kMarkName), redoMarkFor(path(), old.size(), put));
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path()), saved = old + put + more + next;
+        EXPECT_TRUE(got == saved) << c.what << ": \"" << got.mid(old.size()).toStdString() << "\"";
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
 }
 
 }  // namespace
