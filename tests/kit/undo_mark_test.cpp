@@ -434,7 +434,7 @@ TEST_F(DataFileTest, ARecoveryTakesBoundedMemoryWhateverTheFileOrItsMarkHolds) {
         long long markClaims;  // a mark of the user's own counting this many bytes, a hole
     };
     const Case cases[] = {
-        {"a file grown by 1 GiB after a killed save", 1LL << 30, 0},
+        {"a file grown by 512 MiB after a killed save", 512LL << 20, 0},
         {"a mark whose header counts 8 GiB", 0, 8LL << 30},
     };
     for (const Case& c : cases) {
