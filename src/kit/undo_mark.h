@@ -57,10 +57,14 @@
 // - the file still holds from `before` what it held when the redo began:
 //   not cut yet; the bytes added past `end` since join K, and the redo goes on;
 // - else it was cut: the bytes from `before` it shares with K were put back,
-//   up to where a kill can end a write (a page boundary, or the file's end);
-//   the rest of K goes after them, and bytes added after them join what is
-//   left of K in a redo from there. Where the bytes part from K elsewhere,
-//   all of them are kept, after the whole of K.
+//   where they part from K at a page boundary (where a kill can end a
+//   write) or at the file's end; the rest of K goes after them, and bytes
+//   added after them join what is left of K in a redo from there. Where they
+//   part elsewhere, the added bytes began as K's next ones did: they are
+//   taken to start at the first place a kill can end a write (the put-back's
+//   start or a page boundary) after the last line end the two share (lines
+//   of one form share a line's start, not whole lines); with none, all the
+//   bytes from `before` are kept, after the whole of K.
 // So a kill at any moment, and lines added after it, lose no added byte.
 // No recovery lengthens a file or writes a byte it did not read (a hole put
 // back is written as the zeros it reads as; the mark keeps it a hole).
