@@ -139,27 +139,25 @@ struct DetailLog::Writer {
         return true;
     }
 
-    kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
+    // No memory for the save (a std::bad_alloc) is a failed save, undone by
+    // the writer, never the program's end.
+    kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) try {
         if (path.isEmpty()) return kit::FileFailure::Open;
         {
             std::lock_guard lock(mutex);
             waitingForLock = true;
         }
-        try {
-            kit::DataFileWriter file(&stop);
-            const auto failed = [&file] {
-                return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
-            };
-            if (!file.open(path, mode)) return failed();
-            if (!holdsLock()) return kit::FileFailure::Cancelled;
-            if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
-                return kit::FileFailure::None;
-            return failed();
-        } catch (const std::exception&) {
-            // No memory for the save (std::bad_alloc): a failed save, undone
-            // by the writer, never the program's end.
-            return kit::FileFailure::Write;
-        }
+        kit::DataFileWriter file(&stop);
+        const auto failed = [&file] {
+            return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
+        };
+        if (!file.open(path, mode)) return failed();
+        if (!holdsLock()) return kit::FileFailure::Cancelled;
+        if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
+            return kit::FileFailure::None;
+        return failed();
+    } catch (const std::exception&) {
+        return kit::FileFailure::Write;
     }
 
     // Nothing appended: the log is made when missing, and only a regular

@@ -13,7 +13,6 @@
 #include "support/held_sync.h"
 #include "support/refusing_threads.h"
 
-#include <new>
 #include <optional>
 
 namespace {
