@@ -139,9 +139,7 @@ struct DetailLog::Writer {
         return true;
     }
 
-    // No memory for the save (a std::bad_alloc) is a failed save, undone by
-    // the writer, never the program's end.
-    kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) try {
+    kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
         if (path.isEmpty()) return kit::FileFailure::Open;
         {
             std::lock_guard lock(mutex);
@@ -156,15 +154,13 @@ struct DetailLog::Writer {
         if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
             return kit::FileFailure::None;
         return failed();
-    } catch (const std::exception&) {
-        return kit::FileFailure::Write;
     }
 
     // Nothing appended: the log is made when missing, and only a regular
     // file will do.
     kit::FileFailure check(const QString& path) { return save(path, kit::DataFileWriter::Mode::Append, {}); }
 
-    std::optional<Outcome> run(const Item& item) {
+    std::optional<Outcome> run(const Item& item) try {
         Outcome o{item.job, kit::FileFailure::None, false, item.records};
         switch (item.job) {
             case Job::Open:
@@ -184,6 +180,10 @@ struct DetailLog::Writer {
         }
         o.logging = logging;
         return o;
+    } catch (const std::exception&) {
+        // No memory for a save (a std::bad_alloc): a failed save, undone by
+        // the writer, never the program's end.
+        return Outcome{item.job, kit::FileFailure::Write, logging, item.records};
     }
 
     void loop() {
