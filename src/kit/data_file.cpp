@@ -338,7 +338,7 @@ void DataFileWriter::undo() {
                 if (created_) {
                     ::unlink(target_.c_str());
                 } else if (oldSize_ >= 0) {
-                    ::ftruncate(fd_, static_cast<off_t>(oldSize_));
+                    file_calls::cutBackTo(fd_, oldSize_);
                     ::fsync(fd_);
                 }
             }

@@ -22,14 +22,17 @@
 // where none fits there in the user's own state folder
 // (~/.local/state/velmora), and removes it once its lines are synced. The
 // next save of the file drops whatever part of the killed save is there, so
-// that no part of a record stays, and keeps whole the lines another program
-// added since (in place, as a shell's >>): they are told from the killed
-// save's bytes by what the mark holds, and put back after the cut through
-// the mark, so that a kill meanwhile loses none of them. A killed save whose
-// lines had all landed is kept. Only this program's own mark, of this user or
-// the file's owner, naming this very file and removable by this user, is
-// ever honoured: any other file at a mark's name is left alone and never
-// stops a save. A replace drops the marks of the file it replaces. Where no
+// that no part of a record stays, and keeps the bytes another program added
+// since (in place, as a shell's >>), even when a kill cuts that save short
+// too. Where it cannot tell a piece of the killed save from another
+// program's bytes, it keeps the piece, ended as an editor's unended line:
+// every byte another program added is kept; a piece of the killed save may
+// be kept with them. It takes bounded memory whatever the file or the mark
+// holds, never lengthens a file, and leaves the file as it is where a mark
+// does not fit it (see undo_mark.h). A killed save whose lines had all
+// landed is kept. Only this program's own mark, of this user or the file's
+// owner, naming this very file and removable by this user, is ever honoured:
+// any other file at a mark's name is left alone and never stops a save. A replace drops the marks of the file it replaces. Where no
 // mark can be made anywhere, the append gathers its lines and writes them in
 // one call at the end: a kill can then only cut that one write, and what it
 // leaves is ended as an editor's unended line. A kill can cut an append of

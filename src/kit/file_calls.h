@@ -59,6 +59,14 @@ inline void closeHeld(int& fd) {
     fd = -1;
 }
 
+// The file open on fd cut back to `size`; never lengthened (no save writes
+// a zero byte that was not there), so a file another program cut shorter
+// meanwhile stays as it is.
+inline bool cutBackTo(int fd, long long size) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && (st.st_size <= size || ::ftruncate(fd, static_cast<off_t>(size)) == 0);
+}
+
 inline bool writeAllTo(const FileWriteCall& call, int fd, const char* data, std::size_t size) {
     while (size > 0) {
         errno = 0;

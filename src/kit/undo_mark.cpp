@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,18 +25,33 @@ constexpr char kRedoWords[] = "velmora-redo 2";
 // The header's fixed width (padded with spaces, ended by a line end): it is
 // rewritten in place, and what follows it never moves.
 constexpr std::size_t kHeaderSize = 160;
-// Where a write cut short by a kill may end, besides between lines.
+// Where a write cut short by a kill may end, besides its start: the system
+// stops a write cut by a kill only at a page boundary of the file.
 constexpr long long kPageSize = 4096;
+// What the recovery reads or writes at a time, whatever the bytes' length.
+constexpr std::size_t kPiece = 1 << 20;
 
 enum class Kind { Undo, Redo };
 
+// A mark's header. Undo: `end` is where the killed save was heading, `from`
+// where its last write starts in the journal, `length` the journal's length
+// (at kHeaderSize). Redo: `end` is the file's size when the redo began, the
+// bytes to put back are `length` bytes at `from` in the mark.
 struct Mark {
     Kind kind = Kind::Undo;
-    long long before = -1, end = -1;  // the size before the killed save; Undo: the end it was heading for
+    long long before = -1, end = -1;
     unsigned long long device = 0, inode = 0;
-    long long from = 0;    // Undo: where the last write starts in the journal; Redo: where the bytes stand in the mark
-    long long length = 0;  // Undo: the journal's length; Redo: the bytes to put back
-    std::string bytes;     // Undo: the journal; Redo: the bytes to put back (read for this file's marks only)
+    long long from = 0, length = 0;
+    int fd = -1;  // the mark, open for reading (a mark of this file only)
+
+    Mark() = default;
+    Mark(const Mark&) = delete;
+    Mark& operator=(const Mark&) = delete;
+    ~Mark() { file_calls::closeHeld(fd); }
+    // Redo: how many bytes of the journal, from its start, stood at `before`
+    // when the redo began (the killed save's part it drops); when negative,
+    // how many bytes the put-back holds that the file did not.
+    long long dropped() const { return end - before - length; }
 };
 
 // The header text, padded to its fixed width.
@@ -49,7 +65,12 @@ std::string headerText(const char* words, long long a, long long b, unsigned lon
     return text + '\n';
 }
 
-// Reads a header of either kind; false when the text is not one.
+std::string headerOf(const Mark& m) {
+    return headerText(m.kind == Kind::Undo ? kUndoWords : kRedoWords, m.before, m.end, m.device, m.inode, m.from, m.length);
+}
+
+// Reads a header of either kind; false when the text is not one, or its
+// numbers cannot be those of a mark of ours.
 bool parseHeader(const char* text, Mark& mark) {
     if (text[kHeaderSize - 1] != '\n') return false;
     const bool undo = std::strncmp(text, kUndoWords, sizeof kUndoWords - 1) == 0;
@@ -61,9 +82,11 @@ bool parseHeader(const char* text, Mark& mark) {
         return false;
     for (std::size_t i = sizeof kUndoWords - 1 + static_cast<std::size_t>(used); i < kHeaderSize - 1; ++i)
         if (text[i] != ' ') return false;
-    if (mark.before < 0 || mark.length < 0 || mark.from < 0) return false;
-    return undo ? mark.end >= mark.before && mark.from <= mark.length
-                : mark.from >= static_cast<long long>(kHeaderSize);
+    if (mark.before < 0 || mark.length < 0 || mark.from < 0 || mark.end < mark.before) return false;
+    // A save writes no more than it heads for.
+    if (undo) return mark.from <= mark.length && mark.length <= mark.end - mark.before;
+    const long long kHeader = static_cast<long long>(kHeaderSize);
+    return mark.from >= kHeader && mark.dropped() <= mark.from - kHeader;
 }
 
 // All `size` bytes at `offset` through pread or pwrite, in as many calls as
@@ -79,13 +102,56 @@ bool wholeAt(Call call, int fd, Bytes* data, std::size_t size, long long offset)
     return true;
 }
 
-bool readAt(int fd, long long offset, long long size, std::string& out) {
-    out.assign(static_cast<std::size_t>(size), '\0');
-    return wholeAt(::pread, fd, out.data(), out.size(), offset);
-}
-
 bool writeAt(int fd, long long offset, std::string_view bytes) {
     return wholeAt(::pwrite, fd, bytes.data(), bytes.size(), offset);
+}
+
+// The recovery's two buffers of one piece each: all the memory it takes,
+// whatever the length of the file or the mark.
+struct Pieces {
+    std::string a = std::string(kPiece, '\0'), b = std::string(kPiece, '\0');
+};
+
+// `size` bytes at `at` in `in`, handed on a piece at a time to put(bytes,
+// offset from at); false when they cannot be read or put does not take them.
+template <class Put>
+bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put) {
+    for (long long done = 0; done < size;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<long long>(size - done, kPiece));
+        if (!wholeAt(::pread, in, buffer.data(), n, at + done) || !put(std::string_view(buffer.data(), n), done))
+            return false;
+        done += static_cast<long long>(n);
+    }
+    return true;
+}
+
+// Where the last line end of the `size` bytes at `at` in fd stands among
+// them; -1 when they hold none or cannot be read.
+long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
+    for (long long end = size; end > 0;) {
+        const long long start = std::max(end - static_cast<long long>(kPiece), 0LL);
+        const std::size_t n = static_cast<std::size_t>(end - start);
+        if (!wholeAt(::pread, fd, pieces.a.data(), n, at + start)) return -1;
+        const auto found = std::string_view(pieces.a.data(), n).rfind('\n');
+        if (found != std::string_view::npos) return start + static_cast<long long>(found);
+        end = start;
+    }
+    return -1;
+}
+
+// How many of the `size` bytes at a in fa and at b in fb are the same from
+// the start; -1 when they cannot be read.
+long long sharedBytes(int fa, long long a, int fb, long long b, long long size, Pieces& pieces) {
+    long long same = 0;
+    bool differed = false;
+    const bool read = eachPiece(fa, a, size, pieces.a, [&](std::string_view x, long long at) {
+        if (!wholeAt(::pread, fb, pieces.b.data(), x.size(), b + at)) return false;
+        const auto parted = std::mismatch(x.begin(), x.end(), pieces.b.begin());
+        same = at + (parted.first - x.begin());
+        differed = parted.first != x.end();
+        return !differed;
+    });
+    return read || differed ? same : -1;
 }
 
 // The user's own folder for marks that fit nowhere else; empty when there is
@@ -140,7 +206,7 @@ enum class Found {
 
 // A mark counts only when it is a regular file (not a link) owned by this
 // user or the file's owner, in this program's form, and this user may
-// remove it. The bytes it holds are read for a mark of this file.
+// remove it. A mark of this file stays open for reading.
 Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
     if (path.empty()) return Found::Nothing;
     const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -155,10 +221,13 @@ Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
     // A mark too short for the bytes its header counts is none of this
     // program's: they are written before the header that counts them.
     const long long at = mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from;
-    if (own && sameFile) own = mark.length <= st.st_size - at && readAt(in, at, mark.length, mark.bytes);
-    ::close(in);
-    if (!own) return Found::Nothing;
-    return sameFile ? Found::ThisFile : Found::OtherFile;
+    if (own && sameFile) own = mark.length <= st.st_size - at;
+    if (!own || !sameFile) {
+        ::close(in);
+        return own ? Found::OtherFile : Found::Nothing;
+    }
+    mark.fd = in;
+    return Found::ThisFile;
 }
 
 // Gone for good before the save's end is reported, so that no later save
@@ -178,47 +247,151 @@ bool removeMarkAt(const std::string& path, const FileSyncCall& sync) {
 
 // Where the bytes added since the killed save start in R (the file's bytes
 // from `before` on), or R's length when none were added; 0 when nothing of
-// the killed save is there. Set against the journal J; -1 when R holds the
-// whole of J (nothing to cut). r: R as far as J reaches, all that tells.
-long long startOfAdded(const std::string& r, const Mark& mark) {
-    const std::string& j = mark.bytes;
-    const auto parted = std::mismatch(r.begin(), r.end(), j.begin(), j.end());
-    const long long c = parted.first - r.begin();
-    if (parted.second == j.end()) return -1;
-    if (parted.first == r.end() || c <= mark.from) return c;
-    // R and J part inside the last write. The added bytes may begin as the
-    // save's next bytes did (lines of one form), so they are taken to start
-    // at the last place at or before c where a kill can end that write: its
-    // start (a kill before it, the likeliest), a line start, or a page
-    // boundary of the file (where the system stops a write cut by a kill).
-    for (long long at = c; at > mark.from; --at)
-        if (j[static_cast<std::size_t>(at - 1)] == '\n' || (mark.before + at) % kPageSize == 0) return at;
+// the killed save is there; -1 when R holds the whole of the journal J
+// (nothing to cut). c: how many bytes R and J share from the start.
+long long startOfAdded(long long c, const Mark& mark) {
+    if (c == mark.length) return -1;
+    if (c <= mark.from) return c;
+    // R and J part inside the last write, or R ends there. Where a kill can
+    // end that write (a page boundary), what follows is added, if anything.
+    if ((mark.before + c) % kPageSize == 0) return c;
+    // Elsewhere the bytes from the last write's start may be another
+    // program's beginning as the save's did: kept, all of them.
     return mark.from;
 }
 
-// The file cut back to `before` and the added bytes written after it again,
-// synced.
-MarkUndo putBack(int fd, long long before, const std::string& added, const FileWriteCall& write, const FileSyncCall& sync) {
-    if (::ftruncate(fd, static_cast<off_t>(before)) != 0) return MarkUndo::CutFailed;
-    if (!file_calls::writeAllTo(write, fd, added.data(), added.size())) return MarkUndo::CutFailed;
-    return syncWith(sync, fd) == 0 ? MarkUndo::Done : MarkUndo::SyncFailed;
+// What a mark of this file leads to.
+enum class Outcome { Kept, Changed, CutFailed, SyncFailed };
+
+MarkUndo undoOf(Outcome o) {
+    return o == Outcome::CutFailed ? MarkUndo::CutFailed : o == Outcome::SyncFailed ? MarkUndo::SyncFailed : MarkUndo::Done;
 }
 
-// The undo mark at path turned into a redo mark of the added bytes: they go
-// after its journal first, synced, then the header that names them, synced.
-// A kill between leaves the undo mark as it was (the header counts the
-// journal only). False when the mark cannot be written.
-bool makeRedo(const std::string& path, const Mark& mark, const std::string& added, const FileSyncCall& sync) {
+// The redo mark `redo` written at path: first the file's `size` bytes at
+// `copied` go into it at `at` (what it held from there on was never counted
+// by a header), synced, then the header that counts them, synced. A kill
+// between leaves the mark as it was. Runs of zero bytes (a hole) are left as
+// holes. False when the mark cannot be written.
+bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copied, long long size, long long at,
+               Pieces& pieces, const FileSyncCall& sync) {
     const int out = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (out < 0) return false;
-    const long long at = static_cast<long long>(kHeaderSize) + mark.length;
-    const bool made = writeAt(out, at, added) && syncWith(sync, out) == 0 &&
-                      writeAt(out, 0,
-                              headerText(kRedoWords, mark.before, mark.before, mark.device, mark.inode, at,
-                                         static_cast<long long>(added.size()))) &&
-                      syncWith(sync, out) == 0;
+    struct stat held {}, now {};
+    bool made = ::fstat(out, &now) == 0 && ::fstat(redo.fd, &held) == 0 && now.st_ino == held.st_ino &&
+                now.st_dev == held.st_dev && ::ftruncate(out, static_cast<off_t>(at)) == 0 &&
+                eachPiece(fd, copied, size, pieces.a,
+                          [&](std::string_view bytes, long long offset) {
+                              const bool zeros = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+                              return zeros || writeAt(out, at + offset, bytes);
+                          }) &&
+                ::ftruncate(out, static_cast<off_t>(at + size)) == 0 && syncWith(sync, out) == 0 &&
+                writeAt(out, 0, headerOf(redo)) && syncWith(sync, out) == 0;
     ::close(out);
     return made;
+}
+
+// The mark's `length` bytes at `from` written at the file's end, synced.
+Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pieces& pieces, const FileWriteCall& write,
+                  const FileSyncCall& sync) {
+    const bool written = eachPiece(mark.fd, from, length, pieces.b, [&](std::string_view bytes, long long) {
+        return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size());
+    });
+    if (!written) return Outcome::CutFailed;
+    return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
+}
+
+// Puts the redo through: the file cut back to `before` and the mark's bytes
+// written after it again.
+Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
+    if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
+    return writeBack(fd, redo, redo.from, redo.length, pieces, write, sync);
+}
+
+// The redo mark at path made anew from `mark` (redo or undo) before the file
+// is changed: the file's bytes from `keptFrom` to its end, `size`, go after
+// what `mark` holds, and the redo drops what lies between `before` and them.
+Outcome redoFrom(const std::string& path, const Mark& mark, long long before, long long keptFrom, long long size,
+                 long long putFrom, long long putLength, Pieces& pieces, const FileWriteCall& write,
+                 const FileSyncCall& sync, int fd) {
+    Mark redo;
+    redo.kind = Kind::Redo;
+    redo.before = before;
+    redo.end = size;
+    redo.device = mark.device;
+    redo.inode = mark.inode;
+    redo.from = putFrom;
+    redo.length = putLength + (size - keptFrom);
+    redo.fd = ::dup(mark.fd);
+    const long long at = putFrom + putLength;
+    // Where the mark cannot be made a redo mark, nothing is cut; a redo mark
+    // that cannot be written anew stays for a later save, which fails: it
+    // alone may hold bytes to put back.
+    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces, sync))
+        return mark.kind == Kind::Undo ? Outcome::Kept : Outcome::CutFailed;
+    return putBack(fd, redo, pieces, write, sync);
+}
+
+// An undo mark of this file honoured.
+Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces,
+                   const FileWriteCall& write, const FileSyncCall& sync) {
+    // The killed save's writes before its last one all landed: a file that
+    // ends before them (cut by another program) is not what the mark tells of.
+    if (mark.before > size || mark.from > size - mark.before) return Outcome::Kept;
+    const long long r = size - mark.before;  // R's length
+    // Only as much of R as the journal holds is read to tell what is there:
+    // the file may have grown far beyond it since.
+    const long long c = sharedBytes(fd, mark.before, mark.fd, static_cast<long long>(kHeaderSize),
+                                    std::min(r, mark.length), pieces);
+    if (c < 0) return Outcome::Kept;
+    const long long added = startOfAdded(c, mark);
+    if (added <= 0) return Outcome::Kept;
+    if (added == r) {
+        // Only the killed save's bytes: cut back to the bytes before it.
+        if (!file_calls::cutBackTo(fd, mark.before)) return Outcome::CutFailed;
+        return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
+    }
+    // The killed save's part, then bytes added since: only they stay.
+    return redoFrom(path, mark, mark.before, mark.before + added, size, static_cast<long long>(kHeaderSize) + mark.length, 0,
+                    pieces, write, sync, fd);
+}
+
+// A redo mark of this file honoured: a kill cut the putting back short.
+Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces,
+                   const FileWriteCall& write, const FileSyncCall& sync) {
+    // A file now shorter than the cut (another program cut it) is left alone.
+    if (mark.before > size) return Outcome::Kept;
+    // Not cut yet: the file still holds from `before` what it held when the
+    // redo began, the killed save's part then the bytes to put back (or
+    // their end), and whatever was added after it.
+    const long long dropped = std::max(mark.dropped(), 0LL), skipped = std::max(-mark.dropped(), 0LL);
+    const long long kHeader = static_cast<long long>(kHeaderSize);
+    if (size >= mark.end && sharedBytes(fd, mark.before, mark.fd, kHeader, dropped, pieces) == dropped &&
+        sharedBytes(fd, mark.before + dropped, mark.fd, mark.from + skipped, mark.length - skipped, pieces) ==
+            mark.length - skipped) {
+        if (size == mark.end) return putBack(fd, mark, pieces, write, sync);
+        return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, write, sync, fd);
+    }
+    // Cut: the file holds from `before` what was put back before the kill,
+    // then what another program added since. The put-back's bytes are those
+    // it shares with the mark's, up to where a kill can end a write.
+    const long long r = size - mark.before;
+    const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
+    if (c < 0) return Outcome::CutFailed;
+    long long put = c;
+    if (c < mark.length && c < r && (mark.before + c) % kPageSize != 0) {
+        // The added bytes begin as the put-back's next ones did. They are
+        // taken to start at the first place where a kill can end a write
+        // (the put-back's start or a page boundary) after the last line end
+        // the two share: lines of one form share a line's start, not whole
+        // lines. With none, all of them are kept, after the whole of K.
+        const long long lineStart = lastLineEnd(mark.fd, mark.from, c, pieces) + 1;
+        const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
+        put = lineStart == 0 ? 0 : page <= c ? page : 0;
+    }
+    // Nothing added: the rest of the bytes written after them.
+    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
+    return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
+                    write, sync, fd);
 }
 
 }  // namespace
@@ -226,40 +399,29 @@ bool makeRedo(const std::string& path, const Mark& mark, const std::string& adde
 MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& write, const FileSyncCall& sync) {
     struct stat file {};
     if (::fstat(fd, &file) != 0) return MarkUndo::Done;
-    for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
-        Mark mark;
-        const Found found = findMark(markPath, file, mark);
-        if (found == Found::Nothing) continue;
-        if (found == Found::OtherFile) {
-            removeMarkAt(markPath, sync);
-            continue;
-        }
-        bool changed = false;  // the file was cut or put back
-        const long long size = file.st_size - mark.before;  // R's length
-        if (mark.kind == Kind::Redo) {
-            // A kill cut the putting back short: done again from the cut on.
-            if (const MarkUndo put = putBack(fd, mark.before, mark.bytes, write, sync); put != MarkUndo::Done) return put;
-            changed = true;
-        } else if (std::string r; size > 0 && readAt(fd, mark.before, std::min(size, mark.length), r)) {
-            // Only as much of R as the journal holds is read to tell what is
-            // there: the file may have grown far beyond it since.
-            const long long added = startOfAdded(r, mark);
-            if (added == size) {
-                // Only the killed save's bytes: cut back to the bytes before it.
-                if (::ftruncate(fd, static_cast<off_t>(mark.before)) != 0) return MarkUndo::CutFailed;
-                if (syncWith(sync, fd) != 0) return MarkUndo::SyncFailed;
-                changed = true;
-            } else if (std::string kept; added > 0 && readAt(fd, mark.before + added, size - added, kept) &&
-                                          makeRedo(markPath, mark, kept, sync)) {
-                // The killed save's part, then bytes added since: only they stay.
-                if (const MarkUndo put = putBack(fd, mark.before, kept, write, sync); put != MarkUndo::Done) return put;
-                changed = true;
+    try {
+        for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
+            Mark mark;
+            const Found found = findMark(markPath, file, mark);
+            if (found == Found::Nothing) continue;
+            if (found == Found::OtherFile) {
+                removeMarkAt(markPath, sync);
+                continue;
             }
+            Pieces pieces;  // only once a mark of this file is found: most saves find none
+            const Outcome done = mark.kind == Kind::Undo
+                                     ? honourUndo(markPath, fd, file.st_size, mark, pieces, write, sync)
+                                     : honourRedo(markPath, fd, file.st_size, mark, pieces, write, sync);
+            if (done == Outcome::CutFailed || done == Outcome::SyncFailed) return undoOf(done);
+            // After a cut, a mark that stayed would cut this save's lines at
+            // the next save; one that tells nothing of the file as it is now
+            // goes too.
+            if (!removeMarkAt(markPath, sync) && done == Outcome::Changed) return MarkUndo::MarkStayed;
+            if (done == Outcome::Changed && ::fstat(fd, &file) != 0) return MarkUndo::Done;
         }
-        // After a cut, a mark that stayed would cut this save's lines at the
-        // next save.
-        if (!removeMarkAt(markPath, sync) && changed) return MarkUndo::MarkStayed;
-        if (changed && ::fstat(fd, &file) != 0) return MarkUndo::Done;
+    } catch (const std::bad_alloc&) {
+        // No memory for the recovery's pieces: the save goes on as one that
+        // found no mark.
     }
     return MarkUndo::Done;
 }

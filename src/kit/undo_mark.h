@@ -19,37 +19,59 @@
 // Honouring: the next save of the file (it holds the file: no live save can
 // have left a mark) looks in both places. A mark counts only when it is a
 // regular file (not a link) owned by the user saving or by the file's owner,
-// in this program's form, naming the file's device and inode, and this user
-// may remove it (a folder this user may write, and in a sticky folder a mark
-// or folder of this user's own). Then R, the file's bytes from `before` on,
-// is set against J (c: how many bytes they share from the start):
+// in this program's form (nothing after the header's numbers, a journal no
+// longer than end - before), holding every byte its header counts, naming
+// the file's device and inode, and this user may remove it (a folder this
+// user may write, and in a sticky folder a mark or folder of this user's
+// own). Any other file at a mark's name is left alone and the save goes on as
+// if there were none. All that is read or written, of the file or the mark,
+// goes a piece of at most 1 MiB at a time, whatever their lengths; with no
+// memory even for that the save goes on as one that found no mark.
+// Undo mark: a file that now ends before `before`, or before the killed
+// save's last write (its earlier writes all landed), is not what the mark
+// tells of: nothing is cut. Else R, the file's bytes from `before` on, is set
+// against J (c: how many bytes they share from the start; no more of R is
+// read than J holds):
 // - R holds the whole of J (and maybe more after it): the killed save's
 //   bytes all landed, whole lines; nothing is cut.
-// - R is a part of J: only the killed save's bytes are there; the file is
-//   cut back to `before`.
-// - R and J part at once: nothing of the killed save is there; nothing is
-//   cut (an unended last line is kept and ended, as an editor's is).
-// - Otherwise R is the killed save's part, then bytes added since (another
-//   program appending in place, a shell's >>): the added bytes F are kept and
-//   the save's part dropped. F first goes into the mark, which becomes a redo
-//   mark ("velmora-redo 2", synced); then the file is cut back to `before`, F
-//   written again and synced, and the mark removed. A save that finds a redo
-//   mark (with the same checks) does the same from the cut on, so a kill at
-//   any moment of this never loses F nor leaves the save's part. Where the
-//   mark cannot be made a redo mark (it is not this user's to write, a full
-//   disk), nothing is cut.
-// The added bytes are told apart from the save's own only where they differ
-// from what the save was writing. Where they begin as the save's next bytes
-// did (lines of one form), they are taken to start at the last place where a
-// kill can end the save's last write: its start, a line start, or a page
-// boundary of the file (where the system stops a write cut by a kill). A
-// write torn elsewhere (a file system that stops writes at any byte) may
-// leave a torn piece of it before the added bytes; they are never lost.
+// - c at or before the last write's start: the bytes from c on are not the
+//   save's; cut there (nothing is cut when c is 0: nothing of the save).
+// - c inside the last write, at a page boundary of the file (where the
+//   system stops a write cut by a kill): the save's part ends there.
+// - c inside the last write elsewhere: the bytes from that write's start
+//   may be another program's that begin as the save's next bytes did (lines
+//   of one form, a line the same as the save's); they are kept, all of them.
+//   So is a piece of a write torn elsewhere (a file system that stops writes
+//   at any byte), and the save ends it as an editor's unended line.
+// With nothing after the save's part the file is cut back to `before`. With
+// bytes F added after it, F first goes into the mark, which becomes a redo
+// mark, then the file is cut back to `before` and F written again (put back).
+// Redo mark ("velmora-redo 2"): it holds K, the bytes to write after
+// `before`, and notes the file's size when the redo began (`end`). It is
+// written before the file is changed: the bytes first, synced, then the
+// header that counts them, synced; a kill between leaves the mark as it was
+// (bytes past those a header counts are never read, and are cut off when the
+// mark is next written). A save that finds one (with the same checks; not
+// honoured when the file now ends before `before`) tells where the kill
+// came:
+// - the file still holds from `before` what it held when the redo began:
+//   not cut yet; the bytes added past `end` since join K, and the redo goes on;
+// - else it was cut: the bytes from `before` it shares with K were put back,
+//   where they part from K at a page boundary (where a kill can end a
+//   write) or at the file's end; the rest of K goes after them, and bytes
+//   added after them join what is left of K in a redo from there. Where they
+//   part elsewhere, the added bytes began as K's next ones did: they are
+//   taken to start at the first place a kill can end a write (the put-back's
+//   start or a page boundary) after the last line end the two share (lines
+//   of one form share a line's start, not whole lines); with none, all the
+//   bytes from `before` are kept, after the whole of K.
+// So a kill at any moment, and lines added after it, lose no added byte.
+// No recovery lengthens a file or writes a byte it did not read (a hole put
+// back is written as the zeros it reads as; the mark keeps it a hole).
 // The mark is then removed (emptied where it cannot be, an empty mark
-// counting for nothing); one of this program's marks naming another file
-// (one replaced since) is only removed. Any other file at a mark's name is
-// left alone and the save goes on as if there were none. A replace drops the
-// marks of the file it replaces.
+// counting for nothing), also one that told nothing of the file; one of this
+// program's marks naming another file (one replaced since) is only removed.
+// A replace drops the marks of the file it replaces.
 #pragma once
 
 #include <cstdint>

@@ -23,18 +23,62 @@ using namespace data_file_testing;
 
 const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
 
-// A mark in this program's form for the file at path: the size before a
-// killed save and the journal of what it was writing from there.
-QByteArray markFor(const QString& path, long long before, const QByteArray& journal) {
-    const struct stat st = statOf(path);
-    char text[200];
-    const int n = std::snprintf(text, sizeof text, "velmora-undo 2 %020lld %020lld %020llu %020llu %020lld %020lld", before,
-                                before + journal.size(), static_cast<unsigned long long>(st.st_dev),
-                                static_cast<unsigned long long>(st.st_ino), 0LL, static_cast<long long>(journal.size()));
+// A mark's header in this program's form, with `extra` after its numbers.
+QByteArray markHeader(long long before, long long end, const struct stat& st, long long from, long long length,
+                      const char* extra = "") {
+    char text[300];
+    const int n = std::snprintf(text, sizeof text, "velmora-undo 2 %020lld %020lld %020llu %020llu %020lld %020lld%s",
+                                before, end, static_cast<unsigned long long>(st.st_dev),
+                                static_cast<unsigned long long>(st.st_ino), from, length, extra);
     QByteArray header(text, n);
-    header.append(159 - header.size(), ' ');
-    return header + "\n" + journal;
+    if (header.size() < 159) header.append(159 - header.size(), ' ');
+    return header + "\n";
 }
+
+// A mark in this program's form for the file at path: the size before a
+// killed save and the journal of what it was writing from there (one write).
+QByteArray markFor(const QString& path, long long before, const QByteArray& journal) {
+    return markHeader(before, before + journal.size(), statOf(path), 0, journal.size()) + journal;
+}
+
+// A redo mark of the user's own for the file at path, left by a kill while
+// `put` was being written again after the cut back to `before`.
+QByteArray redoMarkFor(const QString& path, long long before, const QByteArray& put) {
+    QByteArray mark = markHeader(before, before + put.size(), statOf(path), 160, put.size()) + put;
+    return mark.replace(0, 14, "velmora-redo 2");
+}
+
+// A save of `lines` to path in a child whose data may take no more than
+// `limit` bytes: 0 when it went through, 1 when it failed, 3 when no limit
+// could be set, 4 when it ran out of memory.
+int savedWithin(const QString& path, const QByteArray& lines, unsigned long long limit) {
+    return exitCodeOf(inChild([&] {
+        const rlimit noCore{0, 0};
+        const rlimit memory{limit, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_DATA, &memory) != 0) return 3;
+        try {
+            return save(path, Mode::Append, lines, false) == FileFailure::None ? 0 : 1;
+        } catch (const std::bad_alloc&) {
+            return 4;  // the test program is not to go on in this copy
+        }
+    }));
+}
+
+// The file's bytes in [from, from + size), read a piece at a time.
+QByteArray bytesAt(const QString& path, long long from, long long size) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return "<unreadable>";
+    return file.read(size);
+}
+
+// What the next append puts after bytes that may end in an unended line.
+QByteArray endingAfter(const QByteArray& bytes) {
+    if (bytes.isEmpty() || bytes.endsWith('\n')) return {};
+    return bytes.endsWith('\r') ? "\n" : "\r\n";
+}
+
+// `size` bytes of old lines, the last one ended.
+QByteArray oldBytes(qsizetype size) { return numberedLines(1, 400).left(size - 2) + "\r\n"; }
 
 // `work` run as nobody in a child (with its own state folder), or here; its
 // result, kNoRightsDropped when nobody's rights cannot be had.
@@ -172,9 +216,10 @@ TEST_F(DataFileTest, LinesAddedInPlaceAfterAKillSurviveTheNextSave) {
 }
 
 // A second kill while the next save puts the added lines back: as it makes
-// its redo mark, after it has cut the file back, or while it writes them
-// again. The save after it still ends with the old bytes, the added lines
-// whole and its own, and nothing of the first killed save.
+// its redo mark, after it has cut the file back, while it writes them again
+// or before it syncs them; then another program adds more lines, or none.
+// The save after it still ends with the old bytes, every added line whole,
+// once, and its own, and nothing of the first killed save.
 TEST_F(DataFileTest, AKillWhileAddedLinesArePutBackLosesNoneOfThem) {
     struct Case {
         const char* what;
@@ -185,21 +230,27 @@ TEST_F(DataFileTest, AKillWhileAddedLinesArePutBackLosesNoneOfThem) {
         {"killed once the mark is a redo mark", KillPoint::atMarksSync(1)},
         {"killed after the cut, before the lines are written again", KillPoint::beforeWrite(0)},
         {"killed while the lines are written again", KillPoint::inWrite(0)},
+        {"killed before the lines written again are synced", KillPoint::atSync()},
     };
     const QByteArray before = numberedLines(1, 40), killed = numberedLines(100, 20000), next = numberedLines(900, 2);
-    const QByteArray added = "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n";
+    // More than a page, so that a kill can cut the lines' writing again.
+    QByteArray added;
+    for (int i = 1; i <= 400; ++i) added += "\"x" + QByteArray::number(i) + "\",\"in place\"\r\n";
     for (const Case& c : cases) {
-        writeRaw(path(), before);
-        std::string stopped = killDuringAppend(path(), killed, true, KillPoint::inWrite(1));
-        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
-        appendInPlace(path(), added);
-        stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
-        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
-        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
-        const QByteArray got = readAll(path());
-        EXPECT_TRUE(got == before + added + next) << c.what << ": " << got.size() << " bytes, not "
-                                                  << (before + added + next).size();
-        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+        for (const QByteArray& more : {QByteArray(), QByteArray("Y1,more\r\nY2,more\r\n")}) {
+            const std::string label = std::string(c.what) + (more.isEmpty() ? "" : ", then two more lines");
+            writeRaw(path(), before);
+            std::string stopped = killDuringAppend(path(), killed, true, KillPoint::inWrite(1));
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            appendInPlace(path(), added);
+            stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            appendInPlace(path(), more);
+            ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
+            const QByteArray got = readAll(path()), saved = before + added + more + next;
+            EXPECT_TRUE(got == saved) << label << ": " << got.size() << " bytes, not " << saved.size();
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
     }
 }
 
@@ -316,21 +367,27 @@ TEST_F(DataFileTest, TheMarkIsSyncedBeforeEachWriteItGuards) {
 }
 
 // A mark whose file another program has since replaced (a new file, another
-// inode, under the name) cuts nothing of the new file, and is removed.
+// inode, under the name) cuts nothing of the new file, and is removed: one
+// holding other bytes, and one holding the very bytes the killed save left,
+// where only the file's device and inode tell the mark is not its own.
 TEST_F(DataFileTest, AMarkOfAFileReplacedSinceCutsNothing) {
     const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
-    writeRaw(path(), before);
-    const std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
-    ASSERT_TRUE(stopped.empty()) << stopped;
-    ASSERT_TRUE(entries().contains(kMarkName));
-    // Longer than the old bytes, shorter than where the killed save was going.
-    const QByteArray theirs = numberedLines(5000, 100);
-    writeRaw(path("theirs.csv"), theirs);
-    ASSERT_EQ(::rename(local(path("theirs.csv")).c_str(), local(path()).c_str()), 0);
-    ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None);
-    const QByteArray got = readAll(path());
-    EXPECT_TRUE(got == theirs + next) << got.size() << " bytes, not " << (theirs + next).size();
-    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+    for (const bool sameBytes : {false, true}) {
+        const std::string label = sameBytes ? "the bytes the killed save left" : "other bytes";
+        writeRaw(path(), before);
+        const std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+        ASSERT_TRUE(entries().contains(kMarkName)) << label;
+        // Other bytes: longer than the old bytes, shorter than where the
+        // killed save was going.
+        const QByteArray theirs = sameBytes ? readAll(path()) : numberedLines(5000, 100);
+        writeRaw(path("theirs.csv"), theirs);
+        ASSERT_EQ(::rename(local(path("theirs.csv")).c_str(), local(path()).c_str()), 0);
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
+        const QByteArray got = readAll(path()), saved = theirs + endingAfter(theirs) + next;
+        EXPECT_TRUE(got == saved) << label << ": " << got.size() << " bytes, not " << saved.size();
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+    }
 }
 
 // A killed save whose lines had all landed, in a file grown since far beyond
@@ -346,17 +403,8 @@ TEST_F(DataFileTest, AFileGrownFarBeyondItsMarkIsNotReadWhole) {
     const long long grown = before.size() + journal.size() + (16LL << 30);
     ASSERT_EQ(::truncate(local(path()).c_str(), static_cast<off_t>(grown)), 0);
     appendInPlace(path(), added);
-    const int saved = exitCodeOf(inChild([&] {
-        // Far more than the save needs, far less than the file holds.
-        const rlimit noCore{0, 0};
-        const rlimit memory{8ULL << 30, RLIM_INFINITY};
-        if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_DATA, &memory) != 0) return 3;
-        try {
-            return save(path(), Mode::Append, next, false) == FileFailure::None ? 0 : 1;
-        } catch (const std::bad_alloc&) {
-            return 4;  // the test program is not to go on in this copy
-        }
-    }));
+    // Far more than the save needs, far less than the file holds.
+    const int saved = savedWithin(path(), next, 8ULL << 30);
     ASSERT_EQ(saved, 0) << "1: the save failed; 3: no memory limit could be set; 4: it ran out of memory";
     const QByteArray tail = added + next, head = before + journal;
     EXPECT_EQ(statOf(path()).st_size, grown + tail.size());
@@ -366,6 +414,192 @@ TEST_F(DataFileTest, AFileGrownFarBeyondItsMarkIsNotReadWhole) {
     ASSERT_TRUE(file.seek(grown));
     EXPECT_TRUE(file.readAll() == tail);
     EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+
+// A recovery reads and puts back what it finds a piece at a time: a file
+// grown by far more than the save may hold in memory after a killed save
+// (a hole, then another program's line), and a mark of the user's own whose
+// header counts far more bytes (a sparse file), are saved to in a child
+// whose data may take a quarter of a GiB. Every old byte stays, the hole and
+// the other line are kept, the killed save's part is gone.
+TEST_F(DataFileTest, ARecoveryTakesBoundedMemoryWhateverTheFileOrItsMarkHolds) {
+    const long long before = 4000;  // the killed save was cut at the next page boundary
+    const QByteArray old = oldBytes(before), journal = numberedLines(100, 400), torn = journal.left(4096 - before);
+    const QByteArray line = "\"x1\",\"in place\"\r\n", next = numberedLines(900, 2);
+    const unsigned long long limit = 256ULL << 20;
+    struct Case {
+        const char* what;
+        long long hole;       // after the killed save's part, then the other line
+        long long markClaims;  // a mark of the user's own counting this many bytes, a hole
+    };
+    const Case cases[] = {
+        {"a file grown by 512 MiB after a killed save", 512LL << 20, 0},
+        {"a mark whose header counts 8 GiB", 0, 8LL << 30},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        writeRaw(path(), old + torn);
+        ASSERT_EQ(::truncate(local(path()).c_str(), static_cast<off_t>(before + torn.size() + c.hole)), 0);
+        appendInPlace(path(), line);
+        const QString mark = dir.filePath(kMarkName);
+        if (c.markClaims == 0) {
+            writeRaw(mark, markFor(path(), before, journal));
+        } else {
+            writeRaw(mark, markHeader(before, before + c.markClaims, statOf(path()), 0, c.markClaims));
+            ASSERT_EQ(::truncate(local(mark).c_str(), static_cast<off_t>(160 + c.markClaims)), 0);
+        }
+        const int saved = savedWithin(path(), next, limit);
+        if (saved != 0) {
+            ADD_FAILURE() << c.what << ": " << saved
+                          << " (1: the save failed; 3: no memory limit could be set; 4: it ran out of memory)";
+            continue;
+        }
+        // With the hole the killed save's part is cut, and the hole starts
+        // where it stood; with the forged mark nothing is cut.
+        const QByteArray kept = c.hole > 0 ? QByteArray(torn.size(), '\0') : torn;
+        const long long size = before + (c.hole > 0 ? c.hole : torn.size()) + line.size() + next.size();
+        EXPECT_EQ(statOf(path()).st_size, size) << c.what;
+        EXPECT_TRUE(bytesAt(path(), 0, before) == old) << c.what;
+        EXPECT_TRUE(bytesAt(path(), before, torn.size()) == kept) << c.what;
+        EXPECT_TRUE(bytesAt(path(), size - line.size() - next.size(), line.size() + next.size()) == line + next) << c.what;
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
+}
+
+
+// A file cut shorter than where a recovery starts (by another program, after
+// a second kill left a redo mark; or named so by a damaged mark of the
+// user's own): the mark is not honoured and no zero byte is ever written.
+TEST_F(DataFileTest, AFileCutShorterThanTheRecoverysStartGetsNoZeroByte) {
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2), shorter = "\"short\",\"line";
+    const QByteArray added = "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n";
+    for (const bool forged : {false, true}) {
+        const std::string label = forged ? "a damaged redo mark" : "a redo mark left by a second kill";
+        writeRaw(path(), before);
+        if (forged) {
+            writeRaw(dir.filePath(kMarkName), redoMarkFor(path(), before.size() + 16, added));
+        } else {
+            std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            appendInPlace(path(), added);
+            stopped = killDuringAppend(path(), numberedLines(500, 2), false, KillPoint::atMarksSync(1));
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            ASSERT_TRUE(readAll(dir.filePath(kMarkName)).startsWith("velmora-redo")) << label;
+        }
+        writeRaw(path(), shorter);  // the same file, cut short and written anew
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
+        const QByteArray got = readAll(path());
+        EXPECT_FALSE(got.contains('\0')) << label;
+        EXPECT_TRUE(got == shorter + "\r\n" + next) << label << ": " << got.size() << " bytes, not "
+                                                     << (shorter + "\r\n" + next).size();
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+    }
+}
+
+// Lines another program added in place after a kill that begin as the killed
+// save's next bytes did, across a page boundary or whole, are kept whole;
+// a piece of the killed save torn where the system never stops a write is
+// kept too, ended as an editor's unended line.
+TEST_F(DataFileTest, AddedLinesThatBeginAsTheKilledSavesAreKeptWhole) {
+    struct Case {
+        const char* what;
+        qsizetype before;
+        QByteArray journal;  // the killed save's one write
+        QByteArray found;    // what the file holds after its old bytes
+    };
+    const QByteArray ours = "K,1057,ours\r\nK,1059,ours\r\n";
+    const Case cases[] = {
+        {"a line sharing its first bytes, a page boundary among them", 4093, ours, "K,1058,FOREIGN-LINE\r\n"},
+        {"a dated line sharing its date, a page boundary in it", 4084, "26/12/18 01:30:00,ours,1\r\n26/12/18 01:30:05,ours,2\r\n",
+         "26/12/18 01:31:00,other,1\r\n"},
+        {"a line the same as the save's first", 4093, ours, "K,1057,ours\r\n"},
+        {"a piece of the save torn off a page boundary", 4093, ours, "K,1057,"},
+    };
+    const QByteArray next = numberedLines(900, 2);
+    for (const Case& c : cases) {
+        const QByteArray old = oldBytes(c.before);
+        writeRaw(path(), old + c.found);
+        writeRaw(dir.filePath(kMarkName), markFor(path(), old.size(), c.journal));
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path()), saved = old + c.found + endingAfter(c.found) + next;
+        EXPECT_TRUE(got == saved) << c.what << ": \"" << got.mid(old.size()).toStdString() << "\"";
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
+}
+
+// Marks of the user's own in this program's form, but not as it writes
+// them: a header that counts more bytes than the mark holds, or with more
+// after its numbers. Each, were it honoured, would cut the killed save's
+// part; the file and the mark are left as they are.
+TEST_F(DataFileTest, AMarkNotInThisProgramsOwnShapeIsLeftAlone) {
+    const long long before = 4000;
+    const QByteArray old = oldBytes(before), journal = numberedLines(100, 400), torn = journal.left(4096 - before);
+    const QByteArray next = numberedLines(900, 2);
+    struct Case {
+        const char* what;
+        QByteArray mark;
+    };
+    writeRaw(path(), old + torn);
+    const struct stat st = statOf(path());
+    const Case cases[] = {
+        {"a header counting more bytes than the mark holds",
+         markHeader(before, before + journal.size(), st, 0, journal.size()) + journal.left(torn.size() + 100)},
+        {"a header with one more number", markHeader(before, before + journal.size(), st, 0, journal.size(), " 7") + journal},
+        {"a header with a word after its numbers",
+         markHeader(before, before + journal.size(), st, 0, journal.size(), " more") + journal},
+    };
+    for (const Case& c : cases) {
+        writeRaw(path(), old + torn);
+        writeRaw(dir.filePath(kMarkName), c.mark);
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path());
+        EXPECT_TRUE(got == old + torn + "\r\n" + next) << c.what << ": " << got.size() << " bytes, not "
+                                                       << (old + torn + "\r\n" + next).size();
+        EXPECT_TRUE(readAll(dir.filePath(kMarkName)) == c.mark) << c.what;
+    }
+}
+
+// A replace drops the killed append's mark wherever it was made: beside the
+// file, or in the user's state folder where none fitted beside it.
+TEST_F(DataFileTest, AReplaceDropsTheMarkInTheStateFolderToo) {
+    writeRaw(path(), numberedLines(1, 40));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(kMarkName));
+    const std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    ASSERT_EQ(stateMarks().size(), 1);
+    ASSERT_EQ(save(path(), Mode::Replace, numberedLines(900, 2), false), FileFailure::None);
+    EXPECT_TRUE(stateMarks().isEmpty()) << stateMarks().join(' ').toStdString();
+    EXPECT_TRUE(readAll(path()) == numberedLines(900, 2));
+}
+
+
+// Lines another program added after a kill cut the putting back short, that
+// begin as the bytes being put back did: after a page boundary at a line
+// start, or from the put-back's start across a page boundary. Each added
+// line is kept once, whole, after every byte put back.
+TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
+    QByteArray put;
+    for (int i = 1; i <= 40; ++i) put += "OTHER-A," + QByteArray::number(i % 10) + "\r\n";  // 11 bytes a line
+    const QByteArray more = "OTHER-B,1\r\nOTHER-B,2\r\n", next = numberedLines(900, 2);
+    struct Case {
+        const char* what;
+        qsizetype before;
+        qsizetype putBack;  // how many bytes were put back before the kill
+    };
+    const Case cases[] = {
+        {"killed at a page boundary that starts a line", 4096 - 110, 110},
+        {"killed before a byte was put back, a page boundary in the shared start", 4093, 0},
+    };
+    for (const Case& c : cases) {
+        const QByteArray old = oldBytes(c.before);
+        writeRaw(path(), old + put.left(c.putBack) + more);
+        writeRaw(dir.filePath(kMarkName), redoMarkFor(path(), old.size(), put));
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path()), saved = old + put + more + next;
+        EXPECT_TRUE(got == saved) << c.what << ": \"" << got.mid(old.size()).toStdString() << "\"";
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ struct DetailLog::Writer {
     // file will do.
     kit::FileFailure check(const QString& path) { return save(path, kit::DataFileWriter::Mode::Append, {}); }
 
-    std::optional<Outcome> run(const Item& item) {
+    std::optional<Outcome> run(const Item& item) try {
         Outcome o{item.job, kit::FileFailure::None, false, item.records};
         switch (item.job) {
             case Job::Open:
@@ -197,6 +197,10 @@ struct DetailLog::Writer {
         }
         o.logging = logging;
         return o;
+    } catch (const std::exception&) {
+        // No memory for a save (a std::bad_alloc): a failed save, undone by
+        // the writer, never the program's end.
+        return Outcome{item.job, kit::FileFailure::Write, logging, item.records};
     }
 
     void loop() {

@@ -93,6 +93,28 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     EXPECT_EQ(logBytes(), line(1) + line(4));
 }
 
+// No memory for a save on the writer's thread (std::bad_alloc out of a
+// write): a failed save, told once, the log as it was, and play goes on; the
+// next record is saved once memory is there again.
+TEST_F(DetailLogFaults, NoMemoryForASaveIsAFailedSaveNotTheProgramsEnd) {
+    DetailLog log(nullptr);
+    log.open();
+    log.append(record(1));
+    log.finish();
+    ASSERT_TRUE(log.isLogging());
+    const kit::FileWriteCall previous =
+        kit::setFileWriteCall([](int, const char*, long long) -> long long { throw std::bad_alloc(); });
+    log.append(record(2));
+    log.finish();
+    kit::setFileWriteCall(previous);
+    EXPECT_EQ(logBytes(), line(1));
+    EXPECT_EQ(prompts->messages.size(), 1u);
+    EXPECT_TRUE(log.isLogging());
+    log.append(record(3));
+    log.finish();
+    EXPECT_EQ(logBytes(), line(1) + line(3));
+}
+
 // A full disk: a record fails, then making the log anew; the message says the
 // old log stays in use but keeps no record while it cannot be written, and the
 // next record that fails is told again.
