@@ -2,7 +2,8 @@
 // its file, lines another program added since are kept, and no mark but this
 // program's own, of this user, ever acts.
 //
-// Making: an append of more than one small write first notes, before its
+// Making: an append a kill could cut (more than one write, or one write that
+// crosses a page boundary of the file) first notes, before its
 // first write, the file's size before the save ("before"), the end its
 // writes are heading for, the file's device and inode, and the bytes of that
 // write, in a mark synced with its folder; before each later write it adds
