@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "cards/score.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
 
@@ -59,9 +60,11 @@ QStringList assetFileNames() {
     for (int card = 1; card <= 52; ++card) names << cardPictureName(card);
     names << QString::fromLatin1(kCardBack) << QString::fromLatin1(kHoldMarker)
           << QString::fromLatin1(kAdviceMarker);
-    // The play screens' card sounds and the coin sounds of a win.
-    for (const char* sound : {"Card.wav", "CardDeal.wav", "Hold.wav", "Bigcoin.wav", "Smcoin.wav", "Micoin.wav"})
-        names << QString::fromLatin1(sound);
+    for (const char* sound : {kDealSound, kDrawSound, kHoldSound}) names << QString::fromLatin1(sound);
+    for (vp::CoinSound coins : {vp::CoinSound::Big, vp::CoinSound::Small, vp::CoinSound::Mini}) {
+        const std::string_view file = vp::coinSoundFile(coins);
+        names << QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
+    }
     return names;
 }
 

@@ -40,6 +40,10 @@ QString cardPictureName(int cardNumber);
 inline const char* kCardBack = "Face.GIF";
 inline const char* kHoldMarker = "HoldB.GIF";
 inline const char* kAdviceMarker = "dosei.GIF";
+// The play screens' card sounds: a deal, a draw, a hold.
+inline constexpr const char* kDealSound = "CardDeal.wav";
+inline constexpr const char* kDrawSound = "Card.wav";
+inline constexpr const char* kHoldSound = "Hold.wav";
 
 // Every picture and sound the program shows or plays.
 QStringList assetFileNames();

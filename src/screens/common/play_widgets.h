@@ -25,6 +25,7 @@
 #include "cards/score.h"
 #include "cards/settle.h"
 #include "cards/stake.h"
+#include "kit/assets.h"
 #include "kit/click_picture.h"
 
 namespace screens {
@@ -43,9 +44,9 @@ QString handLabels(const vp::Hand& hand);
 // The screen's sounds, each played only while its mute box is unticked.
 class PlaySounds {
 public:
-    static constexpr const char* kDeal = "CardDeal.wav";
-    static constexpr const char* kDraw = "Card.wav";
-    static constexpr const char* kHold = "Hold.wav";
+    static constexpr const char* kDeal = kit::kDealSound;
+    static constexpr const char* kDraw = kit::kDrawSound;
+    static constexpr const char* kHold = kit::kHoldSound;
 
     explicit PlaySounds(QCheckBox* muteBox = nullptr) : mute_(muteBox) {}
     void setMuteBox(QCheckBox* muteBox) { mute_ = muteBox; }
