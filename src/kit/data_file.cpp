@@ -23,15 +23,11 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // A marked append's writes grow up to this, each moving the mark's end once.
 constexpr std::size_t kLargestMarkedWrite = 4 * 1024 * 1024;
-// A kill can end a write where it crosses a page boundary of the file (the
-// system stops a cut write there, never inside a page). Every page size the
-// system uses is a multiple of this one, so its boundaries include theirs.
-constexpr std::int64_t kPageSize = 4096;
-
 // Whether a write of `size` bytes at `offset` crosses a page boundary: a
 // kill may then leave only a part of it.
 bool crossesPage(std::int64_t offset, std::size_t size) {
-    return size > 0 && offset / kPageSize != (offset + static_cast<std::int64_t>(size) - 1) / kPageSize;
+    const std::int64_t page = file_calls::kPageSize;
+    return size > 0 && offset / page != (offset + static_cast<std::int64_t>(size) - 1) / page;
 }
 
 using file_calls::syncFolder;

@@ -16,6 +16,11 @@
 
 namespace kit::file_calls {
 
+// Where a write cut short by a kill may end, besides its start: the system
+// stops a cut write only at a page boundary of the file, and every page size
+// it uses is a multiple of this one, so its boundaries include theirs.
+inline constexpr long long kPageSize = 4096;
+
 inline std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";

@@ -15,6 +15,7 @@ namespace kit {
 namespace {
 
 using file_calls::folderOf;
+using file_calls::kPageSize;
 using file_calls::syncFolder;
 using file_calls::syncWith;
 
@@ -25,9 +26,6 @@ constexpr char kRedoWords[] = "velmora-redo 2";
 // The header's fixed width (padded with spaces, ended by a line end): it is
 // rewritten in place, and what follows it never moves.
 constexpr std::size_t kHeaderSize = 160;
-// Where a write cut short by a kill may end, besides its start: the system
-// stops a write cut by a kill only at a page boundary of the file.
-constexpr long long kPageSize = 4096;
 // What the recovery reads or writes at a time, whatever the bytes' length.
 constexpr std::size_t kPiece = 1 << 20;
 
