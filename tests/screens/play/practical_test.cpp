@@ -259,15 +259,32 @@ TEST_F(PracticalTest, BestPlayerAtFiveDollarsAndTheLoggedValues) {
     EXPECT_EQ(sound->played, QStringList({"CardDeal.wav", "beep", "Card.wav", "Smcoin.wav"}));
 }
 
-TEST_F(PracticalTest, NothingSoundsWithTheMuteBoxTicked) {
-    ASSERT_NE(open(kFlushHand), nullptr);
-    w<QCheckBox>("Check4")->setChecked(true);
-    click("Command1");
-    click("Image1_1");
-    click("Image2_1");
-    click("Command3");
-    EXPECT_EQ(text("Label6"), "Flush");
-    EXPECT_TRUE(sound->played.isEmpty()) << sound->played.join(',').toStdString();
+TEST_F(PracticalTest, TheDrawSoundsThePlayersCoinsThenTheTeachersAndTheMuteBoxSilencesAll) {
+    // Jc Jd Jh 5s 5c dealt, the full house pre-held; Js 2d come for the
+    // fives the player lets go: four jacks for the player, the full house
+    // kept whole by 期待値先生.
+    const std::vector<int> fullHouse = {c(11), d(11), h(11), s(5), c(5), s(11), d(2), h(3), s(4), c(6)};
+    const struct {
+        bool muted;
+        QStringList sounds;
+    } cases[] = {
+        {false, {"CardDeal.wav", "beep", "beep", "Card.wav", "Bigcoin.wav", "Smcoin.wav"}},
+        {true, {}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(open(fullHouse), nullptr);
+        sound->played.clear();
+        w<QCheckBox>("Check4")->setChecked(k.muted);
+        click("Command1");
+        ASSERT_EQ(screen->playerHoldMask(), 0b11111);
+        click("Image1_4");
+        click("Image2_5");
+        click("Command3");
+        EXPECT_EQ(text("Label6"), "4 of a Kind") << k.muted;
+        EXPECT_EQ(text("Label8"), "Full House") << k.muted;
+        EXPECT_EQ(sound->played, k.sounds) << k.muted << ": " << sound->played.join(',').toStdString();
+        closeScreen();
+    }
 }
 
 TEST_F(PracticalTest, EachHandKeepsTheStakeItWasDealtWith) {

@@ -558,17 +558,30 @@ TEST_F(TotalTest, TheButtonsTheRunIgnoresLookDisabledUntilItEnds) {
     EXPECT_EQ(screen->session().handsDealt(), 101);
 }
 
+// The sound a hand of the run ends on: its coins, Card.wav when it pays nothing.
+QString handEndSound(const vp::FinalScore& score) {
+    const std::string_view coins = vp::coinSoundFile(score.sound());
+    return coins.empty() ? QString::fromLatin1(kit::kDrawSound) : QString::fromLatin1(coins.data(), coins.size());
+}
+
 TEST_F(TotalTest, AutomaticRunPlaysAtMostOneSoundPerRefresh) {
     ASSERT_NE(openSeeded(7), nullptr);
     w<QComboBox>("Combo3")->setCurrentText("1H");
     w<QComboBox>("Combo4")->setCurrentText("200");
     // Each hand lets 5 ms pass; the sounds are switched on during the run.
     const std::int64_t before = screen->runRefreshes();
+    qsizetype heard = 0;
+    int paying = 0, wrong = 0;
     {
         const testing_support::EveryPass hand([&] {
             clock->advanceMs(5);
             if (screen->autoRunning() && screen->findChild<QCheckBox*>("Check4")->isChecked())
                 screen->findChild<QCheckBox*>("Check4")->setChecked(false);
+            // A sound started since the last pass is the end of the hand just played.
+            if (sound->played.size() == heard) return;
+            heard = sound->played.size();
+            if (sound->played.last() != handEndSound(screen->session().lastScore())) ++wrong;
+            if (sound->played.last() != QString::fromLatin1(kit::kDrawSound)) ++paying;
         });
         click("Command4");
     }
@@ -578,6 +591,43 @@ TEST_F(TotalTest, AutomaticRunPlaysAtMostOneSoundPerRefresh) {
     EXPECT_LT(refreshes, 100);
     EXPECT_GT(sound->played.size(), 0);
     EXPECT_LE(sound->played.size(), refreshes);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(paying, 0);  // coins heard during the run, not only Card.wav
+    // What is heard last is the last hand's end.
+    ASSERT_FALSE(sound->played.isEmpty());
+    EXPECT_EQ(sound->played.last(), handEndSound(screen->session().lastScore()));
+    EXPECT_FALSE(sound->played.contains(QString::fromLatin1(kit::kDealSound)));
+}
+
+TEST_F(TotalTest, AHandSoundsItsDealHoldsAndDrawOnlyWhileSoundsAreOn) {
+    // Four hearts and a pair of fives: the aids hold the hearts at the deal
+    // (no sound of their own), the peek marks the advice (none either), the
+    // five of clubs held by hand (Hold.wav); all five held, the fives pay
+    // nothing: the draw ends on Card.wav alone.
+    const vp::Hand dealt = {h(5), c(5), h(8), h(11), h(2)};
+    const struct {
+        bool muted;
+        QStringList sounds;
+    } cases[] = {
+        {false, {"CardDeal.wav", "Hold.wav", "Card.wav"}},
+        {true, {}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(open({dealt.begin(), dealt.end()}), nullptr);
+        tick("Check4", k.muted);
+        tick("Check1");
+        tick("Check3");
+        click("Command1");
+        ASSERT_EQ(screen->session().holdMask(), 0b10111);
+        click("Command6");
+        click("Command2_2");
+        ASSERT_EQ(screen->session().holdMask(), 0b11111);
+        click("Command3");
+        EXPECT_EQ(text("Label6"), "NOTHING!!") << k.muted;
+        EXPECT_EQ(sound->played, k.sounds) << k.muted << ": " << sound->played.join(',').toStdString();
+        sound->played.clear();
+        closeScreen();
+    }
 }
 
 TEST_F(TotalTest, AnOpenHandIsDrawnBeforeTheRunDeals) {
