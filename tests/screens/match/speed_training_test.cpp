@@ -146,29 +146,45 @@ TEST_F(SpeedTrainingTest, FourPlayersHandByHandWithTheirReturnRates) {
 }
 
 TEST_F(SpeedTrainingTest, AClickDuringTheWaitChangesOnlyTadaHoldsHand) {
-    ASSERT_NE(open(concat({kFivesOrJack, kFivesOrJack})), nullptr);
-    run([&](int hand) {
-        if (hand == 1) {
-            click("Image1_3");
-            click("Image2_4");
-            EXPECT_TRUE(screen->cardRow()->markerShown(3));
-            EXPECT_TRUE(screen->cardRow()->markerShown(4));
-        } else {
-            stop();
-        }
-    });
-    const vp::HandResults& r = screen->lastResults();
-    ASSERT_EQ(r[3].seat, Seat::Fourth);
-    EXPECT_EQ(r[3].holdMask, 0b00110);
-    EXPECT_EQ(r[3].finalHand, (vp::Hand{h(5), c(11), c(5), d(5), c(3)}));
-    EXPECT_EQ(r[3].score.category, vp::HandCategory::ThreeOfAKind);
-    EXPECT_EQ(r[0].holdMask, 0b00110);
-    EXPECT_EQ(r[1].holdMask, 0b00110);
-    EXPECT_EQ(r[2].holdMask, 0b10000);
-    EXPECT_EQ(r[2].score.category, vp::HandCategory::JacksOrBetter);
-    EXPECT_EQ(text("Label15_11"), "3");
-    EXPECT_EQ(text("Label4_3"), "300.00%");
-    EXPECT_TRUE(sound->played.isEmpty());  // "効果音なし" ticked: no beep either
+    // With "効果音なし" ticked (its state at load) not even the clicks beep;
+    // unticked, each click beeps between the hand's Card.wav and its coins.
+    const struct {
+        bool muted;
+        QStringList sounds;
+    } cases[] = {
+        {true, {}},
+        {false,
+         {"CardDeal.wav", "Card.wav", "beep", "beep", "Micoin.wav", "Micoin.wav", "Micoin.wav", "Micoin.wav",
+          "CardDeal.wav", "Card.wav"}},
+    };
+    for (const auto& k : cases) {
+        ASSERT_NE(open(concat({kFivesOrJack, kFivesOrJack})), nullptr);
+        sound->played.clear();
+        w<QCheckBox>("Check4")->setChecked(k.muted);
+        run([&](int hand) {
+            if (hand == 1) {
+                click("Image1_3");
+                click("Image2_4");
+                EXPECT_TRUE(screen->cardRow()->markerShown(3));
+                EXPECT_TRUE(screen->cardRow()->markerShown(4));
+            } else {
+                stop();
+            }
+        });
+        const vp::HandResults& r = screen->lastResults();
+        ASSERT_EQ(r[3].seat, Seat::Fourth);
+        EXPECT_EQ(r[3].holdMask, 0b00110);
+        EXPECT_EQ(r[3].finalHand, (vp::Hand{h(5), c(11), c(5), d(5), c(3)}));
+        EXPECT_EQ(r[3].score.category, vp::HandCategory::ThreeOfAKind);
+        EXPECT_EQ(r[0].holdMask, 0b00110);
+        EXPECT_EQ(r[1].holdMask, 0b00110);
+        EXPECT_EQ(r[2].holdMask, 0b10000);
+        EXPECT_EQ(r[2].score.category, vp::HandCategory::JacksOrBetter);
+        EXPECT_EQ(text("Label15_11"), "3");
+        EXPECT_EQ(text("Label4_3"), "300.00%");
+        EXPECT_EQ(sound->played, k.sounds) << k.muted << ": " << sound->played.join(',').toStdString();
+        closeScreen();
+    }
 }
 
 TEST_F(SpeedTrainingTest, AFullRunEndsWithEveryHandCountedAndTheSettingsLocked) {
