@@ -448,6 +448,44 @@ TEST_F(LimitSimTest, LimitDefaultsRunTwoSessions) {
     EXPECT_TRUE(enabled("Command4"));
 }
 
+TEST_F(LimitSimTest, EveryCloseEveryBrowseStepAndTheEndBeepSoundsOnOrOff) {
+    // Three sessions of ten hands, the upper stop at one stake: every hand of
+    // two pair (+1) closes a session. Hands 1 to 3 close sessions 1 to 3;
+    // hand 4's close is beyond them and ends the run. Then browsing: slots
+    // 2 and 3, past the end, back to 2.
+    const QStringList hand = {"CardDeal.wav", "Card.wav", "Micoin.wav"};
+    const struct {
+        bool muted;
+        QStringList handSounds;
+    } cases[] = {{true, {}}, {false, hand}};
+    for (const auto& k : cases) {
+        open(repeated(kTwoPairHand, 4));
+        choose("Combo3", "3H");
+        choose("Combo4", "10");
+        QComboBox* upper = w<QComboBox>("Combo5");
+        upper->setCurrentIndex(upper->findText("１倍"));
+        emit upper->textActivated(upper->currentText());
+        ASSERT_EQ(screen->machine().upperStop(), vp::Money::units(1));
+        w<QCheckBox>("Check4")->setChecked(k.muted);
+        sound->played.clear();
+        click("Command4");
+        EXPECT_EQ(screen->machine().recordCount(), 3) << k.muted;
+        EXPECT_EQ(text("Label3"), "1") << k.muted;  // session 1 shown
+        QStringList expected;
+        for (int h = 1; h <= 4; ++h) expected << k.handSounds << "beep";  // hand 4's close is dropped
+        expected << "beep";                                                // the end shows session 1
+        EXPECT_EQ(sound->played, expected) << k.muted << ": " << sound->played.join(',').toStdString();
+
+        sound->played.clear();
+        for (const char* step : {"Command9", "Command9", "Command9", "Command10"}) click(step);
+        EXPECT_EQ(prompts->messages, QStringList({"記録ありません"})) << k.muted;
+        EXPECT_EQ(text("Label3"), "2") << k.muted;
+        EXPECT_EQ(sound->played, QStringList({"beep", "beep", "beep", "beep"})) << k.muted;
+        prompts->messages.clear();
+        closeScreen();
+    }
+}
+
 // ---------------------------------------------------------------- table and files
 
 TEST_F(StrategySimTest, ResultsTableShowsTheHoursOfTheRunAndTheirTotals) {
