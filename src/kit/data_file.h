@@ -20,7 +20,9 @@
 // leaves a synced undo mark (the size before it, the end it is heading for
 // and every byte it writes, noted before each write) beside the file, or
 // where none fits there in the user's own state folder
-// (~/.local/state/velmora), and removes it once its lines are synced. The
+// (~/.local/state/velmora), and removes it once its lines are synced; the
+// mark takes its name only once it is whole, so that a kill while it is
+// being made leaves nothing there that stops a later mark. The
 // next save of the file drops whatever part of the killed save is there, so
 // that no part of a record stays, and keeps the bytes another program added
 // since (in place, as a shell's >>), even when a kill cuts that save short

@@ -184,6 +184,36 @@ std::string stateMarkPath(unsigned long long device, unsigned long long inode, b
 
 std::string besideMarkPath(const std::string& path) { return file_calls::hiddenBeside(path) + ".undo"; }
 
+// Where this user's mark is written whole before it takes its name: a kill
+// on the way leaves only this name, one a user at most.
+std::string temporaryOf(const std::string& markPath) {
+    return markPath + "-" + std::to_string(::geteuid()) + ".new";
+}
+
+// What a kill while a mark was being made may leave, removed: this user's
+// temporary mark (empty, or starting as every mark does), and an empty file
+// of this user's at the mark's name (a mark emptied where it could not be
+// removed, or left by a build that made marks at their name). Anything else
+// stays as it is.
+void removeLeftovers(const std::string& markPath) {
+    if (markPath.empty()) return;
+    for (const std::string& path : {markPath, temporaryOf(markPath)}) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (st.st_size > 0) {
+            if (path == markPath) continue;
+            char start[sizeof kUndoWords - 1] = {};
+            const std::size_t n = std::min(sizeof start, static_cast<std::size_t>(st.st_size));
+            const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (in < 0) continue;
+            const bool ours = ::pread(in, start, n, 0) == static_cast<ssize_t>(n) && std::memcmp(start, kUndoWords, n) == 0;
+            ::close(in);
+            if (!ours) continue;
+        }
+        ::unlink(path.c_str());
+    }
+}
+
 // Whether this user may remove the file at path (as lstat gave it).
 bool mayRemove(const std::string& path, const struct stat& mark) {
     const std::string folder = folderOf(path);
@@ -399,6 +429,7 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
     if (::fstat(fd, &file) != 0) return MarkUndo::Done;
     try {
         for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
+            removeLeftovers(markPath);
             Mark mark;
             const Found found = findMark(markPath, file, mark);
             if (found == Found::Nothing) continue;
@@ -426,6 +457,7 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
 
 void dropMarksOf(const std::string& path, const struct stat& replaced, const FileSyncCall& sync) {
     for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(replaced.st_dev, replaced.st_ino, false)}) {
+        removeLeftovers(markPath);
         if (Mark mark; findMark(markPath, replaced, mark) != Found::Nothing) removeMarkAt(markPath, sync);
     }
 }
@@ -460,14 +492,30 @@ bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::i
 }
 
 bool UndoMark::place(const std::string& path, const std::string& content) {
-    const int out = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    // Written whole and synced under a name of its own, then given the mark's
+    // name without replacing anything there: a kill on the way never leaves
+    // a short file at the mark's name, only the temporary one, which the
+    // next save removes.
+    removeLeftovers(path);
+    if (struct stat there {}; ::lstat(path.c_str(), &there) == 0) return false;  // taken: nothing written for it
+    const std::string temporary = temporaryOf(path);
+    const int out = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (out < 0) return false;
-    // Synced before the first write of the lines it guards.
-    if (!file_calls::writeAllTo({}, out, content.data(), content.size()) || syncWith(sync_, out) != 0) {
+    bool named = file_calls::writeAllTo({}, out, content.data(), content.size()) && syncWith(sync_, out) == 0;
+    if (named) {
+        int done = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            done = ::link(temporary.c_str(), path.c_str());  // fails as EEXIST too
+            if (done == 0) ::unlink(temporary.c_str());
+        }
+        named = done == 0;
+    }
+    if (!named) {
         ::close(out);
-        ::unlink(path.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
+    // Named for good before the first write of the lines it guards.
     syncFolder(sync_, path);
     fd_ = out;
     path_ = path;

@@ -17,6 +17,14 @@
 // (~/.local/state/velmora by default; made 0700 when missing). It starts
 // with a header of fixed width, "velmora-undo 2" and its numbers, rewritten
 // in place; a mark of another form (an earlier one included) is not ours.
+// A mark is written whole and synced under a name of this user's own, the
+// mark's name and "-<user id>.new", then takes the mark's name without
+// replacing anything there: a kill while a save makes its mark leaves no file
+// at the mark's name, at most that temporary one. The next save of the file
+// (or a replace) removes it, and an empty file of this user's at the mark's
+// name (a mark emptied where it could not be removed); only when it is a
+// regular file of this user's, empty or starting as a mark does. Any other
+// file at either name stays as it is.
 // Honouring: the next save of the file (it holds the file: no live save can
 // have left a mark) looks in both places. A mark counts only when it is a
 // regular file (not a link) owned by the user saving or by the file's owner,

@@ -22,6 +22,8 @@ namespace {
 using namespace data_file_testing;
 
 const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
+// Where this user's mark is written before it takes its name.
+const QString kTemporaryMarkName = kMarkName + "-" + QString::number(::geteuid()) + ".new";
 
 // A mark's header in this program's form, with `extra` after its numbers.
 QByteArray markHeader(long long before, long long end, const struct stat& st, long long from, long long length,
@@ -201,7 +203,10 @@ TEST_F(DataFileTest, LinesAddedInPlaceAfterAKillSurviveTheNextSave) {
             writeRaw(path(), before);
             const std::string stopped = killDuringAppend(path(), killed, true, k.at);
             ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
-            ASSERT_TRUE(entries().contains(kMarkName)) << label << ": the killed save left no mark";
+            // Killed before its mark was synced, the save left it under its
+            // temporary name only.
+            const QString left = k.at.atMarkSync == 0 ? kTemporaryMarkName : kMarkName;
+            ASSERT_TRUE(entries().contains(left)) << label << ": the killed save left no mark";
             appendInPlace(path(), a.bytes);
             ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
             const QByteArray saved = before + (k.landedWhole ? killed : QByteArray()) + a.bytes + a.ending + next;
@@ -600,6 +605,86 @@ TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
         EXPECT_TRUE(got == saved) << c.what << ": \"" << got.mid(old.size()).toStdString() << "\"";
         EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
     }
+}
+
+// A kill while a save makes its own mark (before the mark's first byte, with
+// a page of it written, or before it is synced), twice in a row, or an empty
+// mark of the user's own (one emptied where it could not be removed): the
+// next save goes through, and leaves nothing beside the file; a later save's
+// mark is made beside the file again, not in the state folder.
+TEST_F(DataFileTest, AKillWhileASaveMakesItsMarkLeavesNothingThatStopsLaterMarks) {
+    struct Case {
+        const char* what;
+        KillPoint at;
+        bool emptied;  // no kill: an empty mark of the user's own instead
+    };
+    const Case cases[] = {
+        {"killed before the mark's first byte", KillPoint::pastFileSize(0), false},
+        {"killed with a page of the mark written", KillPoint::pastFileSize(4096), false},
+        {"killed before the mark is synced", KillPoint::atMarksSync(0), false},
+        {"an emptied mark", {}, true},
+    };
+    const QByteArray before = numberedLines(1, 40), large = numberedLines(100, 20000);
+    const QByteArray next = numberedLines(900, 2), last = numberedLines(950, 2);
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::number(++number)), file = folder + "/kitaiti001.csv";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QDir(state.filePath("velmora")).removeRecursively();
+        writeRaw(file, before);
+        if (c.emptied) writeRaw(folder + "/" + kMarkName, {});
+        for (int kill = 1; kill <= 2 && !c.emptied; ++kill) {
+            const std::string stopped = killDuringAppend(file, large, true, c.at);
+            ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        }
+        ASSERT_TRUE(readAll(file) == before) << c.what << ": the killed saves wrote to the file";
+        ASSERT_EQ(save(file, Mode::Append, next, false), FileFailure::None) << c.what;
+        EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << c.what;
+        // A later marked save, killed, marks beside the file.
+        const std::string stopped = killDuringAppend(file, large, true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        EXPECT_TRUE(entriesOf(folder).contains(kMarkName)) << c.what << ": " << entriesOf(folder).join(' ').toStdString();
+        EXPECT_TRUE(stateMarks().isEmpty()) << c.what << ": " << stateMarks().join(' ').toStdString();
+        ASSERT_EQ(save(file, Mode::Append, last, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(file), saved = before + next + last;
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size();
+        EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << c.what;
+        EXPECT_TRUE(stateMarks().isEmpty()) << c.what;
+    }
+}
+
+// Root's save of a file in a shared folder killed while it makes its mark:
+// what it leaves is root's own, and neither stops nobody's marks beside the
+// file nor is touched by nobody's saves; root's next save removes it.
+TEST_F(DataFileTest, AnotherUsersKilledMarkingNeverStopsThisUsersMarks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
+    const QString nobodysHome = nobodysStateHome();
+    const QString folder = dir.filePath("shared"), file = folder + "/kitaiti001.csv";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
+    const QByteArray before = numberedLines(1, 40), large = numberedLines(100, 20000), next = numberedLines(900, 2);
+    writeRaw(file, before);
+    ASSERT_EQ(::chmod(local(file).c_str(), 0666), 0);
+    std::string stopped = killDuringAppend(file, large, true, KillPoint::pastFileSize(0));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    const QString rootsLeft = folder + "/" + kTemporaryMarkName;
+    ASSERT_TRUE(S_ISREG(statOf(rootsLeft).st_mode) && statOf(rootsLeft).st_uid == 0) << entriesOf(folder).join(' ').toStdString();
+    KillPoint at = KillPoint::inWrite(1);
+    at.asNobody = true;
+    at.stateHome = nobodysHome;
+    stopped = killDuringAppend(file, large, true, at);
+    if (stopped == "rights cannot be dropped here") GTEST_SKIP() << stopped;
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    EXPECT_EQ(statOf(folder + "/" + kMarkName).st_uid, kNobody) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_TRUE(entriesOf(nobodysHome + "/velmora").isEmpty());
+    const int failed = runAs(true, nobodysHome, [&] { return static_cast<int>(save(file, Mode::Append, next, false)); });
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(entriesOf(folder).contains(kTemporaryMarkName)) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_FALSE(entriesOf(folder).contains(kMarkName)) << entriesOf(folder).join(' ').toStdString();
+    ASSERT_EQ(save(file, Mode::Append, next, false), FileFailure::None);
+    EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_TRUE(readAll(file) == before + next + next);
 }
 
 }  // namespace
