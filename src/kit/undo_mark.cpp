@@ -273,15 +273,35 @@ bool removeMarkAt(const std::string& path, const FileSyncCall& sync) {
     return ::close(out) == 0 && emptied;
 }
 
+// Where another program's bytes start in R (the file's bytes from `before`
+// on), when R parts from the bytes the mark holds at `at` (J or K) after
+// sharing c of them, inside the write that starts `start` bytes into them
+// (J's last write, or the put-back): the added bytes may begin as that
+// write's next ones did, up to any byte, a page boundary included. So they
+// are taken to start at the first place a kill can end that write (its start
+// or a page boundary of the file) after the last line end the two share:
+// lines of one form share a line's start, not whole lines. With no such
+// place up to c, at the write's start.
+long long startOfParted(const Mark& mark, long long at, long long start, long long c, Pieces& pieces) {
+    const long long lineEnd = lastLineEnd(mark.fd, at + start, c - start, pieces);
+    if (lineEnd < 0) return start;
+    const long long lineStart = start + lineEnd + 1;
+    const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
+    return page <= c ? page : start;
+}
+
 // Where the bytes added since the killed save start in R (the file's bytes
 // from `before` on), or R's length when none were added; 0 when nothing of
 // the killed save is there; -1 when R holds the whole of the journal J
-// (nothing to cut). c: how many bytes R and J share from the start.
-long long startOfAdded(long long c, const Mark& mark) {
+// (nothing to cut). c: how many bytes R and J share from the start, r: R's
+// length.
+long long startOfAdded(long long c, long long r, const Mark& mark, Pieces& pieces) {
     if (c == mark.length) return -1;
     if (c <= mark.from) return c;
-    // R and J part inside the last write, or R ends there. Where a kill can
-    // end that write (a page boundary), what follows is added, if anything.
+    // R parts from J inside the last write: told by the lines they share.
+    if (c < r) return startOfParted(mark, static_cast<long long>(kHeaderSize), mark.from, c, pieces);
+    // R ends inside the last write. Where a kill can end that write (a page
+    // boundary), all of it is the save's.
     if ((mark.before + c) % kPageSize == 0) return c;
     // Elsewhere the bytes from the last write's start may be another
     // program's beginning as the save's did: kept, all of them.
@@ -371,7 +391,7 @@ Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& 
     const long long c = sharedBytes(fd, mark.before, mark.fd, static_cast<long long>(kHeaderSize),
                                     std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::Kept;
-    const long long added = startOfAdded(c, mark);
+    const long long added = startOfAdded(c, r, mark, pieces);
     if (added <= 0) return Outcome::Kept;
     if (added == r) {
         // Only the killed save's bytes: cut back to the bytes before it.
@@ -405,17 +425,10 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     const long long r = size - mark.before;
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::CutFailed;
-    long long put = c;
-    if (c < mark.length && c < r && (mark.before + c) % kPageSize != 0) {
-        // The added bytes begin as the put-back's next ones did. They are
-        // taken to start at the first place where a kill can end a write
-        // (the put-back's start or a page boundary) after the last line end
-        // the two share: lines of one form share a line's start, not whole
-        // lines. With none, all of them are kept, after the whole of K.
-        const long long lineStart = lastLineEnd(mark.fd, mark.from, c, pieces) + 1;
-        const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
-        put = lineStart == 0 ? 0 : page <= c ? page : 0;
-    }
+    // Where they part, the added bytes may begin as the put-back's next ones
+    // did; with no place a kill can end a write after the last line end they
+    // share, all of them are kept, after the whole of K.
+    const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
     // Nothing added: the rest of the bytes written after them.
     if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,

@@ -595,6 +595,7 @@ TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
     const Case cases[] = {
         {"killed at a page boundary that starts a line", 4096 - 110, 110},
         {"killed before a byte was put back, a page boundary in the shared start", 4093, 0},
+        {"killed before a byte was put back, the shared start ending at a page boundary", 4096 - 6, 0},
     };
     for (const Case& c : cases) {
         const QByteArray old = oldBytes(c.before);
@@ -685,6 +686,24 @@ TEST_F(DataFileTest, AnotherUsersKilledMarkingNeverStopsThisUsersMarks) {
     ASSERT_EQ(save(file, Mode::Append, next, false), FileFailure::None);
     EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << entriesOf(folder).join(' ').toStdString();
     EXPECT_TRUE(readAll(file) == before + next + next);
+}
+
+// A results file of 4,085 bytes; a save killed once its mark is made, before
+// its first byte; another program adds a line whose first 11 bytes are those
+// the save was about to write, up to the page boundary at 4,096. The next
+// save keeps that line whole.
+TEST_F(DataFileTest, ALineAddedAfterAKillSharingTheSavesBytesUpToAPageBoundaryIsKeptWhole) {
+    const QByteArray old = oldBytes(4085), ours = "\"100\",\"1\",\"ours\"\r\n";
+    const QByteArray foreign = "\"100\",\"1\",\"FOREIGN\"\r\n", next = numberedLines(900, 2);
+    writeRaw(path(), old);
+    const std::string stopped = killDuringAppend(path(), ours, false, KillPoint::beforeWrite(0));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    ASSERT_TRUE(entries().contains(kMarkName)) << "the killed save left no mark";
+    appendInPlace(path(), foreign);
+    ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None);
+    const QByteArray got = readAll(path());
+    EXPECT_TRUE(got == old + foreign + next) << "\"" << got.mid(old.size()).toStdString() << "\"";
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 
 }  // namespace
