@@ -112,10 +112,14 @@ struct Pieces {
 
 // `size` bytes at `at` in `in`, handed on a piece at a time to put(bytes,
 // offset from at); false when they cannot be read or put does not take them.
+// Every piece but the last ends where `to` + its end is a page boundary: a
+// write of the pieces at the file's offset `to` that a kill stops between two
+// of them ends where a kill can end a write.
 template <class Put>
-bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put) {
+bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put, long long to = 0) {
     for (long long done = 0; done < size;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<long long>(size - done, kPiece));
+        const long long room = static_cast<long long>(kPiece) - (to + done) % kPageSize;
+        const std::size_t n = static_cast<std::size_t>(std::min(size - done, room));
         if (!wholeAt(::pread, in, buffer.data(), n, at + done) || !put(std::string_view(buffer.data(), n), done))
             return false;
         done += static_cast<long long>(n);
@@ -338,12 +342,14 @@ bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
     return made;
 }
 
-// The mark's `length` bytes at `from` written at the file's end, synced.
-Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pieces& pieces, const FileWriteCall& write,
-                  const FileSyncCall& sync) {
-    const bool written = eachPiece(mark.fd, from, length, pieces.b, [&](std::string_view bytes, long long) {
-        return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size());
-    });
+// The mark's `length` bytes at `from` written at the file's end, `at`,
+// synced.
+Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces,
+                  const FileWriteCall& write, const FileSyncCall& sync) {
+    const bool written = eachPiece(
+        mark.fd, from, length, pieces.b,
+        [&](std::string_view bytes, long long) { return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size()); },
+        at);
     if (!written) return Outcome::CutFailed;
     return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
 }
@@ -352,7 +358,7 @@ Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pi
 // written after it again.
 Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
     if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
-    return writeBack(fd, redo, redo.from, redo.length, pieces, write, sync);
+    return writeBack(fd, redo, redo.from, redo.length, redo.before, pieces, write, sync);
 }
 
 // The redo mark at path made anew from `mark` (redo or undo) before the file
@@ -413,24 +419,42 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // their end), and whatever was added after it.
     const long long dropped = std::max(mark.dropped(), 0LL), skipped = std::max(-mark.dropped(), 0LL);
     const long long kHeader = static_cast<long long>(kHeaderSize);
-    if (size >= mark.end && sharedBytes(fd, mark.before, mark.fd, kHeader, dropped, pieces) == dropped &&
-        sharedBytes(fd, mark.before + dropped, mark.fd, mark.from + skipped, mark.length - skipped, pieces) ==
-            mark.length - skipped) {
+    // Whether the file's first n bytes from `before` are those it held there
+    // when the redo began.
+    const auto heldThen = [&](long long n) {
+        const long long a = std::min(n, dropped);
+        return sharedBytes(fd, mark.before, mark.fd, kHeader, a, pieces) == a &&
+               sharedBytes(fd, mark.before + a, mark.fd, mark.from + skipped, n - a, pieces) == n - a;
+    };
+    if (size >= mark.end && heldThen(mark.end - mark.before)) {
         if (size == mark.end) return putBack(fd, mark, pieces, write, sync);
         return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, write, sync, fd);
     }
+    // Where a kill leaves the file, n bytes from `before`, once the redo has
+    // cut it: nothing put back yet, K put back up to a page boundary, or all
+    // of K.
+    const auto killCanEnd = [&](long long n) {
+        return n == 0 || n == mark.length || (mark.before + n) % kPageSize == 0;
+    };
+    const long long r = size - mark.before;
+    // The file not cut by the redo, but shorter than when the redo began,
+    // ending where no kill can leave it: another program cut it. It stays as
+    // that program left it (a recovery never lengthens a file).
+    if (size < mark.end && !killCanEnd(r) && heldThen(r)) return Outcome::Kept;
     // Cut: the file holds from `before` what was put back before the kill,
     // then what another program added since. The put-back's bytes are those
     // it shares with the mark's, up to where a kill can end a write.
-    const long long r = size - mark.before;
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::CutFailed;
+    // Nothing added, and the file ends where no kill can end the putting
+    // back: another program cut it; so too it stays.
+    if (c == r && !killCanEnd(r)) return Outcome::Kept;
     // Where they part, the added bytes may begin as the put-back's next ones
     // did; with no place a kill can end a write after the last line end they
     // share, all of them are kept, after the whole of K.
     const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
     // Nothing added: the rest of the bytes written after them.
-    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
+    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces, write, sync);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
                     write, sync, fd);
 }

@@ -74,6 +74,12 @@
 // came:
 // - the file still holds from `before` what it held when the redo began:
 //   not cut yet; the bytes added past `end` since join K, and the redo goes on;
+// - a kill after the redo's cut leaves the file, from `before`, with none of
+//   K, K up to a page boundary (the put-back's writes end at page boundaries
+//   of the file, so that a kill between two ends there too) or all of K. A
+//   file that holds from `before` nothing but a part of either (what it held
+//   when the redo began, or K) and ends anywhere else was cut by another
+//   program: it stays as that program left it;
 // - else it was cut: the bytes from `before` it shares with K were put back,
 //   where the file ends with them; the rest of K goes after them. Where the
 //   file parts from K, the bytes after were added, and may begin as K's next

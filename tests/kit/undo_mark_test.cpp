@@ -688,6 +688,53 @@ TEST_F(DataFileTest, AnotherUsersKilledMarkingNeverStopsThisUsersMarks) {
     EXPECT_TRUE(readAll(file) == before + next + next);
 }
 
+// A kill cut the putting back of added lines short, or came once the redo
+// mark was made, before the cut; then another program cut the file where no
+// kill could have left it (3,012 bytes: no page boundary, not where the
+// redo started or was heading). The file stays as that program left it,
+// never lengthened. A put-back longer than the recovery writes at a time,
+// killed between two of its writes, is still carried through.
+TEST_F(DataFileTest, AFileAnotherProgramCutAfterAKilledRecoveryStaysAsItWasLeft) {
+    struct Case {
+        const char* what;
+        KillPoint at;        // where the recovery is killed
+        long long added;     // bytes another program added after the first kill
+        bool cut;            // then another program cuts the file to 3,012 bytes
+    };
+    const Case cases[] = {
+        {"killed once the redo mark is made, the file cut inside the killed save's part", KillPoint::atMarksSync(1),
+         8000, true},
+        {"killed while the lines are written again, the file cut inside them", KillPoint::inWrite(0), 8000, true},
+        {"killed between two writes of a put-back of more than a MiB, not cut", KillPoint::beforeWrite(1), 1'500'000,
+         false},
+    };
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
+    for (const Case& c : cases) {
+        QByteArray added;
+        for (int i = 1; added.size() < c.added; ++i) added += "\"x" + QByteArray::number(i) + "\",\"in place\"\r\n";
+        QFile::remove(path());
+        writeRaw(path(), before);
+        std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        appendInPlace(path(), added);
+        stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        ASSERT_TRUE(readAll(dir.filePath(kMarkName)).startsWith("velmora-redo")) << c.what;
+        if (c.cut) {
+            ASSERT_EQ(::truncate(local(path()).c_str(), 3012), 0);
+        }
+        const QByteArray left = readAll(path());
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path());
+        const QByteArray saved = c.cut ? left + endingAfter(left) + next : before + added + next;
+        const qsizetype parted = std::mismatch(got.begin(), got.end(), saved.begin(), saved.end()).first - got.begin();
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size()
+                                  << "; they part at byte " << parted;
+        EXPECT_FALSE(got.contains('\0')) << c.what;
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
+}
+
 // A results file of 4,085 bytes; a save killed once its mark is made, before
 // its first byte; another program adds a line whose first 11 bytes are those
 // the save was about to write, up to the page boundary at 4,096. The next
