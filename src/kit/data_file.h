@@ -20,8 +20,10 @@
 // leaves a synced undo mark (the size before it, the end it is heading for
 // and every byte it writes, noted before each write) beside the file, or
 // where none fits there in the user's own state folder
-// (~/.local/state/velmora), and removes it once its lines are synced. The
-// next save of the file drops whatever part of the killed save is there, so
+// (~/.local/state/velmora), and removes it once its lines are synced; the
+// mark takes its name only once it is whole, so that a kill while it is
+// being made leaves nothing there that stops a later mark. The next save of
+// the file drops whatever part of the killed save is there, so
 // that no part of a record stays, and keeps the bytes another program added
 // since (in place, as a shell's >>), even when a kill cuts that save short
 // too. Where it cannot tell a piece of the killed save from another
@@ -32,7 +34,9 @@
 // does not fit it (see undo_mark.h). A killed save whose lines had all
 // landed is kept. Only this program's own mark, of this user or the file's
 // owner, naming this very file and removable by this user, is ever honoured:
-// any other file at a mark's name is left alone and never stops a save. A replace drops the marks of the file it replaces. Where no
+// any other file at a mark's name is left alone and never stops a save (but
+// an empty one of this user's, which counts for nothing, is removed). A
+// replace drops the marks of the file it replaces. Where no
 // mark can be made anywhere, the append gathers its lines and writes them in
 // one call at the end: a kill can then only cut that one write, and what it
 // leaves is ended as an editor's unended line. A kill can cut an append of

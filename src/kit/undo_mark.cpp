@@ -112,10 +112,14 @@ struct Pieces {
 
 // `size` bytes at `at` in `in`, handed on a piece at a time to put(bytes,
 // offset from at); false when they cannot be read or put does not take them.
+// Every piece but the last ends where `to` + its end is a page boundary: a
+// write of the pieces at the file's offset `to` that a kill stops between two
+// of them ends where a kill can end a write.
 template <class Put>
-bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put) {
+bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put, long long to = 0) {
     for (long long done = 0; done < size;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<long long>(size - done, kPiece));
+        const long long room = static_cast<long long>(kPiece) - (to + done) % kPageSize;
+        const std::size_t n = static_cast<std::size_t>(std::min(size - done, room));
         if (!wholeAt(::pread, in, buffer.data(), n, at + done) || !put(std::string_view(buffer.data(), n), done))
             return false;
         done += static_cast<long long>(n);
@@ -184,6 +188,36 @@ std::string stateMarkPath(unsigned long long device, unsigned long long inode, b
 
 std::string besideMarkPath(const std::string& path) { return file_calls::hiddenBeside(path) + ".undo"; }
 
+// Where this user's mark is written whole before it takes its name: a kill
+// on the way leaves only this name, one a user at most.
+std::string temporaryOf(const std::string& markPath) {
+    return markPath + "-" + std::to_string(::geteuid()) + ".new";
+}
+
+// What a kill while a mark was being made may leave, removed: this user's
+// temporary mark (empty, or starting as every mark does), and an empty file
+// of this user's at the mark's name (a mark emptied where it could not be
+// removed, or left by a build that made marks at their name). Anything else
+// stays as it is.
+void removeLeftovers(const std::string& markPath) {
+    if (markPath.empty()) return;
+    for (const std::string& path : {markPath, temporaryOf(markPath)}) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (st.st_size > 0) {
+            if (path == markPath) continue;
+            char start[sizeof kUndoWords - 1] = {};
+            const std::size_t n = std::min(sizeof start, static_cast<std::size_t>(st.st_size));
+            const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (in < 0) continue;
+            const bool ours = ::pread(in, start, n, 0) == static_cast<ssize_t>(n) && std::memcmp(start, kUndoWords, n) == 0;
+            ::close(in);
+            if (!ours) continue;
+        }
+        ::unlink(path.c_str());
+    }
+}
+
 // Whether this user may remove the file at path (as lstat gave it).
 bool mayRemove(const std::string& path, const struct stat& mark) {
     const std::string folder = folderOf(path);
@@ -243,15 +277,35 @@ bool removeMarkAt(const std::string& path, const FileSyncCall& sync) {
     return ::close(out) == 0 && emptied;
 }
 
+// Where another program's bytes start in R (the file's bytes from `before`
+// on), when R parts from the bytes the mark holds at `at` (J or K) after
+// sharing c of them, inside the write that starts `start` bytes into them
+// (J's last write, or the put-back): the added bytes may begin as that
+// write's next ones did, up to any byte, a page boundary included. So they
+// are taken to start at the first place a kill can end that write (its start
+// or a page boundary of the file) after the last line end the two share:
+// lines of one form share a line's start, not whole lines. With no such
+// place up to c, at the write's start.
+long long startOfParted(const Mark& mark, long long at, long long start, long long c, Pieces& pieces) {
+    const long long lineEnd = lastLineEnd(mark.fd, at + start, c - start, pieces);
+    if (lineEnd < 0) return start;
+    const long long lineStart = start + lineEnd + 1;
+    const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
+    return page <= c ? page : start;
+}
+
 // Where the bytes added since the killed save start in R (the file's bytes
 // from `before` on), or R's length when none were added; 0 when nothing of
 // the killed save is there; -1 when R holds the whole of the journal J
-// (nothing to cut). c: how many bytes R and J share from the start.
-long long startOfAdded(long long c, const Mark& mark) {
+// (nothing to cut). c: how many bytes R and J share from the start, r: R's
+// length.
+long long startOfAdded(long long c, long long r, const Mark& mark, Pieces& pieces) {
     if (c == mark.length) return -1;
     if (c <= mark.from) return c;
-    // R and J part inside the last write, or R ends there. Where a kill can
-    // end that write (a page boundary), what follows is added, if anything.
+    // R parts from J inside the last write: told by the lines they share.
+    if (c < r) return startOfParted(mark, static_cast<long long>(kHeaderSize), mark.from, c, pieces);
+    // R ends inside the last write. Where a kill can end that write (a page
+    // boundary), all of it is the save's.
     if ((mark.before + c) % kPageSize == 0) return c;
     // Elsewhere the bytes from the last write's start may be another
     // program's beginning as the save's did: kept, all of them.
@@ -288,12 +342,14 @@ bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
     return made;
 }
 
-// The mark's `length` bytes at `from` written at the file's end, synced.
-Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pieces& pieces, const FileWriteCall& write,
-                  const FileSyncCall& sync) {
-    const bool written = eachPiece(mark.fd, from, length, pieces.b, [&](std::string_view bytes, long long) {
-        return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size());
-    });
+// The mark's `length` bytes at `from` written at the file's end, `at`,
+// synced.
+Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces,
+                  const FileWriteCall& write, const FileSyncCall& sync) {
+    const bool written = eachPiece(
+        mark.fd, from, length, pieces.b,
+        [&](std::string_view bytes, long long) { return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size()); },
+        at);
     if (!written) return Outcome::CutFailed;
     return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
 }
@@ -302,7 +358,7 @@ Outcome writeBack(int fd, const Mark& mark, long long from, long long length, Pi
 // written after it again.
 Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
     if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
-    return writeBack(fd, redo, redo.from, redo.length, pieces, write, sync);
+    return writeBack(fd, redo, redo.from, redo.length, redo.before, pieces, write, sync);
 }
 
 // The redo mark at path made anew from `mark` (redo or undo) before the file
@@ -341,7 +397,7 @@ Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& 
     const long long c = sharedBytes(fd, mark.before, mark.fd, static_cast<long long>(kHeaderSize),
                                     std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::Kept;
-    const long long added = startOfAdded(c, mark);
+    const long long added = startOfAdded(c, r, mark, pieces);
     if (added <= 0) return Outcome::Kept;
     if (added == r) {
         // Only the killed save's bytes: cut back to the bytes before it.
@@ -363,31 +419,42 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // their end), and whatever was added after it.
     const long long dropped = std::max(mark.dropped(), 0LL), skipped = std::max(-mark.dropped(), 0LL);
     const long long kHeader = static_cast<long long>(kHeaderSize);
-    if (size >= mark.end && sharedBytes(fd, mark.before, mark.fd, kHeader, dropped, pieces) == dropped &&
-        sharedBytes(fd, mark.before + dropped, mark.fd, mark.from + skipped, mark.length - skipped, pieces) ==
-            mark.length - skipped) {
+    // Whether the file's first n bytes from `before` are those it held there
+    // when the redo began.
+    const auto heldThen = [&](long long n) {
+        const long long a = std::min(n, dropped);
+        return sharedBytes(fd, mark.before, mark.fd, kHeader, a, pieces) == a &&
+               sharedBytes(fd, mark.before + a, mark.fd, mark.from + skipped, n - a, pieces) == n - a;
+    };
+    if (size >= mark.end && heldThen(mark.end - mark.before)) {
         if (size == mark.end) return putBack(fd, mark, pieces, write, sync);
         return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, write, sync, fd);
     }
+    // Where a kill leaves the file, n bytes from `before`, once the redo has
+    // cut it: nothing put back yet, K put back up to a page boundary, or all
+    // of K.
+    const auto killCanEnd = [&](long long n) {
+        return n == 0 || n == mark.length || (mark.before + n) % kPageSize == 0;
+    };
+    const long long r = size - mark.before;
+    // The file not cut by the redo, but shorter than when the redo began,
+    // ending where no kill can leave it: another program cut it. It stays as
+    // that program left it (a recovery never lengthens a file).
+    if (size < mark.end && !killCanEnd(r) && heldThen(r)) return Outcome::Kept;
     // Cut: the file holds from `before` what was put back before the kill,
     // then what another program added since. The put-back's bytes are those
     // it shares with the mark's, up to where a kill can end a write.
-    const long long r = size - mark.before;
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::CutFailed;
-    long long put = c;
-    if (c < mark.length && c < r && (mark.before + c) % kPageSize != 0) {
-        // The added bytes begin as the put-back's next ones did. They are
-        // taken to start at the first place where a kill can end a write
-        // (the put-back's start or a page boundary) after the last line end
-        // the two share: lines of one form share a line's start, not whole
-        // lines. With none, all of them are kept, after the whole of K.
-        const long long lineStart = lastLineEnd(mark.fd, mark.from, c, pieces) + 1;
-        const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
-        put = lineStart == 0 ? 0 : page <= c ? page : 0;
-    }
+    // Nothing added, and the file ends where no kill can end the putting
+    // back: another program cut it; so too it stays.
+    if (c == r && !killCanEnd(r)) return Outcome::Kept;
+    // Where they part, the added bytes may begin as the put-back's next ones
+    // did; with no place a kill can end a write after the last line end they
+    // share, all of them are kept, after the whole of K.
+    const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
     // Nothing added: the rest of the bytes written after them.
-    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, pieces, write, sync);
+    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces, write, sync);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
                     write, sync, fd);
 }
@@ -399,6 +466,7 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
     if (::fstat(fd, &file) != 0) return MarkUndo::Done;
     try {
         for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
+            removeLeftovers(markPath);
             Mark mark;
             const Found found = findMark(markPath, file, mark);
             if (found == Found::Nothing) continue;
@@ -426,6 +494,7 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
 
 void dropMarksOf(const std::string& path, const struct stat& replaced, const FileSyncCall& sync) {
     for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(replaced.st_dev, replaced.st_ino, false)}) {
+        removeLeftovers(markPath);
         if (Mark mark; findMark(markPath, replaced, mark) != Found::Nothing) removeMarkAt(markPath, sync);
     }
 }
@@ -460,14 +529,30 @@ bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::i
 }
 
 bool UndoMark::place(const std::string& path, const std::string& content) {
-    const int out = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    // Written whole and synced under a name of its own, then given the mark's
+    // name without replacing anything there: a kill on the way never leaves
+    // a short file at the mark's name, only the temporary one, which the
+    // next save removes.
+    removeLeftovers(path);
+    if (struct stat there {}; ::lstat(path.c_str(), &there) == 0) return false;  // taken: nothing written for it
+    const std::string temporary = temporaryOf(path);
+    const int out = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (out < 0) return false;
-    // Synced before the first write of the lines it guards.
-    if (!file_calls::writeAllTo({}, out, content.data(), content.size()) || syncWith(sync_, out) != 0) {
+    bool named = file_calls::writeAllTo({}, out, content.data(), content.size()) && syncWith(sync_, out) == 0;
+    if (named) {
+        int done = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            done = ::link(temporary.c_str(), path.c_str());  // fails as EEXIST too
+            if (done == 0) ::unlink(temporary.c_str());
+        }
+        named = done == 0;
+    }
+    if (!named) {
         ::close(out);
-        ::unlink(path.c_str());
+        ::unlink(temporary.c_str());
         return false;
     }
+    // Named for good before the first write of the lines it guards.
     syncFolder(sync_, path);
     fd_ = out;
     path_ = path;

@@ -17,6 +17,14 @@
 // (~/.local/state/velmora by default; made 0700 when missing). It starts
 // with a header of fixed width, "velmora-undo 2" and its numbers, rewritten
 // in place; a mark of another form (an earlier one included) is not ours.
+// A mark is written whole and synced under a name of this user's own, the
+// mark's name and "-<user id>.new", then takes the mark's name without
+// replacing anything there: a kill while a save makes its mark leaves no file
+// at the mark's name, at most that temporary one. The next save of the file
+// (or a replace) removes it, and an empty file of this user's at the mark's
+// name (a mark emptied where it could not be removed); only when it is a
+// regular file of this user's, empty or starting as a mark does. Any other
+// file at either name stays as it is.
 // Honouring: the next save of the file (it holds the file: no live save can
 // have left a mark) looks in both places. A mark counts only when it is a
 // regular file (not a link) owned by the user saving or by the file's owner,
@@ -37,13 +45,22 @@
 //   bytes all landed, whole lines; nothing is cut.
 // - c at or before the last write's start: the bytes from c on are not the
 //   save's; cut there (nothing is cut when c is 0: nothing of the save).
-// - c inside the last write, at a page boundary of the file (where the
-//   system stops a write cut by a kill): the save's part ends there.
-// - c inside the last write elsewhere: the bytes from that write's start
-//   may be another program's that begin as the save's next bytes did (lines
-//   of one form, a line the same as the save's); they are kept, all of them.
-//   So is a piece of a write torn elsewhere (a file system that stops writes
-//   at any byte), and the save ends it as an editor's unended line.
+// - R parts from J inside the last write: the bytes after c were added,
+//   and may begin as the save's next ones did, up to any byte (a page
+//   boundary included). The added bytes are taken to start at the first
+//   place a kill can end that write (its start, or a page boundary of the
+//   file, where the system stops a write cut by a kill) after the last line
+//   end R and J share (lines of one form share a line's start, not whole
+//   lines); with none up to c, at the write's start. So a line another
+//   program added is never cut, whatever its first bytes; a piece of the
+//   killed save may stay before it.
+// - R ends inside the last write, at a page boundary: the save's part ends
+//   there, all of R is the save's.
+// - R ends inside the last write elsewhere: the bytes from that write's
+//   start may be another program's that begin as the save's next bytes did
+//   (a line the same as the save's); they are kept, all of them. So is a
+//   piece of a write torn elsewhere (a file system that stops writes at any
+//   byte), and the save ends it as an editor's unended line.
 // With nothing after the save's part the file is cut back to `before`. With
 // bytes F added after it, F first goes into the mark, which becomes a redo
 // mark, then the file is cut back to `before` and F written again (put back).
@@ -57,15 +74,20 @@
 // came:
 // - the file still holds from `before` what it held when the redo began:
 //   not cut yet; the bytes added past `end` since join K, and the redo goes on;
+// - a kill after the redo's cut leaves the file, from `before`, with none of
+//   K, K up to a page boundary (the put-back's writes end at page boundaries
+//   of the file, so that a kill between two ends there too) or all of K. A
+//   file that holds from `before` nothing but a part of either (what it held
+//   when the redo began, or K) and ends anywhere else was cut by another
+//   program: it stays as that program left it;
 // - else it was cut: the bytes from `before` it shares with K were put back,
-//   where they part from K at a page boundary (where a kill can end a
-//   write) or at the file's end; the rest of K goes after them, and bytes
-//   added after them join what is left of K in a redo from there. Where they
-//   part elsewhere, the added bytes began as K's next ones did: they are
-//   taken to start at the first place a kill can end a write (the put-back's
-//   start or a page boundary) after the last line end the two share (lines
-//   of one form share a line's start, not whole lines); with none, all the
-//   bytes from `before` are kept, after the whole of K.
+//   where the file ends with them; the rest of K goes after them. Where the
+//   file parts from K, the bytes after were added, and may begin as K's next
+//   ones did, up to any byte (a page boundary included): they are taken to
+//   start, as for an undo mark, at the first place a kill can end a write
+//   (the put-back's start or a page boundary) after the last line end the
+//   two share; with none, all the bytes from `before` are kept, after the
+//   whole of K. The bytes from there join what is left of K in a redo.
 // So a kill at any moment, and lines added after it, lose no added byte.
 // No recovery lengthens a file or writes a byte it did not read (a hole put
 // back is written as the zeros it reads as; the mark keeps it a hole).

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,12 +104,16 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 // crosses none), or before any byte of it
 // when `writesNothing`; with every line written, at the sync of its lines;
 // or at the sync of its undo mark `atMarkSync` (from 0: the mark made, then
-// each moving on before a write).
+// each moving on before a write); or, with `fileLimit` set, at the first
+// write that takes any file of the save past that many bytes (the mark as it
+// is being made: the data file is written only once it is there), by the
+// system's own signal for it.
 struct KillPoint {
     int atWrite = 0;
     bool writesNothing = false;
     bool atDataSync = false;
     int atMarkSync = -1;
+    long long fileLimit = -1;
     bool asNobody = false;  // the append runs with nobody's rights
     QString stateHome;      // the append's XDG_STATE_HOME, when not empty
 
@@ -130,6 +135,11 @@ struct KillPoint {
     static KillPoint atMarksSync(int n) {
         KillPoint at;
         at.atMarkSync = n;
+        return at;
+    }
+    static KillPoint pastFileSize(long long limit) {
+        KillPoint at;
+        at.fileLimit = limit;
         return at;
     }
 };
@@ -154,7 +164,12 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
             ::_exit(5);
         };
         int calls = 0;
-        if (at.atDataSync || at.atMarkSync >= 0) {
+        if (at.fileLimit >= 0) {
+            const rlimit noCore{0, 0};
+            const rlimit size{static_cast<rlim_t>(at.fileLimit), RLIM_INFINITY};
+            if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) return 7;
+            ::signal(SIGXFSZ, SIG_DFL);
+        } else if (at.atDataSync || at.atMarkSync >= 0) {
             kit::setFileSyncCall([&](int fd) {
                 struct stat synced {}, data {};
                 const bool isData = ::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 &&
@@ -187,6 +202,7 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
     ::close(cutting[0]);
     ::close(never[1]);
     if (reached) return {};
+    if (at.fileLimit >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) return {};
     if (WIFEXITED(status) && WEXITSTATUS(status) == kNoRightsDropped) return "rights cannot be dropped here";
     return "the append ended before it was killed (status " + std::to_string(status) + ")";
 }

@@ -22,6 +22,8 @@ namespace {
 using namespace data_file_testing;
 
 const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
+// Where this user's mark is written before it takes its name.
+const QString kTemporaryMarkName = kMarkName + "-" + QString::number(::geteuid()) + ".new";
 
 // A mark's header in this program's form, with `extra` after its numbers.
 QByteArray markHeader(long long before, long long end, const struct stat& st, long long from, long long length,
@@ -201,7 +203,10 @@ TEST_F(DataFileTest, LinesAddedInPlaceAfterAKillSurviveTheNextSave) {
             writeRaw(path(), before);
             const std::string stopped = killDuringAppend(path(), killed, true, k.at);
             ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
-            ASSERT_TRUE(entries().contains(kMarkName)) << label << ": the killed save left no mark";
+            // Killed before its mark was synced, the save left it under its
+            // temporary name only.
+            const QString left = k.at.atMarkSync == 0 ? kTemporaryMarkName : kMarkName;
+            ASSERT_TRUE(entries().contains(left)) << label << ": the killed save left no mark";
             appendInPlace(path(), a.bytes);
             ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
             const QByteArray saved = before + (k.landedWhole ? killed : QByteArray()) + a.bytes + a.ending + next;
@@ -590,6 +595,7 @@ TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
     const Case cases[] = {
         {"killed at a page boundary that starts a line", 4096 - 110, 110},
         {"killed before a byte was put back, a page boundary in the shared start", 4093, 0},
+        {"killed before a byte was put back, the shared start ending at a page boundary", 4096 - 6, 0},
     };
     for (const Case& c : cases) {
         const QByteArray old = oldBytes(c.before);
@@ -600,6 +606,151 @@ TEST_F(DataFileTest, LinesAddedAfterAKillDuringThePutBackAreKeptOnceAndWhole) {
         EXPECT_TRUE(got == saved) << c.what << ": \"" << got.mid(old.size()).toStdString() << "\"";
         EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
     }
+}
+
+// A kill while a save makes its own mark (before the mark's first byte, with
+// a page of it written, or before it is synced), twice in a row, or an empty
+// mark of the user's own (one emptied where it could not be removed): the
+// next save goes through, and leaves nothing beside the file; a later save's
+// mark is made beside the file again, not in the state folder.
+TEST_F(DataFileTest, AKillWhileASaveMakesItsMarkLeavesNothingThatStopsLaterMarks) {
+    struct Case {
+        const char* what;
+        KillPoint at;
+        bool emptied;  // no kill: an empty mark of the user's own instead
+    };
+    const Case cases[] = {
+        {"killed before the mark's first byte", KillPoint::pastFileSize(0), false},
+        {"killed with a page of the mark written", KillPoint::pastFileSize(4096), false},
+        {"killed before the mark is synced", KillPoint::atMarksSync(0), false},
+        {"an emptied mark", {}, true},
+    };
+    const QByteArray before = numberedLines(1, 40), large = numberedLines(100, 20000);
+    const QByteArray next = numberedLines(900, 2), last = numberedLines(950, 2);
+    int number = 0;
+    for (const Case& c : cases) {
+        const QString folder = dir.filePath(QString::number(++number)), file = folder + "/kitaiti001.csv";
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QDir(state.filePath("velmora")).removeRecursively();
+        writeRaw(file, before);
+        if (c.emptied) writeRaw(folder + "/" + kMarkName, {});
+        for (int kill = 1; kill <= 2 && !c.emptied; ++kill) {
+            const std::string stopped = killDuringAppend(file, large, true, c.at);
+            ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        }
+        ASSERT_TRUE(readAll(file) == before) << c.what << ": the killed saves wrote to the file";
+        ASSERT_EQ(save(file, Mode::Append, next, false), FileFailure::None) << c.what;
+        EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << c.what;
+        // A later marked save, killed, marks beside the file.
+        const std::string stopped = killDuringAppend(file, large, true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        EXPECT_TRUE(entriesOf(folder).contains(kMarkName)) << c.what << ": " << entriesOf(folder).join(' ').toStdString();
+        EXPECT_TRUE(stateMarks().isEmpty()) << c.what << ": " << stateMarks().join(' ').toStdString();
+        ASSERT_EQ(save(file, Mode::Append, last, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(file), saved = before + next + last;
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size();
+        EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << c.what;
+        EXPECT_TRUE(stateMarks().isEmpty()) << c.what;
+    }
+}
+
+// Root's save of a file in a shared folder killed while it makes its mark:
+// what it leaves is root's own, and neither stops nobody's marks beside the
+// file nor is touched by nobody's saves; root's next save removes it.
+TEST_F(DataFileTest, AnotherUsersKilledMarkingNeverStopsThisUsersMarks) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+    ASSERT_EQ(::chmod(local(dir.path()).c_str(), 0755), 0);
+    const QString nobodysHome = nobodysStateHome();
+    const QString folder = dir.filePath("shared"), file = folder + "/kitaiti001.csv";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(local(folder).c_str(), 01777), 0);
+    const QByteArray before = numberedLines(1, 40), large = numberedLines(100, 20000), next = numberedLines(900, 2);
+    writeRaw(file, before);
+    ASSERT_EQ(::chmod(local(file).c_str(), 0666), 0);
+    std::string stopped = killDuringAppend(file, large, true, KillPoint::pastFileSize(0));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    const QString rootsLeft = folder + "/" + kTemporaryMarkName;
+    ASSERT_TRUE(S_ISREG(statOf(rootsLeft).st_mode) && statOf(rootsLeft).st_uid == 0) << entriesOf(folder).join(' ').toStdString();
+    KillPoint at = KillPoint::inWrite(1);
+    at.asNobody = true;
+    at.stateHome = nobodysHome;
+    stopped = killDuringAppend(file, large, true, at);
+    if (stopped == "rights cannot be dropped here") GTEST_SKIP() << stopped;
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    EXPECT_EQ(statOf(folder + "/" + kMarkName).st_uid, kNobody) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_TRUE(entriesOf(nobodysHome + "/velmora").isEmpty());
+    const int failed = runAs(true, nobodysHome, [&] { return static_cast<int>(save(file, Mode::Append, next, false)); });
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(entriesOf(folder).contains(kTemporaryMarkName)) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_FALSE(entriesOf(folder).contains(kMarkName)) << entriesOf(folder).join(' ').toStdString();
+    ASSERT_EQ(save(file, Mode::Append, next, false), FileFailure::None);
+    EXPECT_EQ(entriesOf(folder), QStringList{"kitaiti001.csv"}) << entriesOf(folder).join(' ').toStdString();
+    EXPECT_TRUE(readAll(file) == before + next + next);
+}
+
+// A kill cut the putting back of added lines short, or came once the redo
+// mark was made, before the cut; then another program cut the file where no
+// kill could have left it (3,012 bytes: no page boundary, not where the
+// redo started or was heading). The file stays as that program left it,
+// never lengthened. A put-back longer than the recovery writes at a time,
+// killed between two of its writes, is still carried through.
+TEST_F(DataFileTest, AFileAnotherProgramCutAfterAKilledRecoveryStaysAsItWasLeft) {
+    struct Case {
+        const char* what;
+        KillPoint at;        // where the recovery is killed
+        long long added;     // bytes another program added after the first kill
+        bool cut;            // then another program cuts the file to 3,012 bytes
+    };
+    const Case cases[] = {
+        {"killed once the redo mark is made, the file cut inside the killed save's part", KillPoint::atMarksSync(1),
+         8000, true},
+        {"killed while the lines are written again, the file cut inside them", KillPoint::inWrite(0), 8000, true},
+        {"killed between two writes of a put-back of more than a MiB, not cut", KillPoint::beforeWrite(1), 1'500'000,
+         false},
+    };
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
+    for (const Case& c : cases) {
+        QByteArray added;
+        for (int i = 1; added.size() < c.added; ++i) added += "\"x" + QByteArray::number(i) + "\",\"in place\"\r\n";
+        QFile::remove(path());
+        writeRaw(path(), before);
+        std::string stopped = killDuringAppend(path(), numberedLines(100, 20000), true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        appendInPlace(path(), added);
+        stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        ASSERT_TRUE(readAll(dir.filePath(kMarkName)).startsWith("velmora-redo")) << c.what;
+        if (c.cut) {
+            ASSERT_EQ(::truncate(local(path()).c_str(), 3012), 0);
+        }
+        const QByteArray left = readAll(path());
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path());
+        const QByteArray saved = c.cut ? left + endingAfter(left) + next : before + added + next;
+        const qsizetype parted = std::mismatch(got.begin(), got.end(), saved.begin(), saved.end()).first - got.begin();
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size()
+                                  << "; they part at byte " << parted;
+        EXPECT_FALSE(got.contains('\0')) << c.what;
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
+}
+
+// A results file of 4,085 bytes; a save killed once its mark is made, before
+// its first byte; another program adds a line whose first 11 bytes are those
+// the save was about to write, up to the page boundary at 4,096. The next
+// save keeps that line whole.
+TEST_F(DataFileTest, ALineAddedAfterAKillSharingTheSavesBytesUpToAPageBoundaryIsKeptWhole) {
+    const QByteArray old = oldBytes(4085), ours = "\"100\",\"1\",\"ours\"\r\n";
+    const QByteArray foreign = "\"100\",\"1\",\"FOREIGN\"\r\n", next = numberedLines(900, 2);
+    writeRaw(path(), old);
+    const std::string stopped = killDuringAppend(path(), ours, false, KillPoint::beforeWrite(0));
+    ASSERT_TRUE(stopped.empty()) << stopped;
+    ASSERT_TRUE(entries().contains(kMarkName)) << "the killed save left no mark";
+    appendInPlace(path(), foreign);
+    ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None);
+    const QByteArray got = readAll(path());
+    EXPECT_TRUE(got == old + foreign + next) << "\"" << got.mid(old.size()).toStdString() << "\"";
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 
 }  // namespace
