@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "kit/data_file.h"
+#include "support/file_hooks.h"
 
 namespace data_file_testing {
 
@@ -50,6 +51,13 @@ inline struct stat statOf(const QString& path) {
     struct stat st {};
     if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
     return st;
+}
+
+// Whether fd is open on the file at path (the file there now).
+inline bool isFileAt(int fd, const std::string& path) {
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 && held.st_ino == there.st_ino &&
+           held.st_dev == there.st_dev;
 }
 
 // Another program adds bytes at the file's end in place, taking no lock (a
@@ -155,16 +163,16 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
         };
         int calls = 0;
         if (at.atDataSync || at.atMarkSync >= 0) {
-            kit::setFileSyncCall([&](int fd) {
-                struct stat synced {}, data {};
-                const bool isData = ::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 &&
-                                    synced.st_ino == data.st_ino && synced.st_dev == data.st_dev;
+            kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
+                struct stat synced {};
+                const bool isData = ::fstat(fd, &synced) == 0 && isFileAt(fd, path);
                 if (at.atDataSync ? isData : S_ISREG(synced.st_mode) && !isData && calls++ == at.atMarkSync) stopHere();
                 return ::fsync(fd);
-            });
+            }));
         } else {
-            kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
-                if (calls++ < at.atWrite) return ::write(fd, data, static_cast<size_t>(size));
+            const auto cutWrite = [&](int fd, const char* data, size_t size) -> ssize_t {
+                // Only the data file's writes count: a mark's go through.
+                if (!isFileAt(fd, path) || calls++ < at.atWrite) return ::write(fd, data, size);
                 struct stat st {};
                 if (::fstat(fd, &st) != 0) ::_exit(3);
                 const long long middle = st.st_size + size / 2, page = middle - middle % 4096;
@@ -172,7 +180,8 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
                 if (::write(fd, data, static_cast<size_t>(part)) != part) ::_exit(3);
                 stopHere();
                 return -1;
-            });
+            };
+            kit::file_calls::install(std::make_shared<HookedCalls>(HookedCalls::Sync(), cutWrite));
         }
         save(file, Mode::Append, lines, streamed);
         return 6;  // never stopped
