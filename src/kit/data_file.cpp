@@ -375,7 +375,9 @@ FileFailure openForReading(QFile& file, const QString& path) {
         os().close(fd);
         return FileFailure::NotRegular;
     }
-    os().fcntl(fd, F_SETFL, os().fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Blocking again (O_NONBLOCK was for the open only); flags that cannot be
+    // read are not set from a failed call's -1, which would turn on every flag.
+    if (const int flags = os().fcntl(fd, F_GETFL); flags >= 0) os().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         os().close(fd);
         return FileFailure::Open;

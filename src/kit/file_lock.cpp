@@ -122,7 +122,9 @@ FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) 
         // A file with no write right for anyone stays as it is, whoever runs
         // the program.
         if (made && !*made && (st.st_mode & 0222) == 0) return Result::Refused;
-        os().fcntl(fd, F_SETFL, os().fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Blocking again (O_NONBLOCK was for the open only); flags that cannot be
+        // read are not set from a failed call's -1, which would turn on every flag.
+        if (const int flags = os().fcntl(fd, F_GETFL); flags >= 0) os().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         const LockWait got = waitForLock(fd, stop_);
         if (got == LockWait::NoLocks) return Result::Held;
         if (got != LockWait::Held) return failedWait(got);
