@@ -107,7 +107,8 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 
 // Where a killed append stops: in the middle of its write call `atWrite`
 // (from 0; the calls before it go through whole) at a page boundary of the
-// file, as the system stops a write cut by a kill (half way when the write
+// file, as the system stops a write cut by a kill (the last one before its
+// middle, or its first one when `atFirstPage`; half way when the write
 // crosses none), or before any byte of it
 // when `writesNothing`; with every line written, at the sync of its lines;
 // or at the sync of its undo mark `atMarkSync` (from 0: the mark made, then
@@ -115,6 +116,7 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 struct KillPoint {
     int atWrite = 0;
     bool writesNothing = false;
+    bool atFirstPage = false;
     bool atDataSync = false;
     int atMarkSync = -1;
     bool asNobody = false;  // the append runs with nobody's rights
@@ -176,7 +178,11 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
                 struct stat st {};
                 if (::fstat(fd, &st) != 0) ::_exit(3);
                 const long long middle = st.st_size + size / 2, page = middle - middle % 4096;
-                const long long part = at.writesNothing ? 0 : page > st.st_size ? page - st.st_size : size / 2;
+                const long long first = (st.st_size / 4096 + 1) * 4096;
+                const long long part = at.writesNothing                                     ? 0
+                                       : at.atFirstPage && first < st.st_size + (long long)size ? first - st.st_size
+                                       : page > st.st_size                                  ? page - st.st_size
+                                                                                            : size / 2;
                 if (::write(fd, data, static_cast<size_t>(part)) != part) ::_exit(3);
                 stopHere();
                 return -1;
