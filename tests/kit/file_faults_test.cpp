@@ -195,7 +195,9 @@ protected:
     // nothing else in the folder or the state folder.
     void restore() {
         for (const QString& name : entries()) {
-            if (name != "kitaiti001.csv") ASSERT_TRUE(QFile::remove(path(name))) << name.toStdString();
+            if (name != "kitaiti001.csv") {
+                ASSERT_TRUE(QFile::remove(path(name))) << name.toStdString();
+            }
         }
         QDir(state.filePath("velmora")).removeRecursively();
         if (start_.fileThere) writeRaw(path(), start_.file);
