@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,23 +30,8 @@ bool crossesPage(std::int64_t offset, std::size_t size) {
 }
 
 using file_calls::syncFolder;
-using file_calls::syncWith;
+using file_calls::os;
 using file_calls::writeAllTo;
-
-struct Calls {
-    FileWriteCall write;
-    FileSyncCall sync;
-};
-
-std::mutex& callsMutex() {
-    static std::mutex m;
-    return m;
-}
-
-Calls& installedCalls() {
-    static Calls calls;
-    return calls;
-}
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -68,29 +52,21 @@ FileFailure lockFailure(FileLock::Result r) {
 // a file stands at its name.
 bool removeStale(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (os().lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    return os().unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace
 
-FileWriteCall setFileWriteCall(FileWriteCall call) {
-    std::lock_guard lock(callsMutex());
-    std::swap(installedCalls().write, call);
-    return call;
-}
-
-FileSyncCall setFileSyncCall(FileSyncCall call) {
-    std::lock_guard lock(callsMutex());
-    std::swap(installedCalls().sync, call);
-    return call;
-}
-
 DataFileWriter::DataFileWriter(const std::atomic<bool>* stop)
-    : stop_(stop), lock_(std::make_unique<FileLock>(stop)), mark_(std::make_unique<UndoMark>()) {}
+    : stop_(stop), calls_(file_calls::installed()), lock_(std::make_unique<FileLock>(stop)),
+      mark_(std::make_unique<UndoMark>()) {}
 
-DataFileWriter::~DataFileWriter() { undo(); }
+DataFileWriter::~DataFileWriter() {
+    const file_calls::Using use(*calls_);
+    undo();
+}
 
 bool DataFileWriter::fail(FileFailure f) {
     if (failure_ == FileFailure::None) failure_ = f;
@@ -101,7 +77,12 @@ bool DataFileWriter::fail(FileFailure f) {
 bool DataFileWriter::cancelled() const { return stop_ && stop_->load(std::memory_order_relaxed); }
 
 bool DataFileWriter::open(const QString& path, Mode mode) {
-    undo();
+    {
+        const file_calls::Using use(*calls_);
+        undo();
+    }
+    calls_ = file_calls::installed();
+    const file_calls::Using use(*calls_);
     mode_ = mode;
     failure_ = FileFailure::None;
     target_ = localPath(path);
@@ -111,14 +92,9 @@ bool DataFileWriter::open(const QString& path, Mode mode) {
     lineEnd_ = {};
     flushAt_ = kBufferSize;
     existed_ = created_ = temporaryDone_ = noMark_ = false;
-    {
-        std::lock_guard lock(callsMutex());
-        writeCall_ = installedCalls().write;
-        syncCall_ = installedCalls().sync;
-    }
     if (target_.empty()) return fail(FileFailure::Open);
     // No lock file is ever made beside a folder, pipe or device.
-    if (struct stat st {}; ::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (struct stat st {}; os().stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(FileFailure::NotRegular);
     active_ = true;
     if (const FileFailure f = lockFailure(lock_->lockName(target_, mode == Mode::CreateNew)); f != FileFailure::None)
@@ -131,25 +107,25 @@ bool DataFileWriter::openReplace() {
         if (const FileFailure f = lockFailure(lock_->holdFile(target_)); f != FileFailure::None) return fail(f);
     }
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
+    if (os().stat(target_.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return fail(FileFailure::NotRegular);
         // A file the user may not write stays as it is, as for an append; so
         // does one with no write right for anyone, whoever runs the program.
-        if (mode_ == Mode::Replace && (::access(target_.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0))
+        if (mode_ == Mode::Replace && (os().faccessat(AT_FDCWD, target_.c_str(), W_OK, 0) != 0 || (st.st_mode & 0222) == 0))
             return fail(FileFailure::Open);
         existed_ = true;
         old_ = st;
         // A link is followed: the file it names gets the new content.
         struct stat link {};
-        if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            if (char* real = ::realpath(target_.c_str(), nullptr)) {
+        if (os().lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (char* real = os().realpath(target_.c_str())) {
                 target_ = real;
                 std::free(real);
             }
         }
     } else if (errno != ENOENT) {
         return fail(FileFailure::Open);
-    } else if (struct stat link {}; mode_ == Mode::Replace && ::lstat(target_.c_str(), &link) == 0) {
+    } else if (struct stat link {}; mode_ == Mode::Replace && os().lstat(target_.c_str(), &link) == 0) {
         return fail(FileFailure::Open);  // a link to nothing is never replaced by a file
     }
     if (mode_ == Mode::CreateNew && existed_) return fail(FileFailure::Exists);
@@ -157,17 +133,17 @@ bool DataFileWriter::openReplace() {
     // Without a lock file a new file's temporary is its only guard: one there
     // may be another save's, so the name counts as taken.
     const bool unguardedNew = mode_ == Mode::CreateNew && !lock_->hasLockFile();
-    if (struct stat there {}; unguardedNew && ::lstat(temporary.c_str(), &there) == 0) return fail(FileFailure::Exists);
+    if (struct stat there {}; unguardedNew && os().lstat(temporary.c_str(), &there) == 0) return fail(FileFailure::Exists);
     if (!removeStale(temporary)) return fail(FileFailure::Open);
-    fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    fd_ = os().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0) return fail(unguardedNew && errno == EEXIST ? FileFailure::Exists : FileFailure::Open);
     temporary_ = temporary;  // ours from here on: removed when the save is undone
     lock_->holdNewFile(fd_);
     if (existed_) {
         // The old file's owner and group where the system lets this user give
         // them (root, or a group of the user's own), then its rights.
-        [[maybe_unused]] const int owned = ::fchown(fd_, old_.st_uid, old_.st_gid);
-        ::fchmod(fd_, old_.st_mode & 07777);
+        [[maybe_unused]] const int owned = os().fchown(fd_, old_.st_uid, old_.st_gid);
+        os().fchmod(fd_, old_.st_mode & 07777);
     }
     return true;
 }
@@ -179,9 +155,9 @@ bool DataFileWriter::openAppend() {
     struct stat st {};
     // Another save may have added to a file this one made before it got the
     // file: then a failed save cuts back rather than removes it.
-    if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
+    if (os().fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     created_ = made && st.st_size == 0;
-    switch (undoKilledSave(target_, fd_, writeCall_, syncCall_)) {
+    switch (undoKilledSave(target_, fd_)) {
     case MarkUndo::Done: break;
     case MarkUndo::CutFailed: return fail(FileFailure::Write);
     case MarkUndo::SyncFailed: return fail(FileFailure::Sync);
@@ -189,14 +165,14 @@ bool DataFileWriter::openAppend() {
     }
     // The true end, now that no other save can add to it; O_APPEND writes
     // there whatever another program does meanwhile.
-    if (::fstat(fd_, &st) != 0) return fail(FileFailure::Open);
+    if (os().fstat(fd_, &st) != 0) return fail(FileFailure::Open);
     oldSize_ = st.st_size;
     removeStale(target_ + ".tmp");
     if (oldSize_ > 0) {
         // A last line without its line end (an editor's save) is kept and
         // ended before the first new line.
         char last = 0;
-        if (::pread(fd_, &last, 1, static_cast<off_t>(oldSize_ - 1)) != 1) return fail(FileFailure::Open);
+        if (os().pread(fd_, &last, 1, static_cast<off_t>(oldSize_ - 1)) != 1) return fail(FileFailure::Open);
         if (last == '\r') lineEnd_ = "\n";
         else if (last != '\n') lineEnd_ = "\r\n";
     }
@@ -205,6 +181,7 @@ bool DataFileWriter::openAppend() {
 
 bool DataFileWriter::write(std::string_view bytes) {
     if (!active_ || fd_ < 0) return false;
+    const file_calls::Using use(*calls_);
     if (cancelled()) return fail(FileFailure::Cancelled);
     if (!bytes.empty()) endLastLine();
     buffer_.append(bytes);
@@ -213,6 +190,7 @@ bool DataFileWriter::write(std::string_view bytes) {
 
 bool DataFileWriter::writeLine(std::string_view line) {
     if (!active_ || fd_ < 0) return false;
+    const file_calls::Using use(*calls_);
     if (cancelled()) return fail(FileFailure::Cancelled);
     endLastLine();
     buffer_.append(line);
@@ -232,7 +210,7 @@ bool DataFileWriter::flushBuffer(bool last) {
         // boundary. A last write inside one page, the practical log's
         // usual one, goes out whole or not at all and needs no mark.
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) return fail(FileFailure::Write);
+        if (os().fstat(fd_, &st) != 0) return fail(FileFailure::Write);
         if (last && !mark_->made() && !crossesPage(st.st_size, buffer_.size())) return writeBuffer();
         // The mark notes these bytes and the end they take the file to,
         // synced before they are written; each write of a marked append is
@@ -242,7 +220,7 @@ bool DataFileWriter::flushBuffer(bool last) {
         if (mark_->made()) {
             if (!mark_->moveEnd(end, buffer_)) return fail(FileFailure::Sync);
         } else {
-            noMark_ = !mark_->make(target_, fd_, oldSize_, end, buffer_, syncCall_);
+            noMark_ = !mark_->make(target_, fd_, oldSize_, end, buffer_);
         }
         if (mark_->made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
     }
@@ -253,7 +231,7 @@ bool DataFileWriter::flushBuffer(bool last) {
 }
 
 bool DataFileWriter::writeBuffer() {
-    const bool ok = writeAllTo(writeCall_, fd_, buffer_.data(), buffer_.size());
+    const bool ok = writeAllTo(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     return ok || fail(FileFailure::Write);
 }
@@ -261,43 +239,45 @@ bool DataFileWriter::writeBuffer() {
 bool DataFileWriter::finishTemporary() {
     if (temporaryDone_) return true;
     if (!flushBuffer(true)) return false;
-    if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
+    if (os().fsync(fd_) != 0) return fail(FileFailure::Sync);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) return fail(FileFailure::Sync);
+    if (os().close(fd) != 0) return fail(FileFailure::Sync);
     temporaryDone_ = true;
     return true;
 }
 
 bool DataFileWriter::commit() {
     if (!active_) return false;
+    const file_calls::Using use(*calls_);
     if (cancelled()) return fail(FileFailure::Cancelled);
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
         if (!flushBuffer(true)) return false;
-        if (syncWith(syncCall_, fd_) != 0) return fail(FileFailure::Sync);
+        if (os().fsync(fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are
         // undone instead, as it says.
         if (!mark_->remove()) return fail(FileFailure::Write);
-        ::close(fd_);  // synced: what close reports changes nothing
+        os().close(fd_);  // synced: what close reports changes nothing
         fd_ = -1;
         active_ = false;
-        if (created_) syncFolder(syncCall_, target_);
+        if (created_) syncFolder(target_);
         lock_->release();
         return true;
     }
     if (!finishTemporary()) return false;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(FileFailure::Rename);
+    if (os().rename(temporary_.c_str(), target_.c_str()) != 0) return fail(FileFailure::Rename);
     active_ = false;
-    syncFolder(syncCall_, target_);
+    syncFolder(target_);
     // A cut append's marks went with the file they were made for.
-    if (existed_) dropMarksOf(target_, old_, syncCall_);
+    if (existed_) dropMarksOf(target_, old_);
     lock_->release();
     return true;
 }
 
 bool DataFileWriter::commitAs(const QString& path) {
     if (!active_ || mode_ != Mode::CreateNew) return false;
+    const file_calls::Using use(*calls_);
     if (cancelled()) return fail(FileFailure::Cancelled);
     return publish(localPath(path));
 }
@@ -306,10 +286,10 @@ bool DataFileWriter::publish(const std::string& name) {
     if (!finishTemporary()) return false;
     failure_ = FileFailure::None;
     // Never replaces a file of that name, one that appeared meanwhile included.
-    int done = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
+    int done = os().renameat2(temporary_.c_str(), name.c_str(), RENAME_NOREPLACE);
     if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        done = ::link(temporary_.c_str(), name.c_str());
-        if (done == 0) ::unlink(temporary_.c_str());
+        done = os().link(temporary_.c_str(), name.c_str());
+        if (done == 0) os().unlink(temporary_.c_str());
     }
     if (done != 0) {
         if (errno == EEXIST) {
@@ -319,7 +299,7 @@ bool DataFileWriter::publish(const std::string& name) {
         return fail(FileFailure::Rename);
     }
     active_ = false;
-    syncFolder(syncCall_, name);
+    syncFolder(name);
     lock_->release();
     return true;
 }
@@ -332,17 +312,17 @@ void DataFileWriter::undo() {
         if (mode_ == Mode::Append) {
             if (fd_ >= 0) {
                 if (created_) {
-                    ::unlink(target_.c_str());
+                    os().unlink(target_.c_str());
                 } else if (oldSize_ >= 0) {
                     file_calls::cutBackTo(fd_, oldSize_);
-                    ::fsync(fd_);
+                    os().fsync(fd_);
                 }
             }
             mark_->remove();
         } else if (!temporary_.empty()) {
-            ::unlink(temporary_.c_str());
+            os().unlink(temporary_.c_str());
         }
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0) os().close(fd_);
         fd_ = -1;
     }
     lock_->release();  // only once the file is back as it was
@@ -381,21 +361,25 @@ FileFailure createNewFile(const QString& path, QByteArrayView content) {
 }
 
 FileFailure openForReading(QFile& file, const QString& path) {
+    const std::shared_ptr<file_calls::Layer> calls = file_calls::installed();
+    const file_calls::Using use(*calls);
     const std::string p = localPath(path);
     if (p.empty()) return FileFailure::Missing;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = os().open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return FileFailure::Missing;
         return errno == ENXIO ? FileFailure::NotRegular : FileFailure::Open;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (os().fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        os().close(fd);
         return FileFailure::NotRegular;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Blocking again (O_NONBLOCK was for the open only); flags that cannot be
+    // read are not set from a failed call's -1, which would turn on every flag.
+    if (const int flags = os().fcntl(fd, F_GETFL); flags >= 0) os().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        os().close(fd);
         return FileFailure::Open;
     }
     return FileFailure::None;

@@ -59,8 +59,9 @@
 // a file is written through.
 //
 // Only regular files are opened: a folder, pipe or device at the path is
-// refused at once (nothing ever waits on a pipe). Plain POSIX calls, no GUI:
-// a writer may run on a worker thread.
+// refused at once (nothing ever waits on a pipe). Plain POSIX calls, no GUI
+// (each through the layer of file_calls.h, which tests replace): a writer
+// may run on a worker thread.
 #pragma once
 
 #include <QByteArrayView>
@@ -68,7 +69,6 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +80,9 @@ namespace kit {
 
 class FileLock;  // file_lock.h
 class UndoMark;  // undo_mark.h
+namespace file_calls {
+class Layer;  // file_calls.h
+}
 
 enum class FileFailure {
     None,
@@ -92,15 +95,6 @@ enum class FileFailure {
     Exists,      // a new file: that name is taken
     Cancelled,   // the caller stopped the save
 };
-
-// The calls the writers make to put bytes on the disk, as ::write and
-// ::fsync: tests install ones that fail part-way (a full disk) or at the
-// final sync. An empty function restores the plain call; each returns the
-// previous one. A writer takes the calls in force when it opens.
-using FileWriteCall = std::function<long long(int fd, const char* data, long long size)>;
-using FileSyncCall = std::function<int(int fd)>;
-FileWriteCall setFileWriteCall(FileWriteCall call);
-FileSyncCall setFileSyncCall(FileSyncCall call);
 
 class DataFileWriter {
 public:
@@ -141,8 +135,7 @@ private:
     void undo();
 
     const std::atomic<bool>* stop_ = nullptr;
-    FileWriteCall writeCall_;
-    FileSyncCall syncCall_;
+    std::shared_ptr<file_calls::Layer> calls_;  // the calls this save makes, taken when it opens
     Mode mode_ = Mode::Replace;
     std::string target_, temporary_;
     int fd_ = -1;

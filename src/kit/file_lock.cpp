@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +17,7 @@ namespace {
 constexpr std::chrono::milliseconds kLockRetry{2};
 
 using file_calls::closeHeld;
+using file_calls::os;
 using file_calls::sameFile;
 
 }  // namespace
@@ -25,7 +25,7 @@ using file_calls::sameFile;
 LockWait waitForLock(int fd, const std::atomic<bool>* stop, bool failAtOnce) {
     // Another save of the file holds it (this program's or another copy's):
     // wait in short steps, still stoppable.
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (os().flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) return LockWait::NoLocks;  // no locks on this file system
         if (failAtOnce) return LockWait::Taken;
         if (stop && stop->load(std::memory_order_relaxed)) return LockWait::Stopped;
@@ -45,10 +45,10 @@ FileLock::Result FileLock::lockName(const std::string& target, bool newFile) {
     for (;;) {
         // A folder that takes no new name, or the name taken by something that
         // is not this user's file: the file itself is locked instead.
-        lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+        lockFd_ = os().open(lockPath.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
         if (lockFd_ < 0) return Result::Held;
         struct stat held {};
-        if (::fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
+        if (os().fstat(lockFd_, &held) != 0 || !S_ISREG(held.st_mode)) {
             release();
             return Result::Held;
         }
@@ -86,13 +86,13 @@ FileLock::Result FileLock::holdForAppend(const std::string& target, int& fd, boo
 FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) {
     for (;;) {
         // Checked before opening, so that no device is ever opened.
-        if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::NotRegular;
+        if (struct stat st {}; os().stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Result::NotRegular;
         if (made) {
             *made = false;
-            fd = ::open(target.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            fd = os().open(target.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         } else {
-            fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-            if (fd < 0 && errno == EACCES) fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            fd = os().open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0 && errno == EACCES) fd = os().open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         }
         if (fd < 0 && errno == ENOENT) {
             // No file yet: its name is guarded by the lock file, or else by
@@ -101,15 +101,15 @@ FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) 
                 if (const Result r = holdFolder(target); r != Result::Held) return r;
             }
             // A replace puts its new file at the name under that guard.
-            if (struct stat st {}; !made && (hasLockFile() || (::stat(target.c_str(), &st) != 0 && errno == ENOENT)))
+            if (struct stat st {}; !made && (hasLockFile() || (os().stat(target.c_str(), &st) != 0 && errno == ENOENT)))
                 return Result::Held;
             if (made) {
-                fd = ::open(target.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+                fd = os().open(target.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
                 *made = fd >= 0;
             }
             if (!made || (fd < 0 && errno == EEXIST)) {
                 // A link to nothing is never followed into a new file.
-                if (struct stat link {}; made && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                if (struct stat link {}; made && os().lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
                     return Result::Refused;
                 closeHeld(guardFd_);  // made meanwhile by another save: the file's own lock guards it
                 continue;
@@ -117,12 +117,14 @@ FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) 
         }
         if (fd < 0) return errno == EISDIR || errno == ENXIO ? Result::NotRegular : Result::Refused;
         struct stat st {};
-        if (::fstat(fd, &st) != 0) return Result::Refused;
+        if (os().fstat(fd, &st) != 0) return Result::Refused;
         if (!S_ISREG(st.st_mode)) return Result::NotRegular;
         // A file with no write right for anyone stays as it is, whoever runs
         // the program.
         if (made && !*made && (st.st_mode & 0222) == 0) return Result::Refused;
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Blocking again (O_NONBLOCK was for the open only); flags that cannot be
+        // read are not set from a failed call's -1, which would turn on every flag.
+        if (const int flags = os().fcntl(fd, F_GETFL); flags >= 0) os().fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         const LockWait got = waitForLock(fd, stop_);
         if (got == LockWait::NoLocks) return Result::Held;
         if (got != LockWait::Held) return failedWait(got);
@@ -132,7 +134,7 @@ FileLock::Result FileLock::hold(const std::string& target, int& fd, bool* made) 
 }
 
 FileLock::Result FileLock::holdFolder(const std::string& target) {
-    guardFd_ = ::open(file_calls::folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    guardFd_ = os().open(file_calls::folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (guardFd_ < 0) return Result::Refused;
     const LockWait got = waitForLock(guardFd_, stop_);
     return got == LockWait::Held || got == LockWait::NoLocks ? Result::Held : failedWait(got);
@@ -141,7 +143,7 @@ FileLock::Result FileLock::holdFolder(const std::string& target) {
 void FileLock::holdNewFile(int fd) {
     // A save that opens the new file once it is in place waits until this
     // one has ended.
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) newGuardFd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (os().flock(fd, LOCK_EX | LOCK_NB) == 0) newGuardFd_ = os().fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 void FileLock::release() {
@@ -150,7 +152,7 @@ void FileLock::release() {
     if (lockFd_ < 0) return;
     // Removed while still held, so that no lock file stays behind: a save
     // waiting on it finds it gone and takes a new one.
-    if (!lockPath_.empty()) ::unlink(lockPath_.c_str());
+    if (!lockPath_.empty()) os().unlink(lockPath_.c_str());
     lockPath_.clear();
     closeHeld(lockFd_);
 }

@@ -17,7 +17,13 @@ namespace {
 using file_calls::folderOf;
 using file_calls::kPageSize;
 using file_calls::syncFolder;
-using file_calls::syncWith;
+using file_calls::os;
+
+// pread and pwrite through the layer, for wholeAt.
+constexpr auto osPread = [](int fd, char* data, std::size_t size, off_t offset) { return os().pread(fd, data, size, offset); };
+constexpr auto osPwrite = [](int fd, const char* data, std::size_t size, off_t offset) {
+    return os().pwrite(fd, data, size, offset);
+};
 
 // The first words of the two kinds of mark, with the form's number: only
 // marks of this form, written by this program, are ever read.
@@ -101,7 +107,7 @@ bool wholeAt(Call call, int fd, Bytes* data, std::size_t size, long long offset)
 }
 
 bool writeAt(int fd, long long offset, std::string_view bytes) {
-    return wholeAt(::pwrite, fd, bytes.data(), bytes.size(), offset);
+    return wholeAt(osPwrite, fd, bytes.data(), bytes.size(), offset);
 }
 
 // The recovery's two buffers of one piece each: all the memory it takes,
@@ -120,7 +126,7 @@ bool eachPiece(int in, long long at, long long size, std::string& buffer, Put pu
     for (long long done = 0; done < size;) {
         const long long room = static_cast<long long>(kPiece) - (to + done) % kPageSize;
         const std::size_t n = static_cast<std::size_t>(std::min(size - done, room));
-        if (!wholeAt(::pread, in, buffer.data(), n, at + done) || !put(std::string_view(buffer.data(), n), done))
+        if (!wholeAt(osPread, in, buffer.data(), n, at + done) || !put(std::string_view(buffer.data(), n), done))
             return false;
         done += static_cast<long long>(n);
     }
@@ -133,7 +139,7 @@ long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
     for (long long end = size; end > 0;) {
         const long long start = std::max(end - static_cast<long long>(kPiece), 0LL);
         const std::size_t n = static_cast<std::size_t>(end - start);
-        if (!wholeAt(::pread, fd, pieces.a.data(), n, at + start)) return -1;
+        if (!wholeAt(osPread, fd, pieces.a.data(), n, at + start)) return -1;
         const auto found = std::string_view(pieces.a.data(), n).rfind('\n');
         if (found != std::string_view::npos) return start + static_cast<long long>(found);
         end = start;
@@ -147,7 +153,7 @@ long long sharedBytes(int fa, long long a, int fb, long long b, long long size, 
     long long same = 0;
     bool differed = false;
     const bool read = eachPiece(fa, a, size, pieces.a, [&](std::string_view x, long long at) {
-        if (!wholeAt(::pread, fb, pieces.b.data(), x.size(), b + at)) return false;
+        if (!wholeAt(osPread, fb, pieces.b.data(), x.size(), b + at)) return false;
         const auto parted = std::mismatch(x.begin(), x.end(), pieces.b.begin());
         same = at + (parted.first - x.begin());
         differed = parted.first != x.end();
@@ -168,7 +174,7 @@ std::string stateFolder() {
 // Whether the folder is there and this user's own (not a link to one).
 bool ownFolder(const std::string& folder) {
     struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    return os().lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // The name of the file's mark in the state folder, made (0700) when `make`
@@ -178,7 +184,7 @@ std::string stateMarkPath(unsigned long long device, unsigned long long inode, b
     if (folder.empty()) return {};
     if (make && !ownFolder(folder)) {
         for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
-            ::mkdir(folder.substr(0, slash).c_str(), 0700);  // those there already stay as they are
+            os().mkdir(folder.substr(0, slash).c_str(), 0700);  // those there already stay as they are
             if (slash == std::string::npos) break;
         }
     }
@@ -203,18 +209,18 @@ void removeLeftovers(const std::string& markPath) {
     if (markPath.empty()) return;
     for (const std::string& path : {markPath, temporaryOf(markPath)}) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (os().lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
         if (st.st_size > 0) {
             if (path == markPath) continue;
             char start[sizeof kUndoWords - 1] = {};
             const std::size_t n = std::min(sizeof start, static_cast<std::size_t>(st.st_size));
-            const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+            const int in = os().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
             if (in < 0) continue;
-            const bool ours = ::pread(in, start, n, 0) == static_cast<ssize_t>(n) && std::memcmp(start, kUndoWords, n) == 0;
-            ::close(in);
+            const bool ours = os().pread(in, start, n, 0) == static_cast<ssize_t>(n) && std::memcmp(start, kUndoWords, n) == 0;
+            os().close(in);
             if (!ours) continue;
         }
-        ::unlink(path.c_str());
+        os().unlink(path.c_str());
     }
 }
 
@@ -222,7 +228,7 @@ void removeLeftovers(const std::string& markPath) {
 bool mayRemove(const std::string& path, const struct stat& mark) {
     const std::string folder = folderOf(path);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (os().stat(folder.c_str(), &st) != 0 || os().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
         return false;
     if ((st.st_mode & S_ISVTX) == 0) return true;
     const uid_t me = ::geteuid();
@@ -241,12 +247,12 @@ enum class Found {
 // remove it. A mark of this file stays open for reading.
 Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
     if (path.empty()) return Found::Nothing;
-    const int in = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int in = os().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (in < 0) return Found::Nothing;  // none, a link, or not this user's to read
     struct stat st {};
     char header[kHeaderSize] = {};
-    bool own = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == file.st_uid) &&
-               st.st_size >= static_cast<off_t>(kHeaderSize) && ::pread(in, header, kHeaderSize, 0) == kHeaderSize &&
+    bool own = os().fstat(in, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == file.st_uid) &&
+               st.st_size >= static_cast<off_t>(kHeaderSize) && os().pread(in, header, kHeaderSize, 0) == kHeaderSize &&
                parseHeader(header, mark) && mayRemove(path, st);
     const bool sameFile = mark.device == static_cast<unsigned long long>(file.st_dev) &&
                           mark.inode == static_cast<unsigned long long>(file.st_ino);
@@ -255,7 +261,7 @@ Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
     const long long at = mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from;
     if (own && sameFile) own = mark.length <= st.st_size - at;
     if (!own || !sameFile) {
-        ::close(in);
+        os().close(in);
         return own ? Found::OtherFile : Found::Nothing;
     }
     mark.fd = in;
@@ -265,16 +271,16 @@ Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
 // Gone for good before the save's end is reported, so that no later save
 // takes it for a cut one; where the folder no longer lets it go, emptied (an
 // empty mark counts for nothing). False when neither can be done.
-bool removeMarkAt(const std::string& path, const FileSyncCall& sync) {
-    if (::unlink(path.c_str()) == 0) {
-        syncFolder(sync, path);
+bool removeMarkAt(const std::string& path) {
+    if (os().unlink(path.c_str()) == 0) {
+        syncFolder(path);
         return true;
     }
     if (errno == ENOENT) return true;
-    const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int out = os().open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (out < 0) return false;
-    const bool emptied = syncWith(sync, out) == 0;
-    return ::close(out) == 0 && emptied;
+    const bool emptied = os().fsync(out) == 0;
+    return os().close(out) == 0 && emptied;
 }
 
 // Where another program's bytes start in R (the file's bytes from `before`
@@ -325,48 +331,46 @@ MarkUndo undoOf(Outcome o) {
 // between leaves the mark as it was. Runs of zero bytes (a hole) are left as
 // holes. False when the mark cannot be written.
 bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copied, long long size, long long at,
-               Pieces& pieces, const FileSyncCall& sync) {
-    const int out = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+               Pieces& pieces) {
+    const int out = os().open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (out < 0) return false;
     struct stat held {}, now {};
-    bool made = ::fstat(out, &now) == 0 && ::fstat(redo.fd, &held) == 0 && now.st_ino == held.st_ino &&
-                now.st_dev == held.st_dev && ::ftruncate(out, static_cast<off_t>(at)) == 0 &&
+    bool made = os().fstat(out, &now) == 0 && os().fstat(redo.fd, &held) == 0 && now.st_ino == held.st_ino &&
+                now.st_dev == held.st_dev && os().ftruncate(out, static_cast<off_t>(at)) == 0 &&
                 eachPiece(fd, copied, size, pieces.a,
                           [&](std::string_view bytes, long long offset) {
                               const bool zeros = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
                               return zeros || writeAt(out, at + offset, bytes);
                           }) &&
-                ::ftruncate(out, static_cast<off_t>(at + size)) == 0 && syncWith(sync, out) == 0 &&
-                writeAt(out, 0, headerOf(redo)) && syncWith(sync, out) == 0;
-    ::close(out);
+                os().ftruncate(out, static_cast<off_t>(at + size)) == 0 && os().fsync(out) == 0 &&
+                writeAt(out, 0, headerOf(redo)) && os().fsync(out) == 0;
+    os().close(out);
     return made;
 }
 
 // The mark's `length` bytes at `from` written at the file's end, `at`,
 // synced.
-Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces,
-                  const FileWriteCall& write, const FileSyncCall& sync) {
+Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces) {
     const bool written = eachPiece(
         mark.fd, from, length, pieces.b,
-        [&](std::string_view bytes, long long) { return file_calls::writeAllTo(write, fd, bytes.data(), bytes.size()); },
+        [&](std::string_view bytes, long long) { return file_calls::writeAllTo(fd, bytes.data(), bytes.size()); },
         at);
     if (!written) return Outcome::CutFailed;
-    return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
+    return os().fsync(fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
 }
 
 // Puts the redo through: the file cut back to `before` and the mark's bytes
 // written after it again.
-Outcome putBack(int fd, const Mark& redo, Pieces& pieces, const FileWriteCall& write, const FileSyncCall& sync) {
+Outcome putBack(int fd, const Mark& redo, Pieces& pieces) {
     if (!file_calls::cutBackTo(fd, redo.before)) return Outcome::CutFailed;
-    return writeBack(fd, redo, redo.from, redo.length, redo.before, pieces, write, sync);
+    return writeBack(fd, redo, redo.from, redo.length, redo.before, pieces);
 }
 
 // The redo mark at path made anew from `mark` (redo or undo) before the file
 // is changed: the file's bytes from `keptFrom` to its end, `size`, go after
 // what `mark` holds, and the redo drops what lies between `before` and them.
 Outcome redoFrom(const std::string& path, const Mark& mark, long long before, long long keptFrom, long long size,
-                 long long putFrom, long long putLength, Pieces& pieces, const FileWriteCall& write,
-                 const FileSyncCall& sync, int fd) {
+                 long long putFrom, long long putLength, Pieces& pieces, int fd) {
     Mark redo;
     redo.kind = Kind::Redo;
     redo.before = before;
@@ -375,19 +379,18 @@ Outcome redoFrom(const std::string& path, const Mark& mark, long long before, lo
     redo.inode = mark.inode;
     redo.from = putFrom;
     redo.length = putLength + (size - keptFrom);
-    redo.fd = ::dup(mark.fd);
+    redo.fd = os().dup(mark.fd);
     const long long at = putFrom + putLength;
     // Where the mark cannot be made a redo mark, nothing is cut; a redo mark
     // that cannot be written anew stays for a later save, which fails: it
     // alone may hold bytes to put back.
-    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces, sync))
+    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces))
         return mark.kind == Kind::Undo ? Outcome::Kept : Outcome::CutFailed;
-    return putBack(fd, redo, pieces, write, sync);
+    return putBack(fd, redo, pieces);
 }
 
 // An undo mark of this file honoured.
-Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces,
-                   const FileWriteCall& write, const FileSyncCall& sync) {
+Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces) {
     // The killed save's writes before its last one all landed: a file that
     // ends before them (cut by another program) is not what the mark tells of.
     if (mark.before > size || mark.from > size - mark.before) return Outcome::Kept;
@@ -402,16 +405,15 @@ Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& 
     if (added == r) {
         // Only the killed save's bytes: cut back to the bytes before it.
         if (!file_calls::cutBackTo(fd, mark.before)) return Outcome::CutFailed;
-        return syncWith(sync, fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
+        return os().fsync(fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
     }
     // The killed save's part, then bytes added since: only they stay.
     return redoFrom(path, mark, mark.before, mark.before + added, size, static_cast<long long>(kHeaderSize) + mark.length, 0,
-                    pieces, write, sync, fd);
+                    pieces, fd);
 }
 
 // A redo mark of this file honoured: a kill cut the putting back short.
-Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces,
-                   const FileWriteCall& write, const FileSyncCall& sync) {
+Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces) {
     // A file now shorter than the cut (another program cut it) is left alone.
     if (mark.before > size) return Outcome::Kept;
     // Not cut yet: the file still holds from `before` what it held when the
@@ -427,8 +429,8 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
                sharedBytes(fd, mark.before + a, mark.fd, mark.from + skipped, n - a, pieces) == n - a;
     };
     if (size >= mark.end && heldThen(mark.end - mark.before)) {
-        if (size == mark.end) return putBack(fd, mark, pieces, write, sync);
-        return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, write, sync, fd);
+        if (size == mark.end) return putBack(fd, mark, pieces);
+        return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, fd);
     }
     // Where a kill leaves the file, n bytes from `before`, once the redo has
     // cut it: nothing put back yet, K put back up to a page boundary, or all
@@ -454,16 +456,16 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // share, all of them are kept, after the whole of K.
     const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
     // Nothing added: the rest of the bytes written after them.
-    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces, write, sync);
+    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
-                    write, sync, fd);
+                    fd);
 }
 
 }  // namespace
 
-MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& write, const FileSyncCall& sync) {
+MarkUndo undoKilledSave(const std::string& path, int fd) {
     struct stat file {};
-    if (::fstat(fd, &file) != 0) return MarkUndo::Done;
+    if (os().fstat(fd, &file) != 0) return MarkUndo::Done;
     try {
         for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
             removeLeftovers(markPath);
@@ -471,19 +473,19 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
             const Found found = findMark(markPath, file, mark);
             if (found == Found::Nothing) continue;
             if (found == Found::OtherFile) {
-                removeMarkAt(markPath, sync);
+                removeMarkAt(markPath);
                 continue;
             }
             Pieces pieces;  // only once a mark of this file is found: most saves find none
             const Outcome done = mark.kind == Kind::Undo
-                                     ? honourUndo(markPath, fd, file.st_size, mark, pieces, write, sync)
-                                     : honourRedo(markPath, fd, file.st_size, mark, pieces, write, sync);
+                                     ? honourUndo(markPath, fd, file.st_size, mark, pieces)
+                                     : honourRedo(markPath, fd, file.st_size, mark, pieces);
             if (done == Outcome::CutFailed || done == Outcome::SyncFailed) return undoOf(done);
             // After a cut, a mark that stayed would cut this save's lines at
             // the next save; one that tells nothing of the file as it is now
             // goes too.
-            if (!removeMarkAt(markPath, sync) && done == Outcome::Changed) return MarkUndo::MarkStayed;
-            if (done == Outcome::Changed && ::fstat(fd, &file) != 0) return MarkUndo::Done;
+            if (!removeMarkAt(markPath) && done == Outcome::Changed) return MarkUndo::MarkStayed;
+            if (done == Outcome::Changed && os().fstat(fd, &file) != 0) return MarkUndo::Done;
         }
     } catch (const std::bad_alloc&) {
         // No memory for the recovery's pieces: the save goes on as one that
@@ -492,10 +494,10 @@ MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& wr
     return MarkUndo::Done;
 }
 
-void dropMarksOf(const std::string& path, const struct stat& replaced, const FileSyncCall& sync) {
+void dropMarksOf(const std::string& path, const struct stat& replaced) {
     for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(replaced.st_dev, replaced.st_ino, false)}) {
         removeLeftovers(markPath);
-        if (Mark mark; findMark(markPath, replaced, mark) != Found::Nothing) removeMarkAt(markPath, sync);
+        if (Mark mark; findMark(markPath, replaced, mark) != Found::Nothing) removeMarkAt(markPath);
     }
 }
 
@@ -505,13 +507,11 @@ std::string UndoMark::header(std::int64_t end) const {
     return headerText(kUndoWords, before_, end, device_, inode_, last_, length_);
 }
 
-bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::int64_t end, std::string_view bytes,
-                    const FileSyncCall& sync) {
+bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::int64_t end, std::string_view bytes) {
     file_calls::closeHeld(fd_);
     path_.clear();
     struct stat file {};
-    if (::fstat(fd, &file) != 0) return false;
-    sync_ = sync;
+    if (os().fstat(fd, &file) != 0) return false;
     before_ = before;
     device_ = file.st_dev;
     inode_ = file.st_ino;
@@ -524,7 +524,7 @@ bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::i
     if (inState.empty()) return false;
     // A file left at that name in this user's own folder names an earlier
     // file of that number: it goes.
-    if (struct stat left {}; ::lstat(inState.c_str(), &left) == 0 && S_ISREG(left.st_mode)) ::unlink(inState.c_str());
+    if (struct stat left {}; os().lstat(inState.c_str(), &left) == 0 && S_ISREG(left.st_mode)) os().unlink(inState.c_str());
     return place(inState, content);
 }
 
@@ -534,26 +534,26 @@ bool UndoMark::place(const std::string& path, const std::string& content) {
     // a short file at the mark's name, only the temporary one, which the
     // next save removes.
     removeLeftovers(path);
-    if (struct stat there {}; ::lstat(path.c_str(), &there) == 0) return false;  // taken: nothing written for it
+    if (struct stat there {}; os().lstat(path.c_str(), &there) == 0) return false;  // taken: nothing written for it
     const std::string temporary = temporaryOf(path);
-    const int out = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
+    const int out = os().open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (out < 0) return false;
-    bool named = file_calls::writeAllTo({}, out, content.data(), content.size()) && syncWith(sync_, out) == 0;
+    bool named = file_calls::writeAllTo(out, content.data(), content.size()) && os().fsync(out) == 0;
     if (named) {
-        int done = ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        int done = os().renameat2(temporary.c_str(), path.c_str(), RENAME_NOREPLACE);
         if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            done = ::link(temporary.c_str(), path.c_str());  // fails as EEXIST too
-            if (done == 0) ::unlink(temporary.c_str());
+            done = os().link(temporary.c_str(), path.c_str());  // fails as EEXIST too
+            if (done == 0) os().unlink(temporary.c_str());
         }
         named = done == 0;
     }
     if (!named) {
-        ::close(out);
-        ::unlink(temporary.c_str());
+        os().close(out);
+        os().unlink(temporary.c_str());
         return false;
     }
     // Named for good before the first write of the lines it guards.
-    syncFolder(sync_, path);
+    syncFolder(path);
     fd_ = out;
     path_ = path;
     return true;
@@ -566,7 +566,7 @@ bool UndoMark::moveEnd(std::int64_t end, std::string_view bytes) {
     if (!writeAt(fd_, static_cast<long long>(kHeaderSize) + length_, bytes)) return false;
     last_ = length_;
     length_ += static_cast<std::int64_t>(bytes.size());
-    return writeAt(fd_, 0, header(end)) && syncWith(sync_, fd_) == 0;
+    return writeAt(fd_, 0, header(end)) && os().fsync(fd_) == 0;
 }
 
 bool UndoMark::remove() {
@@ -576,8 +576,8 @@ bool UndoMark::remove() {
     // mark a power cut brought back would find its journal there whole or
     // nothing of it, and cut nothing. So its removal goes without a sync of
     // the folder: one sync fewer for every marked append.
-    if (::unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
-    return removeMarkAt(path_, sync_);  // emptied where it cannot be removed
+    if (os().unlink(path_.c_str()) == 0 || errno == ENOENT) return true;
+    return removeMarkAt(path_);  // emptied where it cannot be removed
 }
 
 }  // namespace kit

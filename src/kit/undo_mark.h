@@ -114,11 +114,11 @@ enum class MarkUndo {
 };
 
 // Before an append: the marks of the file open on fd (O_APPEND) at path,
-// honoured; bytes written back go through `write`.
-MarkUndo undoKilledSave(const std::string& path, int fd, const FileWriteCall& write, const FileSyncCall& sync);
+// honoured.
+MarkUndo undoKilledSave(const std::string& path, int fd);
 
 // After a replace: the marks of the file it replaced (as fstat gave it).
-void dropMarksOf(const std::string& path, const struct stat& replaced, const FileSyncCall& sync);
+void dropMarksOf(const std::string& path, const struct stat& replaced);
 
 // This save's own mark.
 class UndoMark {
@@ -131,8 +131,7 @@ public:
     // Notes, synced, that the file open on fd at path was `before` bytes long
     // and is being written up to `end` with `bytes` (the first write). False
     // when no mark can be made in either place.
-    bool make(const std::string& path, int fd, std::int64_t before, std::int64_t end, std::string_view bytes,
-              const FileSyncCall& sync);
+    bool make(const std::string& path, int fd, std::int64_t before, std::int64_t end, std::string_view bytes);
     // The next write, of `bytes`, takes the file up to `end`; noted and synced
     // before it starts.
     bool moveEnd(std::int64_t end, std::string_view bytes);
@@ -146,7 +145,6 @@ private:
 
     std::string path_;
     int fd_ = -1;
-    FileSyncCall sync_;
     std::int64_t before_ = 0;
     std::int64_t length_ = 0;  // the journal's bytes so far
     std::int64_t last_ = 0;    // where the last write's bytes start in the journal

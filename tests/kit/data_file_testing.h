@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "kit/data_file.h"
+#include "support/file_hooks.h"
 
 namespace data_file_testing {
 
@@ -51,6 +52,13 @@ inline struct stat statOf(const QString& path) {
     struct stat st {};
     if (::stat(local(path).c_str(), &st) != 0) st.st_mode = 0;
     return st;
+}
+
+// Whether fd is open on the file at path (the file there now).
+inline bool isFileAt(int fd, const std::string& path) {
+    struct stat held {}, there {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 && held.st_ino == there.st_ino &&
+           held.st_dev == there.st_dev;
 }
 
 // Another program adds bytes at the file's end in place, taking no lock (a
@@ -100,7 +108,8 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 
 // Where a killed append stops: in the middle of its write call `atWrite`
 // (from 0; the calls before it go through whole) at a page boundary of the
-// file, as the system stops a write cut by a kill (half way when the write
+// file, as the system stops a write cut by a kill (the last one before its
+// middle, or its first one when `atFirstPage`; half way when the write
 // crosses none), or before any byte of it
 // when `writesNothing`; with every line written, at the sync of its lines;
 // or at the sync of its undo mark `atMarkSync` (from 0: the mark made, then
@@ -111,6 +120,7 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 struct KillPoint {
     int atWrite = 0;
     bool writesNothing = false;
+    bool atFirstPage = false;
     bool atDataSync = false;
     int atMarkSync = -1;
     long long fileLimit = -1;
@@ -170,24 +180,29 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
             if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) return 7;
             ::signal(SIGXFSZ, SIG_DFL);
         } else if (at.atDataSync || at.atMarkSync >= 0) {
-            kit::setFileSyncCall([&](int fd) {
-                struct stat synced {}, data {};
-                const bool isData = ::fstat(fd, &synced) == 0 && ::stat(path.c_str(), &data) == 0 &&
-                                    synced.st_ino == data.st_ino && synced.st_dev == data.st_dev;
+            kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
+                struct stat synced {};
+                const bool isData = ::fstat(fd, &synced) == 0 && isFileAt(fd, path);
                 if (at.atDataSync ? isData : S_ISREG(synced.st_mode) && !isData && calls++ == at.atMarkSync) stopHere();
                 return ::fsync(fd);
-            });
+            }));
         } else {
-            kit::setFileWriteCall([&](int fd, const char* data, long long size) -> long long {
-                if (calls++ < at.atWrite) return ::write(fd, data, static_cast<size_t>(size));
+            const auto cutWrite = [&](int fd, const char* data, size_t size) -> ssize_t {
+                // Only the data file's writes count: a mark's go through.
+                if (!isFileAt(fd, path) || calls++ < at.atWrite) return ::write(fd, data, size);
                 struct stat st {};
                 if (::fstat(fd, &st) != 0) ::_exit(3);
                 const long long middle = st.st_size + size / 2, page = middle - middle % 4096;
-                const long long part = at.writesNothing ? 0 : page > st.st_size ? page - st.st_size : size / 2;
+                const long long first = (st.st_size / 4096 + 1) * 4096;
+                const long long part = at.writesNothing                                     ? 0
+                                       : at.atFirstPage && first < st.st_size + (long long)size ? first - st.st_size
+                                       : page > st.st_size                                  ? page - st.st_size
+                                                                                            : size / 2;
                 if (::write(fd, data, static_cast<size_t>(part)) != part) ::_exit(3);
                 stopHere();
                 return -1;
-            });
+            };
+            kit::file_calls::install(std::make_shared<HookedCalls>(HookedCalls::Sync(), cutWrite));
         }
         save(file, Mode::Append, lines, streamed);
         return 6;  // never stopped

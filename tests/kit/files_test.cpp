@@ -26,6 +26,7 @@
 #include "kit/data_file.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
+#include "support/file_hooks.h"
 #include "kit/data_file_testing.h"
 #include "support/hang_guard.h"
 
@@ -189,15 +190,17 @@ TEST_F(DataFileTest, TheFileIsSyncedThenItsFolder) {
         QFile::remove(path());
         if (c.fileThere) writeRaw(path(), "old\r\n");
         QStringList synced;
-        const kit::FileSyncCall previous = kit::setFileSyncCall([&synced](int fd) {
-            struct stat st {};
-            if (::fstat(fd, &st) != 0) synced << "?";
-            else synced << (S_ISREG(st.st_mode) ? "file" : S_ISDIR(st.st_mode) ? "folder" : "other");
-            return ::fsync(fd);
-        });
-        DataFileWriter w;
-        const bool saved = w.open(path(), c.mode) && w.write("new\r\n") && w.commit();
-        kit::setFileSyncCall(previous);
+        bool saved = false;
+        {
+            const FileHooks hooks([&synced](int fd) {
+                struct stat st {};
+                if (::fstat(fd, &st) != 0) synced << "?";
+                else synced << (S_ISREG(st.st_mode) ? "file" : S_ISDIR(st.st_mode) ? "folder" : "other");
+                return ::fsync(fd);
+            });
+            DataFileWriter w;
+            saved = w.open(path(), c.mode) && w.write("new\r\n") && w.commit();
+        }
         ASSERT_TRUE(saved) << c.what;
         EXPECT_EQ(synced, (QStringList{"file", "folder"})) << c.what;
         EXPECT_EQ(readAll(path()), "new\r\n") << c.what;
@@ -277,7 +280,7 @@ TEST_F(DataFileTest, OnlyRegularFilesAreOpenedAndAPipeNeverBlocks) {
 // threads start as the program's do: one the system refuses leaves the work
 // to those that started.
 TEST_F(DataFileTest, SavesOfOneFileFromTwoWritersNeverMix) {
-    const kit::FileSyncCall previous = kit::setFileSyncCall([](int) { return 0; });  // the disk's speed is not tested
+    const FileHooks noSyncs([](int) { return 0; });  // the disk's speed is not tested
     for (const bool lockNameTaken : {false, true}) {
         const std::string label = lockNameTaken ? "the lock file's name taken" : "a lock file";
         QFile::remove(path());
@@ -327,7 +330,6 @@ TEST_F(DataFileTest, SavesOfOneFileFromTwoWritersNeverMix) {
         EXPECT_EQ(entries(), left) << label;
         if (lockNameTaken) QFile::remove(path(".kitaiti001.csv.lock"));
     }
-    kit::setFileSyncCall(previous);
 }
 
 // Two copies of the program appending to one file at once where no lock file
@@ -371,7 +373,7 @@ TEST_F(DataFileTest, TwoCopiesAppendingWhereNoLockFileCanBeMadeKeepEveryLine) {
             copies.push_back(inChild([&, who] {
                 ::close(gate[1]);
                 if (c.asNobody && !dropRights()) return kNoRightsDropped;
-                kit::setFileSyncCall([](int) { return 0; });  // the disk's speed is not tested
+                kit::file_calls::install(std::make_shared<HookedCalls>([](int) { return 0; }));  // the disk's speed is not tested
                 char none = 0;
                 if (::read(gate[0], &none, 1) != 0) return 2;
                 for (int n = 0; n < kSaves; ++n) {
@@ -506,17 +508,20 @@ TEST_F(DataFileTest, AnAppendWritesAfterLinesAnotherProgramAddsMeanwhile) {
     writeRaw(path(), old);
     long long written = 0, theirsAt = -1;
     int calls = 0;
-    const kit::FileWriteCall previous = kit::setFileWriteCall([&](int fd, const char* data, long long size) {
-        if (calls++ == 1) {  // between the append's first two writes
-            theirsAt = written;
-            appendInPlace(path(), theirs);
-        }
-        const long long n = ::write(fd, data, static_cast<size_t>(size));
-        if (n > 0) written += n;
-        return n;
-    });
-    const FileFailure saved = save(path(), Mode::Append, ours, true);
-    kit::setFileWriteCall(previous);
+    FileFailure saved = FileFailure::None;
+    {
+        const FileHooks hooks(HookedCalls::Sync(), [&](int fd, const char* data, size_t size) {
+            if (!isFileAt(fd, local(path()))) return ::write(fd, data, size);  // the undo mark
+            if (calls++ == 1) {  // between the append's first two writes
+                theirsAt = written;
+                appendInPlace(path(), theirs);
+            }
+            const ssize_t n = ::write(fd, data, size);
+            if (n > 0) written += n;
+            return n;
+        });
+        saved = save(path(), Mode::Append, ours, true);
+    }
     ASSERT_EQ(saved, FileFailure::None);
     ASSERT_GT(theirsAt, 0) << "the append was one write";
     const QByteArray expected = old + ours.left(theirsAt) + theirs + ours.mid(theirsAt);

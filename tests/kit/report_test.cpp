@@ -20,6 +20,7 @@
 #include "kit/data_file.h"
 #include "kit/print_sinks.h"
 #include "kit/report_control.h"
+#include "support/file_hooks.h"
 #include "support/hang_guard.h"
 #include "support/pdf_text.h"
 
@@ -472,7 +473,7 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
     // A slow disk: a sync waits there until the test lets it go on (one on
     // the window's own thread is only noted: it would wait for good).
     std::atomic<bool> syncing{false}, letGo{false}, syncedOnWindowThread{false};
-    const kit::FileSyncCall previous = kit::setFileSyncCall([&](int fd) {
+    const auto previous = kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
         if (QThread::currentThread() == qApp->thread()) {
             syncedOnWindowThread = true;
             return ::fsync(fd);
@@ -481,7 +482,7 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
         letGo.wait(false);
         syncing = false;
         return ::fsync(fd);
-    });
+    }));
     const auto goOn = [&] {
         letGo = true;
         letGo.notify_all();
@@ -489,7 +490,7 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
     // However the test ends, a held sync goes on and the disk is the real one again.
     const AtEnd restore{[&] {
         goOn();
-        kit::setFileSyncCall(previous);
+        kit::file_calls::install(previous);
     }};
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed while syncing" : "cancelled while syncing");

@@ -16,6 +16,7 @@
 
 #include "kit/data_file.h"
 #include "kit/data_file_testing.h"
+#include "support/file_hooks.h"
 
 namespace {
 
@@ -343,17 +344,19 @@ TEST_F(DataFileTest, TheMarkIsSyncedBeforeEachWriteItGuards) {
             return ::fstat(fd, &a) == 0 && S_ISDIR(a.st_mode);
         };
         std::string events;  // M the mark synced, F a folder synced, D the data synced, W a write of the data
-        const kit::FileSyncCall previousSync = kit::setFileSyncCall([&](int fd) {
-            events += isData(fd) ? 'D' : isFolder(fd) ? 'F' : 'M';
-            return ::fsync(fd);
-        });
-        const kit::FileWriteCall previousWrite = kit::setFileWriteCall([&](int fd, const char* bytes, long long size) {
-            if (isData(fd)) events += 'W';
-            return static_cast<long long>(::write(fd, bytes, static_cast<size_t>(size)));
-        });
-        const FileFailure saved = save(path(), Mode::Append, numberedLines(100, 20000), true);
-        kit::setFileSyncCall(previousSync);
-        kit::setFileWriteCall(previousWrite);
+        FileFailure saved = FileFailure::None;
+        {
+            const FileHooks hooks(
+                [&](int fd) {
+                    events += isData(fd) ? 'D' : isFolder(fd) ? 'F' : 'M';
+                    return ::fsync(fd);
+                },
+                [&](int fd, const char* bytes, size_t size) {
+                    if (isData(fd)) events += 'W';
+                    return ::write(fd, bytes, size);
+                });
+            saved = save(path(), Mode::Append, numberedLines(100, 20000), true);
+        }
         ASSERT_EQ(saved, FileFailure::None) << label;
         ASSERT_GE(events.find('W'), 2u) << label << ": " << events;
         EXPECT_EQ(events.substr(0, 2), "MF") << label << ": " << events;  // made, named for good

@@ -1,8 +1,8 @@
-// A disk that fills up, for the data-file tests: the data-file writers get
-// the first `budget` bytes through (really written), then every write fails
-// as on a full disk, until this goes away. SyncFails lets every write through
-// and fails the final sync instead, as a disk that reports its lack of room
-// only when the data are flushed.
+// A disk that fills up, for the data-file tests: the file module gets the
+// first `budget` bytes through (really written), then every write fails as
+// on a full disk, until this goes away. SyncFails lets every write through
+// and fails every sync instead, as a disk that reports its lack of room only
+// when the data are flushed.
 #pragma once
 
 #include <algorithm>
@@ -10,43 +10,35 @@
 #include <memory>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "support/file_hooks.h"
 
 class DiskFullAfter {
 public:
-    explicit DiskFullAfter(long long budget) {
-        auto left = std::make_shared<long long>(budget);
-        previous_ = kit::setFileWriteCall([left](int fd, const char* data, long long size) -> long long {
-            const long long n = std::min(*left, size);
-            if (n <= 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            const long long done = ::write(fd, data, static_cast<size_t>(n));
-            if (done > 0) *left -= done;
-            return done;
-        });
-    }
-    ~DiskFullAfter() { kit::setFileWriteCall(previous_); }
-    DiskFullAfter(const DiskFullAfter&) = delete;
-    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+    explicit DiskFullAfter(long long budget)
+        : hooks_(HookedCalls::Sync(), [left = std::make_shared<long long>(budget)](int fd, const char* data,
+                                                                                   size_t size) -> ssize_t {
+              const long long n = std::min(*left, static_cast<long long>(size));
+              if (n <= 0) {
+                  errno = ENOSPC;
+                  return -1;
+              }
+              const ssize_t done = ::write(fd, data, static_cast<size_t>(n));
+              if (done > 0) *left -= done;
+              return done;
+          }) {}
 
 private:
-    kit::FileWriteCall previous_;
+    FileHooks hooks_;
 };
 
 class SyncFails {
 public:
-    SyncFails() {
-        previous_ = kit::setFileSyncCall([](int) {
-            errno = ENOSPC;
-            return -1;
-        });
-    }
-    ~SyncFails() { kit::setFileSyncCall(previous_); }
-    SyncFails(const SyncFails&) = delete;
-    SyncFails& operator=(const SyncFails&) = delete;
+    SyncFails()
+        : hooks_([](int) {
+              errno = ENOSPC;
+              return -1;
+          }) {}
 
 private:
-    kit::FileSyncCall previous_;
+    FileHooks hooks_;
 };

@@ -11,17 +11,18 @@
 #include <QThread>
 #include <cerrno>
 #include <condition_variable>
+#include <memory>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "support/file_hooks.h"
 #include "support/hang_guard.h"
 
 class HeldSync {
 public:
     HeldSync() {
-        previous_ = kit::setFileSyncCall([this](int fd) {
+        previous_ = kit::file_calls::install(std::make_shared<HookedCalls>([this](int fd) {
             std::unique_lock lock(mutex_);
             if (QThread::currentThread() == qApp->thread()) {
                 onWindowThread_ = true;
@@ -36,12 +37,12 @@ public:
             --inside_;
             changed_.notify_all();
             return done;
-        });
+        }));
     }
     // Lets the disk go, and waits until no sync is inside it any more.
     ~HeldSync() {
         release();
-        kit::setFileSyncCall(previous_);
+        kit::file_calls::install(previous_);
         std::unique_lock lock(mutex_);
         testing_support::waitUntil(changed_, lock, [this] { return inside_ == 0; });
         if (heldTooLong_) ADD_FAILURE() << "a sync stayed held for the whole hang limit";
@@ -84,7 +85,7 @@ private:
         return -1;
     }
 
-    kit::FileSyncCall previous_;
+    std::shared_ptr<kit::file_calls::Layer> previous_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int entered_ = 0;

@@ -102,11 +102,11 @@ TEST_F(DetailLogFaults, NoMemoryForASaveIsAFailedSaveNotTheProgramsEnd) {
     log.append(record(1));
     log.finish();
     ASSERT_TRUE(log.isLogging());
-    const kit::FileWriteCall previous =
-        kit::setFileWriteCall([](int, const char*, long long) -> long long { throw std::bad_alloc(); });
-    log.append(record(2));
-    log.finish();
-    kit::setFileWriteCall(previous);
+    {
+        const FileHooks noMemory(HookedCalls::Sync(), [](int, const char*, size_t) -> ssize_t { throw std::bad_alloc(); });
+        log.append(record(2));
+        log.finish();
+    }
     EXPECT_EQ(logBytes(), line(1));
     EXPECT_EQ(prompts->messages.size(), 1u);
     EXPECT_TRUE(log.isLogging());

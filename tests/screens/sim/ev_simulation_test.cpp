@@ -38,6 +38,7 @@
 #include "screens/sim/ev_simulation.h"
 #include "sim/evsim_table.h"
 #include "support/drawn_cells.h"
+#include "support/file_hooks.h"
 
 namespace {
 
@@ -889,15 +890,16 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsA
 class HeldDisk {
 public:
     explicit HeldDisk(std::function<void()> atFirstWrite) {
-        previous_ = kit::setFileWriteCall([this, first = std::move(atFirstWrite)](int fd, const char* data, long long size) {
-            if (calls_++ == 0) first();
-            return static_cast<long long>(::write(fd, data, static_cast<size_t>(size)));
-        });
+        previous_ = kit::file_calls::install(std::make_shared<HookedCalls>(
+            HookedCalls::Sync(), [this, first = std::move(atFirstWrite)](int fd, const char* data, size_t size) {
+                if (calls_++ == 0) first();
+                return ::write(fd, data, size);
+            }));
     }
-    ~HeldDisk() { kit::setFileWriteCall(previous_); }
+    ~HeldDisk() { kit::file_calls::install(previous_); }
 
 private:
-    kit::FileWriteCall previous_;
+    std::shared_ptr<kit::file_calls::Layer> previous_;
     std::atomic<int> calls_{0};
 };
 
