@@ -215,8 +215,10 @@ bool DataFileWriter::flushBuffer(bool last) {
         // The mark notes these bytes and the end they take the file to,
         // synced before they are written; each write of a marked append is
         // larger than the one before, so that a long save moves the mark only
-        // a few times.
-        const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size());
+        // a few times. Until the last write the noted end lies one byte past
+        // these bytes: more are to follow, so a kill after them, with the
+        // whole journal landed, still leaves a save to undo.
+        const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size()) + (last ? 0 : 1);
         if (mark_->made()) {
             if (!mark_->moveEnd(end, buffer_)) return fail(FileFailure::Sync);
         } else {

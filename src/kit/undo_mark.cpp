@@ -134,12 +134,13 @@ bool eachPiece(int in, long long at, long long size, std::string& buffer, Put pu
 }
 
 // Where the last line end of the `size` bytes at `at` in fd stands among
-// them; -1 when they hold none or cannot be read.
+// them; -1 when they hold none, kUnread when they cannot be read.
+constexpr long long kUnread = -2;
 long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
     for (long long end = size; end > 0;) {
         const long long start = std::max(end - static_cast<long long>(kPiece), 0LL);
         const std::size_t n = static_cast<std::size_t>(end - start);
-        if (!wholeAt(osPread, fd, pieces.a.data(), n, at + start)) return -1;
+        if (!wholeAt(osPread, fd, pieces.a.data(), n, at + start)) return kUnread;
         const auto found = std::string_view(pieces.a.data(), n).rfind('\n');
         if (found != std::string_view::npos) return start + static_cast<long long>(found);
         end = start;
@@ -291,9 +292,10 @@ bool removeMarkAt(const std::string& path) {
 // are taken to start at the first place a kill can end that write (its start
 // or a page boundary of the file) after the last line end the two share:
 // lines of one form share a line's start, not whole lines. With no such
-// place up to c, at the write's start.
+// place up to c, at the write's start; kUnread when the mark cannot be read.
 long long startOfParted(const Mark& mark, long long at, long long start, long long c, Pieces& pieces) {
     const long long lineEnd = lastLineEnd(mark.fd, at + start, c - start, pieces);
+    if (lineEnd == kUnread) return kUnread;
     if (lineEnd < 0) return start;
     const long long lineStart = start + lineEnd + 1;
     const long long page = (mark.before + lineStart + kPageSize - 1) / kPageSize * kPageSize - mark.before;
@@ -303,10 +305,12 @@ long long startOfParted(const Mark& mark, long long at, long long start, long lo
 // Where the bytes added since the killed save start in R (the file's bytes
 // from `before` on), or R's length when none were added; 0 when nothing of
 // the killed save is there; -1 when R holds the whole of the journal J
-// (nothing to cut). c: how many bytes R and J share from the start, r: R's
-// length.
+// (nothing to cut); kUnread when the mark cannot be read. c: how many bytes R
+// and J share from the start, r: R's length.
 long long startOfAdded(long long c, long long r, const Mark& mark, Pieces& pieces) {
-    if (c == mark.length) return -1;
+    // The whole journal landed: the save's lines are all there, unless more
+    // writes were still to follow (its end then lies past the journal's).
+    if (c == mark.length) return mark.end > mark.before + mark.length ? c : -1;
     if (c <= mark.from) return c;
     // R parts from J inside the last write: told by the lines they share.
     if (c < r) return startOfParted(mark, static_cast<long long>(kHeaderSize), mark.from, c, pieces);
@@ -329,11 +333,12 @@ MarkUndo undoOf(Outcome o) {
 // `copied` go into it at `at` (what it held from there on was never counted
 // by a header), synced, then the header that counts them, synced. A kill
 // between leaves the mark as it was. Runs of zero bytes (a hole) are left as
-// holes. False when the mark cannot be written.
-bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copied, long long size, long long at,
+// holes.
+enum class Redo { Written, NotOurs, Failed };  // NotOurs: this user may not write the mark
+Redo writeRedo(const std::string& path, const Mark& redo, int fd, long long copied, long long size, long long at,
                Pieces& pieces) {
     const int out = os().open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (out < 0) return false;
+    if (out < 0) return errno == EACCES || errno == EPERM || errno == EROFS ? Redo::NotOurs : Redo::Failed;
     struct stat held {}, now {};
     bool made = os().fstat(out, &now) == 0 && os().fstat(redo.fd, &held) == 0 && now.st_ino == held.st_ino &&
                 now.st_dev == held.st_dev && os().ftruncate(out, static_cast<off_t>(at)) == 0 &&
@@ -345,17 +350,26 @@ bool writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
                 os().ftruncate(out, static_cast<off_t>(at + size)) == 0 && os().fsync(out) == 0 &&
                 writeAt(out, 0, headerOf(redo)) && os().fsync(out) == 0;
     os().close(out);
-    return made;
+    return made ? Redo::Written : Redo::Failed;
 }
 
 // The mark's `length` bytes at `from` written at the file's end, `at`,
-// synced.
+// synced. A piece that cannot be written whole (a full disk may take part of
+// it) is cut off again, so that the file ends where a kill could have left
+// it, as the next save's recovery expects.
 Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces) {
+    long long pieceStart = at;
     const bool written = eachPiece(
         mark.fd, from, length, pieces.b,
-        [&](std::string_view bytes, long long) { return file_calls::writeAllTo(fd, bytes.data(), bytes.size()); },
+        [&](std::string_view bytes, long long offset) {
+            pieceStart = at + offset;
+            return file_calls::writeAllTo(fd, bytes.data(), bytes.size());
+        },
         at);
-    if (!written) return Outcome::CutFailed;
+    if (!written) {
+        file_calls::cutBackTo(fd, pieceStart);
+        return Outcome::CutFailed;
+    }
     return os().fsync(fd) == 0 ? Outcome::Changed : Outcome::SyncFailed;
 }
 
@@ -381,11 +395,14 @@ Outcome redoFrom(const std::string& path, const Mark& mark, long long before, lo
     redo.length = putLength + (size - keptFrom);
     redo.fd = os().dup(mark.fd);
     const long long at = putFrom + putLength;
-    // Where the mark cannot be made a redo mark, nothing is cut; a redo mark
-    // that cannot be written anew stays for a later save, which fails: it
-    // alone may hold bytes to put back.
-    if (redo.fd < 0 || !writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces))
-        return mark.kind == Kind::Undo ? Outcome::Kept : Outcome::CutFailed;
+    // An undo mark this user may not write is not made a redo mark: nothing
+    // is cut. Any other failure leaves the mark as it was for a later save,
+    // and this one fails: a redo mark alone may hold bytes to put back, and
+    // an undo mark still tells which bytes are the killed save's.
+    if (redo.fd < 0) return Outcome::CutFailed;
+    const Redo written = writeRedo(path, redo, fd, keptFrom, size - keptFrom, at, pieces);
+    if (written == Redo::NotOurs && mark.kind == Kind::Undo) return Outcome::Kept;
+    if (written != Redo::Written) return Outcome::CutFailed;
     return putBack(fd, redo, pieces);
 }
 
@@ -399,8 +416,9 @@ Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& 
     // the file may have grown far beyond it since.
     const long long c = sharedBytes(fd, mark.before, mark.fd, static_cast<long long>(kHeaderSize),
                                     std::min(r, mark.length), pieces);
-    if (c < 0) return Outcome::Kept;
+    if (c < 0) return Outcome::CutFailed;  // unread: the mark stays for a later save
     const long long added = startOfAdded(c, r, mark, pieces);
+    if (added == kUnread) return Outcome::CutFailed;
     if (added <= 0) return Outcome::Kept;
     if (added == r) {
         // Only the killed save's bytes: cut back to the bytes before it.
@@ -422,13 +440,19 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     const long long dropped = std::max(mark.dropped(), 0LL), skipped = std::max(-mark.dropped(), 0LL);
     const long long kHeader = static_cast<long long>(kHeaderSize);
     // Whether the file's first n bytes from `before` are those it held there
-    // when the redo began.
+    // when the redo began (Held::Unread when either cannot be read).
+    enum class Held { Yes, No, Unread };
     const auto heldThen = [&](long long n) {
         const long long a = std::min(n, dropped);
-        return sharedBytes(fd, mark.before, mark.fd, kHeader, a, pieces) == a &&
-               sharedBytes(fd, mark.before + a, mark.fd, mark.from + skipped, n - a, pieces) == n - a;
+        const long long first = sharedBytes(fd, mark.before, mark.fd, kHeader, a, pieces);
+        if (first < 0) return Held::Unread;
+        if (first != a) return Held::No;
+        const long long rest = sharedBytes(fd, mark.before + a, mark.fd, mark.from + skipped, n - a, pieces);
+        return rest < 0 ? Held::Unread : rest == n - a ? Held::Yes : Held::No;
     };
-    if (size >= mark.end && heldThen(mark.end - mark.before)) {
+    const Held notCut = size >= mark.end ? heldThen(mark.end - mark.before) : Held::No;
+    if (notCut == Held::Unread) return Outcome::CutFailed;
+    if (notCut == Held::Yes) {
         if (size == mark.end) return putBack(fd, mark, pieces);
         return redoFrom(path, mark, mark.before, mark.end, size, mark.from, mark.length, pieces, fd);
     }
@@ -442,7 +466,11 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // The file not cut by the redo, but shorter than when the redo began,
     // ending where no kill can leave it: another program cut it. It stays as
     // that program left it (a recovery never lengthens a file).
-    if (size < mark.end && !killCanEnd(r) && heldThen(r)) return Outcome::Kept;
+    if (size < mark.end && !killCanEnd(r)) {
+        const Held shorter = heldThen(r);
+        if (shorter == Held::Unread) return Outcome::CutFailed;
+        if (shorter == Held::Yes) return Outcome::Kept;
+    }
     // Cut: the file holds from `before` what was put back before the kill,
     // then what another program added since. The put-back's bytes are those
     // it shares with the mark's, up to where a kill can end a write.
@@ -455,6 +483,7 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     // did; with no place a kill can end a write after the last line end they
     // share, all of them are kept, after the whole of K.
     const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
+    if (put == kUnread) return Outcome::CutFailed;
     // Nothing added: the rest of the bytes written after them.
     if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,

@@ -8,6 +8,8 @@
 // writes are heading for, the file's device and inode, and the bytes of that
 // write, in a mark synced with its folder; before each later write it adds
 // that write's bytes to the mark and moves the noted end on, with one sync.
+// Until the last write the noted end lies one byte past the journal: more
+// writes are to follow.
 // So the mark always holds a journal J of every byte the save has written or
 // is about to write from `before` on. The mark goes once the lines are
 // synced. It is the hidden file ".<name>.undo" beside the file; where none
@@ -41,8 +43,10 @@
 // tells of: nothing is cut. Else R, the file's bytes from `before` on, is set
 // against J (c: how many bytes they share from the start; no more of R is
 // read than J holds):
-// - R holds the whole of J (and maybe more after it): the killed save's
-//   bytes all landed, whole lines; nothing is cut.
+// - R holds the whole of J (and maybe more after it), and J ends where the
+//   save was heading: the killed save's bytes all landed, whole lines;
+//   nothing is cut. Where more writes were to follow, J is cut as below
+//   (c is J's length).
 // - c at or before the last write's start: the bytes from c on are not the
 //   save's; cut there (nothing is cut when c is 0: nothing of the save).
 // - R parts from J inside the last write: the bytes after c were added,
@@ -90,7 +94,12 @@
 //   whole of K. The bytes from there join what is left of K in a redo.
 // So a kill at any moment, and lines added after it, lose no added byte.
 // No recovery lengthens a file or writes a byte it did not read (a hole put
-// back is written as the zeros it reads as; the mark keeps it a hole).
+// back is written as the zeros it reads as; the mark keeps it a hole). A
+// put-back that cannot write a piece whole (a full disk) cuts that piece off
+// again, so the file ends where a kill could have left it. A recovery that
+// cannot read or write what it needs (the file, the mark, the redo mark)
+// leaves the mark as it was and the save fails; an undo mark that this user
+// may not write is not made a redo mark, and nothing is cut.
 // The mark is then removed (emptied where it cannot be, an empty mark
 // counting for nothing), also one that told nothing of the file; one of this
 // program's marks naming another file (one replaced since) is only removed.

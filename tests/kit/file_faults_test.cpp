@@ -5,7 +5,8 @@
 // the disk are failed one at a time (EIO), N = 1, 2, … until the save ends
 // without reaching N; and separately the save is killed at each call N, in a
 // child process, a write that crosses a page boundary also cut at its first
-// and its last boundary. After each, the next save, made as usual, leaves
+// and its last boundary; and the disk is filled at each of its writes in
+// turn (that write cut short, every later one refused). After each, the next save, made as usual, leaves
 // the old bytes, every byte another program added and whole lines, no zero
 // byte, and nothing beside the file or in the state folder but what counts
 // for nothing. The tried save's lines are there whole when it said it
@@ -175,7 +176,7 @@ const Scenario kScenarios[] = {
      }},
 };
 
-enum class Fault { Fail, Kill };
+enum class Fault { Fail, Full, Kill };
 
 class EveryCall : public DataFileTest, public ::testing::WithParamInterface<std::tuple<int, Fault>> {
 protected:
@@ -245,6 +246,18 @@ protected:
         return true;
     }
 
+    // The disk filled up at the save's nth write: that write cut short off
+    // a page boundary, every later one refused. False once the save ends
+    // without reaching n.
+    bool fillAt(long long n) {
+        restore();
+        const kit::file_calls::ScopedLayer<FaultyCalls> faults(n, FaultyCalls::Action::Full);
+        const FileFailure saved = start_.save(path());
+        if (!faults->reached()) return false;
+        check("the disk full at " + faults->what(), saved == FileFailure::None, true);
+        return true;
+    }
+
     // The save killed at call n, cut as `cut` when it is a write crossing a
     // page boundary; how many boundaries it crossed, or -1 once the save
     // ends without reaching n.
@@ -301,6 +314,8 @@ TEST_P(EveryCall, TheNextSaveKeepsEveryByteAndWholeLines) {
     long long n = 1, cuts = 0;
     if (std::get<1>(GetParam()) == Fault::Fail) {
         while (failAt(n) && !HasFatalFailure()) ++n;
+    } else if (std::get<1>(GetParam()) == Fault::Full) {
+        while (fillAt(n) && !HasFatalFailure()) ++n;
     } else {
         for (int crossed = 0; (crossed = killAt(n, FaultyCalls::Cut::Nothing)) >= 0 && !HasFatalFailure(); ++n) {
             if (crossed >= 1) ++cuts, killAt(n, FaultyCalls::Cut::FirstPage);
@@ -308,19 +323,25 @@ TEST_P(EveryCall, TheNextSaveKeepsEveryByteAndWholeLines) {
         }
     }
     std::cout << "[ note     ] " << s.name << ": " << n - 1 << " calls "
-              << (std::get<1>(GetParam()) == Fault::Fail ? "failed" : "killed at") << (cuts ? ", " : "")
+              << (std::get<1>(GetParam()) == Fault::Fail   ? "failed"
+                  : std::get<1>(GetParam()) == Fault::Full ? "filling the disk"
+                                                           : "killed at")
+              << (cuts ? ", " : "")
               << (cuts ? std::to_string(cuts) + " more kills cutting a write at a page boundary" : "") << "\n";
-    EXPECT_GT(n, 10) << "the save made fewer calls than a save makes";
+    if (std::get<1>(GetParam()) != Fault::Full) EXPECT_GT(n, 10) << "the save made fewer calls than a save makes";
+    else EXPECT_GT(n, 1) << "the save wrote nothing";
 }
 
 std::string trialName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& info) {
     return std::string(kScenarios[std::get<0>(info.param)].id) +
-           (std::get<1>(info.param) == Fault::Fail ? "_Failed" : "_Killed");
+           (std::get<1>(info.param) == Fault::Fail   ? "_Failed"
+            : std::get<1>(info.param) == Fault::Full ? "_DiskFull"
+                                                     : "_Killed");
 }
 
 INSTANTIATE_TEST_SUITE_P(FileFaults, EveryCall,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kScenarios))),
-                                            ::testing::Values(Fault::Fail, Fault::Kill)),
+                                            ::testing::Values(Fault::Fail, Fault::Full, Fault::Kill)),
                          trialName);
 
 }  // namespace

@@ -7,9 +7,15 @@
 // at a page boundary): nothing after it runs, the kernel lets go of the
 // locks and closes the descriptors. So a kill is run in a child process
 // (the module makes plain POSIX calls: the child touches no Qt of its own).
+// Full fills the disk at the one counted write or pwrite that lengthens its
+// file (only those are counted): it writes the part that fits, ending off
+// any page boundary (as on a file system of small blocks), and from then on
+// every write past a file's end fails with ENOSPC; bytes written over
+// bytes a file holds still go through.
 // Syncs are counted but not made: the disk's speed is not tested.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -34,7 +40,7 @@ inline const char* fileCallName(FileCall c) {
 
 class FaultyCalls : public kit::file_calls::Layer {
 public:
-    enum class Action { Fail, Kill };
+    enum class Action { Fail, Kill, Full };
     // Where a killed write that crosses page boundaries stops: before its
     // first byte, or at its first or its last page boundary.
     enum class Cut { Nothing, FirstPage, LastPage };
@@ -63,16 +69,18 @@ public:
         return failed();
     }
     ssize_t write(int fd, const void* data, size_t size) override {
-        if (!counts(FileCall::Write)) return Layer::write(fd, data, size);
         const int flags = ::fcntl(fd, F_GETFL);
         struct stat st {};
         const off_t at = (flags & O_APPEND) != 0 && ::fstat(fd, &st) == 0 ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
+        if (action_ == Action::Full) return filling(fd, data, size, at, false);
+        if (!counts(FileCall::Write)) return Layer::write(fd, data, size);
         return writeHit(fd, data, size, at, false) ? failed() : Layer::write(fd, data, size);
     }
     ssize_t pread(int fd, void* data, size_t size, off_t offset) override {
         return hit(FileCall::Pread) ? failed() : Layer::pread(fd, data, size, offset);
     }
     ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override {
+        if (action_ == Action::Full) return filling(fd, data, size, offset, true);
         if (!counts(FileCall::Pwrite)) return Layer::pwrite(fd, data, size, offset);
         return writeHit(fd, data, size, offset, true) ? failed() : Layer::pwrite(fd, data, size, offset);
     }
@@ -124,6 +132,28 @@ private:
         if (action_ == Action::Kill) killed(0);
         return true;
     }
+    // A write of `size` bytes at `offset` in fd on a disk that fills up.
+    ssize_t filling(int fd, const void* data, size_t size, off_t offset, bool positioned) {
+        const auto put = [&](size_t n) {
+            return positioned ? Layer::pwrite(fd, data, n, offset) : Layer::write(fd, data, n);
+        };
+        struct stat st {};
+        const bool lengthens = ::fstat(fd, &st) != 0 || offset + static_cast<off_t>(size) > st.st_size;
+        if (!lengthens) return put(size);
+        if (full_) return noRoom();
+        if (!counts(positioned ? FileCall::Pwrite : FileCall::Write)) return put(size);
+        full_ = true;
+        // What fits: past the file's end, half the rest, off a page boundary.
+        const long long from = std::max<long long>(offset, st.st_size);
+        long long fits = from - offset + (offset + static_cast<long long>(size) - from) / 2;
+        if (fits > 0 && (offset + fits) % kit::file_calls::kPageSize == 0) --fits;
+        return fits > 0 ? put(static_cast<size_t>(fits)) : noRoom();
+    }
+    int noRoom() {
+        errno = ENOSPC;
+        return -1;
+    }
+
     // A write of `size` bytes at `offset` in fd, the one that goes wrong: a
     // kill writes the part up to the page boundary it is cut at, if any.
     bool writeHit(int fd, const void* data, size_t size, off_t offset, bool positioned) {
@@ -157,6 +187,7 @@ private:
     const FileCall kind_;
     const Cut cut_;
     long long counted_ = 0;
+    bool full_ = false;
     std::string what_;
     int tell_ = -1;
 };
