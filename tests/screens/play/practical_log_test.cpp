@@ -153,19 +153,27 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
         log.append(record(1));
         log.finish();
         ASSERT_TRUE(log.isLogging());
-        // Faults only in the save after the one the disk holds.
+        // Faults only in the save after the one the disk holds, which waits
+        // at its end until the window has had its notes: the failed save's
+        // outcome is told by its own notes, or by later news.
         struct Faults {
             std::mutex mutex;
-            std::condition_variable ended;
+            std::condition_variable changed;
             int ends = 0;
+            bool atFirstEnd = false, goOn = false;
             std::set<Step> hit;
         };
         auto faults = std::make_shared<Faults>();
         log.setStepWatch([faults, failing = k.failing](Step step) {
-            std::lock_guard lock(faults->mutex);
+            std::unique_lock lock(faults->mutex);
             if (step == Step::Ended) {
+                if (faults->ends == 0) {
+                    faults->atFirstEnd = true;
+                    faults->changed.notify_all();
+                    testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; });
+                }
                 ++faults->ends;
-                faults->ended.notify_all();
+                faults->changed.notify_all();
             }
             if (faults->ends != 1 || !failing.count(step)) return;
             faults->hit.insert(step);
@@ -178,6 +186,16 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
             for (int stake = 3; stake <= 5; ++stake) log.append(record(stake));
             disk.release();
         }
+        {
+            std::unique_lock lock(faults->mutex);
+            ASSERT_TRUE(testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->atFirstEnd; }));
+        }
+        QCoreApplication::processEvents();  // the notes of the save made, before the faults
+        {
+            std::lock_guard lock(faults->mutex);
+            faults->goOn = true;
+            faults->changed.notify_all();
+        }
         QByteArray kept = line(1) + line(2);
         if (k.saved) {
             log.finish();
@@ -189,7 +207,7 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
                 // writer's next news, tells it.
                 {
                     std::unique_lock lock(faults->mutex);
-                    ASSERT_TRUE(testing_support::waitUntil(faults->ended, lock, [&faults] { return faults->ends == 2; }));
+                    ASSERT_TRUE(testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->ends == 2; }));
                 }
                 log.append(record(6));  // a save of its own
                 kept += line(6);
