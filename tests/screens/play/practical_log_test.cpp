@@ -406,22 +406,33 @@ TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
-// The system will not start the writer's thread: the log is opened and the
-// record written on the calling thread all the same, and a later save
-// starts the thread.
+// The system will not start the writer's thread (out of threads, or no
+// memory for one): the log is opened and the record written on the calling
+// thread all the same, and a later save starts the thread.
 TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
-    auto starts = std::make_shared<std::atomic<int>>(0);
-    DetailLog log(nullptr);
-    log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
-    EXPECT_NO_THROW(log.open());
-    EXPECT_NO_THROW(log.append(record(1)));
-    log.finish();
-    EXPECT_EQ(logBytes(), line(1));
-    log.append(record(2));
-    log.finish();
-    EXPECT_EQ(logBytes(), line(1) + line(2));
-    EXPECT_EQ(starts->load(), 3);  // refused twice, then started
-    EXPECT_TRUE(prompts->messages.isEmpty());
+    for (const bool noMemory : {false, true}) {
+        SCOPED_TRACE(noMemory ? "no memory for the thread" : "out of threads");
+        QFile::remove(logPath());
+        auto starts = std::make_shared<std::atomic<int>>(0);
+        DetailLog log(nullptr);
+        if (noMemory) {
+            log.setThreadStarter([starts](std::function<void()> work) {
+                if (++*starts <= 2) throw std::bad_alloc();
+                return std::thread(std::move(work));
+            });
+        } else {
+            log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
+        }
+        EXPECT_NO_THROW(log.open());
+        EXPECT_NO_THROW(log.append(record(1)));
+        log.finish();
+        EXPECT_EQ(logBytes(), line(1));
+        log.append(record(2));
+        log.finish();
+        EXPECT_EQ(logBytes(), line(1) + line(2));
+        EXPECT_EQ(starts->load(), 3);  // refused twice, then started
+        EXPECT_TRUE(prompts->messages.isEmpty());
+    }
 }
 
 // A starter whose threads wait at a gate before they run: the writer's
