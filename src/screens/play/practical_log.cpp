@@ -271,12 +271,12 @@ struct DetailLog::Writer {
         bool joined = true;
         try {
             step(WriterStep::Joining);
-            item.bytes.reserve(size);  // the one allocation: the lines go into it
+            item.bytes.reserve(size);  // the one allocation
         } catch (...) {
             joined = false;
         }
         for (; count > 0; --count) {
-            if (joined) item.bytes += jobs.front().bytes;
+            if (joined) item.bytes += jobs.front().bytes;  // inside the room reserved: no allocation
             jobs.pop_front();
         }
         item.records = records;
@@ -284,9 +284,10 @@ struct DetailLog::Writer {
     }
 
     // Runs the first job queued, with the appends right behind it when it is
-    // one; the lock is let go while it runs.
-    // Nothing in it ends the program for want of memory: a save that cannot
-    // be made for it fails as a write, with all its records.
+    // one; the lock is let go while it runs. Nothing in it ends the program
+    // for want of memory: a save that cannot be made for it fails as a
+    // write, with all its records, and its outcome is recorded without
+    // asking for memory.
     void runFirst(std::unique_lock<std::mutex>& lock) {
         Item item = std::move(jobs.front());
         jobs.pop_front();

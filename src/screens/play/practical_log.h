@@ -99,8 +99,10 @@ public:
     // the file's lock (another copy's save holds it), which is cancelled
     // cleanly. A save that has the lock is past that point: its lines go out
     // and its sync is waited for. The button names that number, brought up
-    // to date as soon as the writer takes a save, gets the lock or ends one,
-    // and is off only while nothing can be dropped or cancelled. A write that fails
+    // to date as soon as a save asks for the file's lock, gets it or ends
+    // (taking a save from the queue changes no number: its records can
+    // still be dropped), and is off only while nothing can be dropped or
+    // cancelled. A write that fails
     // meanwhile is not told as during play: at the end one message says how
     // many records were not saved, the stopped ones included.
     void close();
