@@ -899,6 +899,63 @@ TEST_F(PracticalTest, TheCloseWindowCountsExactlyAtEveryStepOfTheWriter) {
     EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
 }
 
+// As above, and the stop button is pressed with the writer held at one of
+// its steps: a stop drops exactly the number the button shows there, the
+// message after the close says that number, and the log holds the others.
+TEST_F(PracticalTest, AStopAtAnyStepOfTheWriterDropsWhatTheButtonSays) {
+    using Step = screens::DetailLog::WriterStep;
+    const struct {
+        const char* where;
+        int steps;  // held steps passed before the press
+        int dropped;
+    } cases[] = {
+        {"the first save taken", 0, 3},        {"the first save asking for the lock", 1, 3},
+        {"the first save locked", 2, 2},       {"the first save ended", 3, 2},
+        {"the second save taken", 4, 2},       {"the second save asking for the lock", 5, 2},
+        {"the second save locked (off)", 6, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        ASSERT_NE(open(repeated(kJacksHand, 3)), nullptr);
+        settle();
+        WriterGate gate({Step::Taken, Step::WaitingForLock, Step::Locked, Step::Ended});
+        screen->detailLog().setStepWatch(gate.watch());
+        for (int hand = 1; hand <= 3; ++hand) {
+            click("Command1");
+            click("Command3");
+            if (hand == 1) ASSERT_EQ(gate.waitForWriter(), Step::Taken);
+        }
+        std::optional<StopPress> press;
+        {
+            ScopedCloseWatch watch([&](QWidget* notice) {
+                if (!notice) {
+                    clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                    return;
+                }
+                if (press) return;
+                for (int i = 0; i < k.steps; ++i) {
+                    gate.pass();
+                    gate.waitForWriter();
+                }
+                QCoreApplication::processEvents();  // what the writer told since, no pass
+                press = pressStop(notice);
+                gate.open();
+            });
+            kit::Registry::instance().unload(name_);
+            gate.open();
+            closeScreen();
+        }
+        ASSERT_TRUE(press.has_value()) << "the close never showed its window";
+        EXPECT_EQ(press->text.toStdString(), buttonText(k.dropped));
+        EXPECT_EQ(press->pressed, k.dropped > 0);
+        EXPECT_EQ(logBytes().count("\r\n"), 3 - k.dropped);
+        EXPECT_EQ(prompts->messages.join('|').toStdString(),
+                  k.dropped > 0 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(k.dropped).toStdString() : "");
+    }
+}
+
 // The disk fails every sync, so the log could not be opened; 初期化 is
 // answered Yes and the screen closes at once. The new log gets the lock and
 // fails; then the old log is tried, which waits for the lock again, and a
