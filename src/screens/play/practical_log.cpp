@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -77,13 +78,16 @@ struct DetailLog::Writer {
         QString path;
         QByteArray bytes;
         int records = 0;
+        // One node, made with the job, that its outcome takes: recording
+        // an outcome never asks for memory on the writer's thread.
+        std::list<Outcome> told;
     };
 
     std::mutex mutex;
     std::condition_variable wake;  // a job queued, or the end
     std::condition_variable idle;  // a job done
     std::deque<Item> jobs;
-    std::deque<Outcome> outcomes;
+    std::list<Outcome> outcomes;
     bool busy = false, quitting = false;
     Job running = Job::Open;      // the job under way, while busy
     int writing = 0;              // the records of the save under way
@@ -98,6 +102,17 @@ struct DetailLog::Writer {
     std::thread thread;
     bool logging = false;  // the writer's own: whether records are written
     bool checksWait = true;  // whether the opening check waits for the lock
+    std::mutex watchMutex;   // guards the test's watch, apart from the rest
+    std::shared_ptr<const StepWatch> stepWatch;
+
+    void step(WriterStep s) {
+        std::shared_ptr<const StepWatch> watch;
+        {
+            std::lock_guard lock(watchMutex);
+            watch = stepWatch;
+        }
+        if (watch) (*watch)(s);
+    }
 
     bool drained() const { return jobs.empty() && !busy; }
     int queuedRecords() const {
@@ -147,12 +162,34 @@ struct DetailLog::Writer {
         return true;
     }
 
-    // What a close waits for has changed (a save taken, its lock got, a
-    // save done): the close's window is brought up to date on the window's
-    // thread at once, not at its next pass. With the mutex held; nothing is
-    // told once the log is gone.
-    void changed() {
-        if (receiver) QMetaObject::invokeMethod(receiver, [log = log] { log->writerChanged(); }, Qt::QueuedConnection);
+    // What a close waits for has changed (a save asks for the lock, gets
+    // it, or is done): the close's window is brought up to date on the
+    // window's thread at once, not at its next pass. Taking a save changes
+    // nothing there: its records count as droppable queued or taken. With
+    // the mutex held; nothing is told once the log is gone.
+    void changed() { post(WriterStep::Refreshing, [log = log] { log->writerChanged(); }); }
+
+    // Sends work to the window's thread. Without memory for it, it is left
+    // out: every outcome is told at the window's next news from the writer
+    // (any of them tells what is waiting) or at the close's next pass, and
+    // the close's window is brought up to date at its next pass.
+    template <class Work>
+    void post(WriterStep what, Work work) {
+        if (!receiver) return;
+        try {
+            step(what);
+            QMetaObject::invokeMethod(receiver, std::move(work), Qt::QueuedConnection);
+        } catch (...) {
+        }
+    }
+
+    // With the mutex held: the outcome goes in the node its job brought, and
+    // the window is told.
+    void record(Item& item, const Outcome& outcome) {
+        if (item.told.empty()) return;  // never: every job brings one
+        item.told.front() = outcome;
+        outcomes.splice(outcomes.end(), item.told);
+        post(WriterStep::Telling, [log = log] { log->tell(); });
     }
 
     kit::FileFailure save(const QString& path, kit::DataFileWriter::Mode mode, const QByteArray& bytes) {
@@ -162,12 +199,14 @@ struct DetailLog::Writer {
             waitingForLock = true;
             changed();
         }
+        step(WriterStep::WaitingForLock);
         kit::DataFileWriter file(&stop);
         const auto failed = [&file] {
             return file.failure() == kit::FileFailure::None ? kit::FileFailure::Open : file.failure();
         };
         if (!file.open(path, mode)) return failed();
         if (!startWritingUnlessStopped()) return kit::FileFailure::Cancelled;
+        step(WriterStep::Locked);
         if (file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) && file.commit())
             return kit::FileFailure::None;
         return failed();
@@ -178,6 +217,7 @@ struct DetailLog::Writer {
     kit::FileFailure check(const QString& path) { return save(path, kit::DataFileWriter::Mode::Append, {}); }
 
     std::optional<Outcome> run(const Item& item) try {
+        step(WriterStep::Taken);
         Outcome o{item.job, kit::FileFailure::None, false, item.records};
         switch (item.job) {
             case Job::Open:
@@ -197,9 +237,10 @@ struct DetailLog::Writer {
         }
         o.logging = logging;
         return o;
-    } catch (const std::exception&) {
+    } catch (...) {
         // No memory for a save (a std::bad_alloc): a failed save, undone by
         // the writer, never the program's end.
+        if (item.job == Job::Append && !logging) return std::nullopt;  // not kept, as without a fault
         return Outcome{item.job, kit::FileFailure::Write, logging, item.records};
     }
 
@@ -212,34 +253,68 @@ struct DetailLog::Writer {
         }
     }
 
+    // Joins to an append the appends of its file queued right behind it, all
+    // taken from the queue. False when there is no memory to join their
+    // lines: their records are counted in it all the same, and it fails.
+    bool joinQueuedAppends(Item& item) {
+        if (item.job != Job::Append) return true;
+        std::size_t count = 0;
+        qsizetype size = item.bytes.size();
+        int records = item.records;
+        for (const Item& next : jobs) {
+            if (next.job != Job::Append || next.path != item.path) break;
+            ++count;
+            size += next.bytes.size();
+            records += next.records;
+        }
+        if (count == 0) return true;
+        bool joined = true;
+        try {
+            step(WriterStep::Joining);
+            item.bytes.reserve(size);  // the one allocation
+        } catch (...) {
+            joined = false;
+        }
+        for (; count > 0; --count) {
+            if (joined) item.bytes += jobs.front().bytes;  // inside the room reserved: no allocation
+            jobs.pop_front();
+        }
+        item.records = records;
+        return joined;
+    }
+
     // Runs the first job queued, with the appends right behind it when it is
-    // one; the lock is let go while it runs.
+    // one; the lock is let go while it runs. Nothing in it ends the program
+    // for want of memory: a save that cannot be made for it fails as a
+    // write, with all its records, and its outcome is recorded without
+    // asking for memory.
     void runFirst(std::unique_lock<std::mutex>& lock) {
         Item item = std::move(jobs.front());
         jobs.pop_front();
-        while (item.job == Job::Append && !jobs.empty() && jobs.front().job == Job::Append &&
-               jobs.front().path == item.path) {
-            item.bytes += jobs.front().bytes;
-            item.records += jobs.front().records;
-            jobs.pop_front();
-        }
         busy = true;
         running = item.job;
-        writing = item.records;
-        waitingForLock = true;
-        stop = checkingWithoutWait();
+        std::optional<Outcome> outcome;
+        if (joinQueuedAppends(item)) {
+            writing = item.records;
+            waitingForLock = true;
+            stop = checkingWithoutWait();
+            lock.unlock();
+            outcome = run(item);
+            lock.lock();
+            writing = 0;
+            waitingForLock = false;
+        } else if (logging) {
+            outcome = Outcome{Job::Append, kit::FileFailure::Write, logging, item.records};
+        }
+        if (outcome && receiver) record(item, *outcome);
         changed();
         lock.unlock();
-        const std::optional<Outcome> outcome = run(item);
-        lock.lock();
-        busy = false;
-        writing = 0;
-        waitingForLock = false;
-        if (outcome && receiver) {
-            outcomes.push_back(*outcome);
-            QMetaObject::invokeMethod(receiver, [log = log] { log->tell(); }, Qt::QueuedConnection);
+        try {
+            step(WriterStep::Ended);
+        } catch (...) {
         }
-        changed();
+        lock.lock();
+        busy = false;  // only now: a wait for the writer ends after the step
         idle.notify_all();
     }
 
@@ -327,16 +402,17 @@ QString DetailLog::reason(kit::FileFailure failure) const {
 }
 
 void DetailLog::enqueue(Job job, QByteArray bytes, int records) {
+    Writer::Item item{job, path(), std::move(bytes), records, std::list<Outcome>(1)};
     {
         std::lock_guard lock(writer_->mutex);
-        writer_->jobs.push_back({job, path(), std::move(bytes), records});
+        writer_->jobs.push_back(std::move(item));
     }
     writer_->wake.notify_one();
     if (writer_->thread.joinable()) return;
     try {
         auto work = [w = writer_] { w->loop(); };
         writer_->thread = start_ ? start_(work) : std::thread(work);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // std::system_error, or no memory for the thread
         writer_->runAllHere();  // no thread to be had: written now, here
         tell();
     }
@@ -425,7 +501,14 @@ void DetailLog::showCloseNotice() {
     notice_->show();
 }
 
+void DetailLog::setStepWatch(StepWatch watch) {
+    auto shared = watch ? std::make_shared<const StepWatch>(std::move(watch)) : nullptr;
+    std::lock_guard lock(writer_->watchMutex);
+    writer_->stepWatch = std::move(shared);
+}
+
 void DetailLog::writerChanged() {
+    tell();  // an outcome whose own note could not be sent
     if (closing_) showCloseNotice();
 }
 

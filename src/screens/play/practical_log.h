@@ -78,6 +78,9 @@ public:
     // when that save cannot be made, the log is left exactly as before it
     // (its records are lost) and logging is kept on for the next one. A run of failures
     // is reported once; a failure after a record written is reported again.
+    // Memory lacking anywhere on the writer's thread (to join the records,
+    // make the save, or tell its outcome) is such a failure, never the
+    // program's end; the writer goes on with the next save.
     void append(const DetailRecord& record);
     // Asks whether to make the log anew; on Yes it is replaced by the header
     // line alone, and logging resumes if it had stopped. When the new log
@@ -96,8 +99,10 @@ public:
     // the file's lock (another copy's save holds it), which is cancelled
     // cleanly. A save that has the lock is past that point: its lines go out
     // and its sync is waited for. The button names that number, brought up
-    // to date as soon as the writer takes a save, gets the lock or ends one,
-    // and is off only while nothing can be dropped or cancelled. A write that fails
+    // to date as soon as a save asks for the file's lock, gets it or ends
+    // (taking a save from the queue changes no number: its records can
+    // still be dropped), and is off only while nothing can be dropped or
+    // cancelled. A write that fails
     // meanwhile is not told as during play: at the end one message says how
     // many records were not saved, the stopped ones included.
     void close();
@@ -115,6 +120,23 @@ public:
     // When the system will not start it, the saves queued are written on
     // the calling thread, and the next save tries again.
     void setThreadStarter(vp::sim::ThreadStarter start) { start_ = std::move(start); }
+
+    // For tests: the writer's steps, each told on the writer's thread as it
+    // comes to it. A watch may throw (std::bad_alloc) to stand for what is
+    // done at that step failing for want of memory, and may wait there, as a
+    // gate, at the steps told without the writer's lock: Taken,
+    // WaitingForLock, Locked and Ended.
+    enum class WriterStep {
+        Joining,         // the appends queued behind a save are joined to it (memory; lock held)
+        Taken,           // a save taken and counted, before it asks for the file's lock
+        WaitingForLock,  // a save asks for the lock (again), the close's window told
+        Locked,          // a save got the lock, the close's window told; its bytes go next
+        Telling,         // an outcome is sent to the window's thread (memory; lock held)
+        Refreshing,      // a change is sent to the close's window (memory; lock held)
+        Ended,           // a save ended and told, before the next is taken
+    };
+    using StepWatch = std::function<void(WriterStep)>;
+    void setStepWatch(StepWatch watch);
 
     // Whether records are being kept, as of the last outcome told.
     bool isLogging() const { return logging_; }

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
@@ -17,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -113,6 +118,154 @@ TEST_F(DetailLogFaults, NoMemoryForASaveIsAFailedSaveNotTheProgramsEnd) {
     log.append(record(3));
     log.finish();
     EXPECT_EQ(logBytes(), line(1) + line(3));
+}
+
+// No memory on the writer's thread at one of its steps or more, for the save
+// of three records joined (queued while the disk synced the one before):
+// the program goes on. Where the save cannot be made, it fails as a save
+// does: its records are not in the log, one message says so (at once, or
+// with the window's next news from the writer when no note could be sent at
+// all), and the writer goes on with the next record. Where only a note to
+// the window could not be sent, the records are saved and nothing is said.
+TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) {
+    using Step = DetailLog::WriterStep;
+    const struct {
+        const char* where;
+        std::set<Step> failing;
+        bool saved;
+        bool toldWithNextSave;
+    } cases[] = {
+        {"joining the records", {Step::Joining}, false, false},
+        {"as the save is taken", {Step::Taken}, false, false},
+        {"asking for the lock", {Step::WaitingForLock}, false, false},
+        {"with the lock held", {Step::Locked}, false, false},
+        {"telling a failed save", {Step::Taken, Step::Telling}, false, false},
+        {"every note of a failed save", {Step::Taken, Step::Telling, Step::Refreshing}, false, true},
+        {"telling a save made", {Step::Telling}, true, false},
+        {"every note of a save made", {Step::Telling, Step::Refreshing}, true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        DetailLog log(nullptr);
+        log.open();
+        log.append(record(1));
+        log.finish();
+        ASSERT_TRUE(log.isLogging());
+        // Faults only in the save after the one the disk holds, which waits
+        // at its end until the window has had its notes: the failed save's
+        // outcome is told by its own notes, or by later news.
+        struct Faults {
+            std::mutex mutex;
+            std::condition_variable changed;
+            int ends = 0;
+            bool atFirstEnd = false, goOn = false;
+            std::set<Step> hit;
+        };
+        auto faults = std::make_shared<Faults>();
+        log.setStepWatch([faults, failing = k.failing](Step step) {
+            std::unique_lock lock(faults->mutex);
+            if (step == Step::Ended) {
+                if (faults->ends == 0) {
+                    faults->atFirstEnd = true;
+                    faults->changed.notify_all();
+                    testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; });
+                }
+                ++faults->ends;
+                faults->changed.notify_all();
+            }
+            if (faults->ends != 1 || !failing.count(step)) return;
+            faults->hit.insert(step);
+            throw std::bad_alloc();
+        });
+        {
+            HeldSync disk;
+            log.append(record(2));
+            disk.waitForSync();
+            for (int stake = 3; stake <= 5; ++stake) log.append(record(stake));
+            disk.release();
+        }
+        {
+            std::unique_lock lock(faults->mutex);
+            ASSERT_TRUE(testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->atFirstEnd; }));
+        }
+        QCoreApplication::processEvents();  // the notes of the save made, before the faults
+        {
+            std::lock_guard lock(faults->mutex);
+            faults->goOn = true;
+            faults->changed.notify_all();
+        }
+        QByteArray kept = line(1) + line(2);
+        if (k.saved) {
+            log.finish();
+            kept += line(3) + line(4) + line(5);
+            EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
+        } else {
+            if (k.toldWithNextSave) {
+                // No note of it was sent: a note sent before it, or the
+                // writer's next news, tells it.
+                {
+                    std::unique_lock lock(faults->mutex);
+                    ASSERT_TRUE(testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->ends == 2; }));
+                }
+                log.append(record(6));  // a save of its own
+                kept += line(6);
+            }
+            // Told on the window's thread without a finish().
+            EXPECT_TRUE(testing_support::waitUntil([this] { return !prompts->messages.isEmpty(); }))
+                << "the failed save was never told";
+            log.finish();
+            ASSERT_EQ(prompts->messages.size(), 1);
+            EXPECT_EQ(prompts->messages[0], QStringLiteral("記録ファイル %1 に書き込めません。"
+                                                           "書き込めるようになるまで、手の記録は残りません。")
+                                                .arg(logPath()));
+        }
+        {
+            std::lock_guard lock(faults->mutex);
+            EXPECT_EQ(faults->hit, k.failing) << "a fault was never reached";
+        }
+        EXPECT_EQ(logBytes(), kept);
+        EXPECT_TRUE(log.isLogging());
+        log.append(record(7));
+        log.finish();
+        EXPECT_EQ(logBytes(), kept + line(7));
+        EXPECT_EQ(prompts->messages.size(), k.saved ? 0 : 1);
+    }
+}
+
+// No memory for the save of the records queued at the close: the close's
+// message counts them with the others not saved, exactly.
+TEST_F(DetailLogFaults, NoMemoryDuringTheCloseIsCountedInTheRecordsNotSaved) {
+    using Step = DetailLog::WriterStep;
+    for (const Step failing : {Step::Joining, Step::Taken, Step::Locked}) {
+        SCOPED_TRACE(testing::Message() << "no memory " << static_cast<int>(failing));
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        DetailLog log(nullptr);
+        log.open();
+        log.append(record(1));
+        log.finish();
+        auto ends = std::make_shared<std::atomic<int>>(0);
+        log.setStepWatch([ends, failing](Step step) {
+            if (step == Step::Ended) ++*ends;
+            if (*ends == 1 && step == failing) throw std::bad_alloc();
+        });
+        {
+            HeldSync disk;
+            log.append(record(2));
+            disk.waitForSync();
+            for (int stake = 3; stake <= 5; ++stake) log.append(record(stake));
+            const auto previous = DetailLog::setCloseWatch([&disk](QWidget*) { disk.release(); });
+            log.close();
+            DetailLog::setCloseWatch(previous);
+        }
+        EXPECT_EQ(logBytes(), line(1) + line(2));
+        EXPECT_EQ(prompts->messages.join('|').toStdString(),
+                  QStringLiteral("記録ファイル %1 に書き込めませんでした。3 件の記録は保存されませんでした。")
+                      .arg(logPath())
+                      .toStdString());
+    }
 }
 
 // A full disk: a record fails, then making the log anew; the message says the
@@ -253,22 +406,33 @@ TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
     EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
-// The system will not start the writer's thread: the log is opened and the
-// record written on the calling thread all the same, and a later save
-// starts the thread.
+// The system will not start the writer's thread (out of threads, or no
+// memory for one): the log is opened and the record written on the calling
+// thread all the same, and a later save starts the thread.
 TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
-    auto starts = std::make_shared<std::atomic<int>>(0);
-    DetailLog log(nullptr);
-    log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
-    EXPECT_NO_THROW(log.open());
-    EXPECT_NO_THROW(log.append(record(1)));
-    log.finish();
-    EXPECT_EQ(logBytes(), line(1));
-    log.append(record(2));
-    log.finish();
-    EXPECT_EQ(logBytes(), line(1) + line(2));
-    EXPECT_EQ(starts->load(), 3);  // refused twice, then started
-    EXPECT_TRUE(prompts->messages.isEmpty());
+    for (const bool noMemory : {false, true}) {
+        SCOPED_TRACE(noMemory ? "no memory for the thread" : "out of threads");
+        QFile::remove(logPath());
+        auto starts = std::make_shared<std::atomic<int>>(0);
+        DetailLog log(nullptr);
+        if (noMemory) {
+            log.setThreadStarter([starts](std::function<void()> work) {
+                if (++*starts <= 2) throw std::bad_alloc();
+                return std::thread(std::move(work));
+            });
+        } else {
+            log.setThreadStarter(vp::test::refusingStarts(1, 2, starts));
+        }
+        EXPECT_NO_THROW(log.open());
+        EXPECT_NO_THROW(log.append(record(1)));
+        log.finish();
+        EXPECT_EQ(logBytes(), line(1));
+        log.append(record(2));
+        log.finish();
+        EXPECT_EQ(logBytes(), line(1) + line(2));
+        EXPECT_EQ(starts->load(), 3);  // refused twice, then started
+        EXPECT_TRUE(prompts->messages.isEmpty());
+    }
 }
 
 // A starter whose threads wait at a gate before they run: the writer's
@@ -300,28 +464,54 @@ struct ThreadGate {
 };
 
 // The screen closes before the writer's thread has taken the log's opening
-// check from its queue: with nothing to save and nobody holding the log,
-// the close lets the check run and the log is made, as at every opening,
-// however late the writer's thread comes to run.
-TEST_F(DetailLogFaults, AClosingBeforeTheWriterBeganStillMakesTheLog) {
-    auto gate = std::make_shared<ThreadGate>();
-    int passes = 0;
-    {
-        DetailLog log(nullptr);
-        log.setThreadStarter(ThreadGate::starter(gate));
-        log.open();
-        const auto previous = DetailLog::setCloseWatch([&](QWidget*) {
-            ++passes;
-            gate->letGo();
-        });
-        log.close();
-        DetailLog::setCloseWatch(previous);
-        gate->letGo();  // a close that did not wait: the thread may end
+// check from its queue, so the check starts after the close began. With
+// nothing to save and nobody holding the log, the close lets the check run
+// and the log is made, as at every opening, however late the writer's
+// thread comes to run. When another copy holds the log, the check tries its
+// lock once and the close ends while the other copy still holds it, with no
+// message and the log as it was.
+TEST_F(DetailLogFaults, AnOpeningCheckStartedAfterTheCloseBeganNeverWaits) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "another copy holds the log" : "nobody holds the log");
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        int other = -1;
+        if (held) {
+            writeLog("old line\r\n");
+            other = ::open(QFile::encodeName(logPath()).constData(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        }
+        auto gate = std::make_shared<ThreadGate>();
+        int passes = 0;
+        const testing_support::HangDeadline deadline;
+        {
+            DetailLog log(nullptr);
+            log.setThreadStarter(ThreadGate::starter(gate));
+            log.open();
+            const auto previous = DetailLog::setCloseWatch([&](QWidget*) {
+                ++passes;
+                gate->letGo();
+                if (other >= 0 && deadline.passed()) {
+                    ADD_FAILURE() << "the close waits for the check started after it";
+                    ::close(other);
+                    other = -1;
+                }
+            });
+            log.close();
+            DetailLog::setCloseWatch(previous);
+            gate->letGo();  // a close that did not wait: the thread may end
+            if (held) {
+                EXPECT_GE(other, 0) << "the close ended only once the other copy let go";
+            }
+            if (other >= 0) ::close(other);
+            other = -1;
+        }
+        EXPECT_FALSE(gate->heldTooLong);
+        EXPECT_GE(passes, 1) << "the close did not wait for the check";
+        EXPECT_EQ(logBytes(), held ? QByteArray("old line\r\n") : QByteArray());
+        EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
     }
-    EXPECT_FALSE(gate->heldTooLong);
-    EXPECT_GE(passes, 1) << "the close did not wait for the check";
-    EXPECT_EQ(logBytes(), QByteArray());
-    EXPECT_TRUE(prompts->messages.isEmpty());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "screens/play/practical.h"
 #include "screens/play/play_screen_test.h"
 #include "support/hang_guard.h"
+#include "support/disk_full.h"
 #include "support/held_sync.h"
+#include "screens/play/writer_gate.h"
 
 namespace {
 
@@ -829,6 +831,189 @@ TEST_F(PracticalTest, TheStopButtonFollowsTheWriterAsSoonAsASaveGetsTheLock) {
               QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(4 - written).toStdString());
     const QString lost = written < 4 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(4 - written) : QString();
     EXPECT_EQ(prompts->messages.join('|').toStdString(), lost.toStdString());
+}
+
+// What the close's window shows while the writer is held at one of its steps:
+// the text, and the stop button's text and whether it is on. Read after the
+// events the writer sent meanwhile, with no pass of the close between.
+struct StepSeen {
+    std::string step, text, button;
+    bool on = false;
+    bool operator==(const StepSeen&) const = default;
+};
+void PrintTo(const StepSeen& s, std::ostream* os) {
+    *os << "{" << s.step << ": " << s.text << " / " << s.button << (s.on ? " on" : " off") << "}";
+}
+
+// Steps the writer from one held step to the next, inside the close's wait
+// (the window shown), and notes what the window shows at each, `count`
+// steps in all; then lets the writer go.
+std::vector<StepSeen> stepThrough(WriterGate& gate, QWidget* notice, int count) {
+    std::vector<StepSeen> seen;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) gate.pass();
+        const auto at = gate.waitForWriter();
+        if (!at) break;
+        QCoreApplication::processEvents();  // what the writer told since, no pass
+        auto* stop = notice->findChild<QPushButton*>(screens::DetailLog::stopButtonName());
+        seen.push_back({stepName(*at), noticeText(notice).toStdString(),
+                        stop ? stop->text().toStdString() : "<no button>", stop && stop->isEnabled()});
+    }
+    gate.open();
+    return seen;
+}
+
+std::string leftText(int left) {
+    return QStringLiteral("実戦明細.csv に手の記録を保存しています。残り %1 件です。").arg(left).toStdString();
+}
+std::string buttonText(int dropped) {
+    return QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(dropped).toStdString();
+}
+
+// The writer is held at every step of its saves while the screen closes:
+// the first hand's record taken, two more queued behind it. At each step the
+// window shows, before its next pass, how many records are left and how many
+// a stop would drop: a save taken or asking for the lock can still be
+// dropped whole, one with the lock is being written, one ended is gone.
+TEST_F(PracticalTest, TheCloseWindowCountsExactlyAtEveryStepOfTheWriter) {
+    using Step = screens::DetailLog::WriterStep;
+    ASSERT_NE(open(repeated(kJacksHand, 3)), nullptr);
+    settle();
+    WriterGate gate({Step::Taken, Step::WaitingForLock, Step::Locked, Step::Ended});
+    screen->detailLog().setStepWatch(gate.watch());
+    click("Command1");
+    click("Command3");
+    ASSERT_EQ(gate.waitForWriter(), Step::Taken);
+    for (int hand = 2; hand <= 3; ++hand) {
+        click("Command1");
+        click("Command3");
+    }
+    std::vector<StepSeen> seen;
+    {
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (!notice) {
+                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            if (seen.empty()) seen = stepThrough(gate, notice, 8);
+        });
+        kit::Registry::instance().unload(name_);
+        gate.open();  // a close that never showed its window
+        closeScreen();
+    }
+    const std::vector<StepSeen> expected = {
+        {"taken", leftText(3), buttonText(3), true},          // the first record and two queued
+        {"waiting for the lock", leftText(3), buttonText(3), true},
+        {"locked", leftText(3), buttonText(2), true},         // the first is being written
+        {"ended", leftText(2), buttonText(2), true},
+        {"taken", leftText(2), buttonText(2), true},          // the two, joined
+        {"waiting for the lock", leftText(2), buttonText(2), true},
+        {"locked", leftText(2), buttonText(0), false},
+        {"ended", leftText(0), buttonText(0), false},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(logBytes().count("\r\n"), 3);
+    EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
+}
+
+// As above, and the stop button is pressed with the writer held at one of
+// its steps: a stop drops exactly the number the button shows there, the
+// message after the close says that number, and the log holds the others.
+TEST_F(PracticalTest, AStopAtAnyStepOfTheWriterDropsWhatTheButtonSays) {
+    using Step = screens::DetailLog::WriterStep;
+    const struct {
+        const char* where;
+        int steps;  // held steps passed before the press
+        int dropped;
+    } cases[] = {
+        {"the first save taken", 0, 3},        {"the first save asking for the lock", 1, 3},
+        {"the first save locked", 2, 2},       {"the first save ended", 3, 2},
+        {"the second save taken", 4, 2},       {"the second save asking for the lock", 5, 2},
+        {"the second save locked (off)", 6, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        ASSERT_NE(open(repeated(kJacksHand, 3)), nullptr);
+        settle();
+        WriterGate gate({Step::Taken, Step::WaitingForLock, Step::Locked, Step::Ended});
+        screen->detailLog().setStepWatch(gate.watch());
+        for (int hand = 1; hand <= 3; ++hand) {
+            click("Command1");
+            click("Command3");
+            if (hand == 1) ASSERT_EQ(gate.waitForWriter(), Step::Taken);
+        }
+        std::optional<StopPress> press;
+        {
+            ScopedCloseWatch watch([&](QWidget* notice) {
+                if (!notice) {
+                    clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                    return;
+                }
+                if (press) return;
+                for (int i = 0; i < k.steps; ++i) {
+                    gate.pass();
+                    gate.waitForWriter();
+                }
+                QCoreApplication::processEvents();  // what the writer told since, no pass
+                press = pressStop(notice);
+                gate.open();
+            });
+            kit::Registry::instance().unload(name_);
+            gate.open();
+            closeScreen();
+        }
+        ASSERT_TRUE(press.has_value()) << "the close never showed its window";
+        EXPECT_EQ(press->text.toStdString(), buttonText(k.dropped));
+        EXPECT_EQ(press->pressed, k.dropped > 0);
+        EXPECT_EQ(logBytes().count("\r\n"), 3 - k.dropped);
+        EXPECT_EQ(prompts->messages.join('|').toStdString(),
+                  k.dropped > 0 ? QStringLiteral("%1 件の記録は保存されませんでした。").arg(k.dropped).toStdString() : "");
+    }
+}
+
+// The disk fails every sync, so the log could not be opened; 初期化 is
+// answered Yes and the screen closes at once. The new log gets the lock and
+// fails; then the old log is tried, which waits for the lock again, and a
+// stop can end it: the button comes back on as soon as that second save asks
+// for the lock, and goes off once it has it.
+TEST_F(PracticalTest, TheStopButtonComesBackOnWhenAFailedNewLogFallsBackOnTheOld) {
+    using Step = screens::DetailLog::WriterStep;
+    SyncFails failing;
+    ASSERT_NE(open({}), nullptr);
+    settle();
+    ASSERT_EQ(prompts->messages.size(), 1);  // the log cannot be opened
+    ASSERT_FALSE(screen->detailLog().isLogging());
+    WriterGate gate({Step::WaitingForLock, Step::Locked, Step::Ended});
+    screen->detailLog().setStepWatch(gate.watch());
+    prompts->answers = {true};
+    click("Command2");
+    ASSERT_EQ(gate.waitForWriter(), Step::WaitingForLock);
+    std::vector<StepSeen> seen;
+    {
+        ScopedCloseWatch watch([&](QWidget* notice) {
+            if (!notice) {
+                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+                return;
+            }
+            if (seen.empty()) seen = stepThrough(gate, notice, 5);
+        });
+        kit::Registry::instance().unload(name_);
+        gate.open();
+        closeScreen();
+    }
+    const std::vector<StepSeen> expected = {
+        {"waiting for the lock", leftText(0), buttonText(0), true},  // the new log
+        {"locked", leftText(0), buttonText(0), false},
+        {"waiting for the lock", leftText(0), buttonText(0), true},  // the old one, once it failed
+        {"locked", leftText(0), buttonText(0), false},
+        {"ended", leftText(0), buttonText(0), false},
+    };
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(prompts->messages.size(), 2);
+    EXPECT_TRUE(prompts->messages[1].endsWith("を作り直せません。記録せずに続けます。"))
+        << prompts->messages[1].toStdString();
 }
 
 // The screen opens while another copy holds the log, so the log's opening
