@@ -65,7 +65,15 @@ DataFileWriter::DataFileWriter(const std::atomic<bool>* stop)
 
 DataFileWriter::~DataFileWriter() {
     const file_calls::Using use(*calls_);
-    undo();
+    try {
+        undo();
+    } catch (...) {
+        // No memory left to finish the undo (naming the mark's folder takes
+        // some): what it did not reach stays as a kill would leave it, for
+        // the next save's recovery, and the descriptors go all the same.
+        if (fd_ >= 0) os().close(fd_);
+        fd_ = -1;
+    }
 }
 
 bool DataFileWriter::fail(FileFailure f) {

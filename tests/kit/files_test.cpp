@@ -6,6 +6,8 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <string_view>
 #include <optional>
 #include <set>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "kit/paths.h"
 #include "kit/random.h"
 #include "kit/data_file.h"
+#include "kit/file_calls_testing.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
 #include "support/file_hooks.h"
@@ -150,6 +153,30 @@ TEST_F(DataFileTest, AStoppedSaveIsUndone) {
         EXPECT_EQ(readAll(path()), "old\r\n");
         EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
     }
+}
+
+// A save let go without its commit, with no memory left while its undo
+// removes its mark: the program goes on (a destructor that threw would end
+// it), and the next save finds the file as it was before.
+TEST_F(DataFileTest, NoMemoryWhileAnUncommittedSaveIsUndoneEndsNothing) {
+    class NoMemoryAtTheMark : public kit::file_calls::Layer {
+    public:
+        int unlink(const char* path) override {
+            if (std::string_view(path).ends_with(".undo")) throw std::bad_alloc();
+            return Layer::unlink(path);
+        }
+    };
+    writeRaw(path(), "old\r\n");
+    {
+        const kit::file_calls::ScopedLayer<NoMemoryAtTheMark> noMemory;
+        DataFileWriter w;
+        ASSERT_TRUE(w.open(path(), Mode::Append));
+        for (int i = 0; i < 50'000; ++i) ASSERT_TRUE(w.writeLine("\"t1\",\"0\",\"12,34\""));
+        ASSERT_TRUE(QFile::exists(dir.filePath(".kitaiti001.csv.undo"))) << "the save made no mark";
+    }
+    ASSERT_EQ(kit::appendLines(path(), "a,1\r\n"), FileFailure::None);
+    EXPECT_EQ(readAll(path()), "old\r\na,1\r\n");
+    EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
 }
 
 // The real calls, nothing injected: write, sync, rename and sync the folder.

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -14,6 +16,24 @@ TEST(StartWork, RunsOnAThreadOfItsOwn) {
     const std::thread::id here = std::this_thread::get_id();
     auto work = kit::startWork([] { return std::this_thread::get_id(); });
     EXPECT_NE(work.get(), here);
+}
+
+// No memory to hand the work to a thread (its copy into the thread's shared
+// state fails as an allocation does): the work is still done, here.
+TEST(StartWork, WhenNoMemoryIsLeftToStartAThreadTheWorkIsDoneHere) {
+    struct Work {
+        std::shared_ptr<int> copies = std::make_shared<int>(0);
+        Work() = default;
+        Work(const Work& other) : copies(other.copies) {
+            if ((*copies)++ == 1) throw std::bad_alloc();  // the first copy is startWork's own
+        }
+        std::thread::id operator()() const { return std::this_thread::get_id(); }
+    };
+    const Work work;
+    std::future<std::thread::id> done;
+    ASSERT_NO_THROW(done = kit::startWork(work));
+    EXPECT_EQ(done.get(), std::this_thread::get_id());
+    EXPECT_GE(*work.copies, 2) << "the copy that fails was never made";
 }
 
 // A system out of threads, made real in a child process: no new thread may be
