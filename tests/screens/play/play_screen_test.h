@@ -149,6 +149,34 @@ protected:
         for (const QString& n : kPlayerRow) out << text(n);
         return out.join(' ').toStdString();
     }
+    // The draw of a screen where the player and 期待値先生 both play: Jc Jd
+    // Jh 5s 5c dealt, the full house pre-held; the player lets the fives go
+    // and `script` brings Js among the cards drawn for them: four jacks for
+    // the player, the full house kept whole by 期待値先生. Its sounds, the
+    // player's coin before the teacher's, and none while muted.
+    void expectTheDrawsCoinsPlayerFirstAndNoneWhileMuted(const std::vector<int>& script) {
+        const struct {
+            bool muted;
+            QStringList sounds;
+        } cases[] = {
+            {false, {"CardDeal.wav", "beep", "beep", "Card.wav", "Bigcoin.wav", "Smcoin.wav"}},
+            {true, {}},
+        };
+        for (const auto& k : cases) {
+            ASSERT_NE(open(script), nullptr);
+            sound->played.clear();
+            w<QCheckBox>("Check4")->setChecked(k.muted);
+            click("Command1");
+            ASSERT_EQ(screen->playerHoldMask(), 0b11111);
+            click("Image1_4");
+            click("Image2_5");
+            click("Command3");
+            EXPECT_EQ(text("Label6"), "4 of a Kind") << k.muted;
+            EXPECT_EQ(text("Label8"), "Full House") << k.muted;
+            EXPECT_EQ(sound->played, k.sounds) << k.muted << ": " << sound->played.join(',').toStdString();
+            closeScreen();
+        }
+    }
     // The bytes of a file in the data folder, or "<missing>".
     QByteArray dataFileBytes(const QString& fileName) const {
         QFile f(QDir(dir.path()).filePath("FData/" + fileName));

@@ -266,27 +266,7 @@ TEST_F(PracticalTest, TheDrawSoundsThePlayersCoinsThenTheTeachersAndTheMuteBoxSi
     // fives the player lets go: four jacks for the player, the full house
     // kept whole by 期待値先生.
     const std::vector<int> fullHouse = {c(11), d(11), h(11), s(5), c(5), s(11), d(2), h(3), s(4), c(6)};
-    const struct {
-        bool muted;
-        QStringList sounds;
-    } cases[] = {
-        {false, {"CardDeal.wav", "beep", "beep", "Card.wav", "Bigcoin.wav", "Smcoin.wav"}},
-        {true, {}},
-    };
-    for (const auto& k : cases) {
-        ASSERT_NE(open(fullHouse), nullptr);
-        sound->played.clear();
-        w<QCheckBox>("Check4")->setChecked(k.muted);
-        click("Command1");
-        ASSERT_EQ(screen->playerHoldMask(), 0b11111);
-        click("Image1_4");
-        click("Image2_5");
-        click("Command3");
-        EXPECT_EQ(text("Label6"), "4 of a Kind") << k.muted;
-        EXPECT_EQ(text("Label8"), "Full House") << k.muted;
-        EXPECT_EQ(sound->played, k.sounds) << k.muted << ": " << sound->played.join(',').toStdString();
-        closeScreen();
-    }
+    expectTheDrawsCoinsPlayerFirstAndNoneWhileMuted(fullHouse);
 }
 
 TEST_F(PracticalTest, EachHandKeepsTheStakeItWasDealtWith) {
