@@ -279,6 +279,8 @@ struct ExitCase {
     const char* expectedOutput;
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
 class SoundExit : public ::testing::TestWithParam<ExitCase> {};
 
 // The real player plays three sounds (one handed out, to the player's
@@ -373,18 +375,30 @@ protected:
     std::unique_ptr<kit::SoundPlayer> previous;
 };
 
+// How far the end of a sound heard is from the end of the samples played:
+// the mean difference over their last 2000 samples, or fewer when either is
+// shorter.
+double endDistance(const std::vector<qint16>& heard, const std::vector<qint16>& played) {
+    const size_t n = std::min({heard.size(), played.size(), size_t{2000}});
+    if (n == 0) return 1e9;
+    double sum = 0;
+    for (size_t i = 1; i <= n; ++i) sum += std::abs(heard[heard.size() - i] - played[played.size() - i]);
+    return sum / static_cast<double>(n);
+}
+
 // Which of the player's sounds (the six and the beep) a sound heard whole
-// is: the one whose loud part is nearest it in length. (The seven differ by
-// 700 samples or more; the server may lose a few at a sound's start.)
+// is: the one whose end it matches. (The server plays the samples as they
+// are, but may lose some at the start of a sound, never at its end.)
 QString identify(const std::vector<qint16>& heard) {
     QString best;
-    qint64 nearest = -1;
+    double nearest = 0;
     const auto consider = [&](const QString& name, const std::vector<qint16>& samples) {
-        const qint64 d = std::abs(static_cast<qint64>(loudPart(samples).size()) - static_cast<qint64>(heard.size()));
-        if (nearest < 0 || d < nearest) best = name, nearest = d;
+        const double d = endDistance(heard, loudPart(samples));
+        if (best.isEmpty() || d < nearest) best = name, nearest = d;
     };
     consider(QStringLiteral("beep"), kit::beepSamples());
     for (const QString& name : kSounds) consider(name, samplesOf(name));
+    if (nearest > 50) return QStringLiteral("none of them (a difference of %1)").arg(nearest);
     return best;
 }
 
@@ -415,7 +429,7 @@ TEST_F(HeardTest, AfterThreeHundredQuickSoundsOneMoreIsHeard) {
     for (int i = 0; i < 300; ++i) {
         if (i % 11 == 5) kit::sound().beep();
         else kit::sound().play(kSounds[i % 6]);
-        if (i % 3 == 0) QCoreApplication::processEvents();  // and none between the two others
+        if (i % 4 != 0) QCoreApplication::processEvents();  // none after every fourth
     }
     QCoreApplication::processEvents();
     hear(start);  // the burst, to its end
@@ -423,6 +437,24 @@ TEST_F(HeardTest, AfterThreeHundredQuickSoundsOneMoreIsHeard) {
     kit::sound().play("Card.wav");
     QCoreApplication::processEvents();
     EXPECT_EQ(identify(hear(mark)), "Card.wav");
+    EXPECT_EQ(player->counts().failed, 0);
+}
+
+// Quiet, the output closes (an idle program plays nothing to the server);
+// the next sound opens it again.
+TEST_F(HeardTest, TheOutputClosesWhenQuietAndOpensForTheNextSound) {
+    qint64 mark = server.mark();
+    kit::sound().play("Micoin.wav");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(identify(hear(mark)), "Micoin.wav");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !player->counts().outputOpen; }));
+    EXPECT_EQ(player->counts().opened, 1);
+    EXPECT_EQ(player->counts().closed, 1);
+    mark = server.mark();
+    kit::sound().play("Hold.wav");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(identify(hear(mark)), "Hold.wav");
+    EXPECT_EQ(player->counts().opened, 2);
     EXPECT_EQ(player->counts().failed, 0);
 }
 
