@@ -180,7 +180,6 @@ public:
         c.opened = opened_;
         c.closed = closed_;
         c.failed = failed_;
-        c.soundsStarted = started_;
         c.takenUpTo = takenUpTo_;
         c.outputOpen = outputOpen_;
         c.running = thread_.joinable();
@@ -203,6 +202,7 @@ private:
             pa_mainloop_api* api = pa_mainloop_get_api(loop_);
             pa_io_event* woken = api->io_new(api, wakeFd_, PA_IO_EVENT_INPUT, &Output::onWake, this);
             for (;;) {
+                settle();  // what the last pass left to do
                 std::optional<Request> next;
                 {
                     std::lock_guard lock(mutex_);
@@ -212,11 +212,8 @@ private:
                 if (next) {
                     begin(*next);
                     takenUpTo_ = next->number;
+                    settle();  // an opening refused at once
                 }
-                // What the last pass (or the sound just begun) left to do,
-                // before the loop waits for more.
-                if (lost_) fail();
-                else if (idle_) close();
                 if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) break;
             }
             close();
@@ -224,6 +221,12 @@ private:
             pa_mainloop_free(loop_);
             loop_ = nullptr;
         }
+    }
+
+    // An output lost is let go; one quiet long enough is closed.
+    void settle() {
+        if (lost_) fail();
+        else if (idle_) close();
     }
 
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
@@ -259,7 +262,6 @@ private:
             // Cut: what the server still holds of the last sound is dropped,
             // and the new one follows at once.
             if (pa_operation* o = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(o);
-            ++started_;
             feed(pa_stream_writable_size(stream_));
         }
     }
@@ -318,7 +320,6 @@ private:
             ++o->opened_;
             o->backoffMs_ = kFirstRetryMs;
             o->nextOpenMs_ = 0;
-            if (o->current_ && o->at_ == 0) ++o->started_;
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED: o->lost_ = true; break;
@@ -416,7 +417,7 @@ private:
     qint64 lastOpenMs_ = 0, nextOpenMs_ = 0, backoffMs_ = kFirstRetryMs;
 
     // Read by counts() from any thread.
-    std::atomic<qint64> opens_{0}, opensOnGuiThread_{0}, opened_{0}, closed_{0}, failed_{0}, started_{0}, takenUpTo_{0};
+    std::atomic<qint64> opens_{0}, opensOnGuiThread_{0}, opened_{0}, closed_{0}, failed_{0}, takenUpTo_{0};
     std::atomic<bool> outputOpen_{false};
 };
 

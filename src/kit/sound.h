@@ -61,7 +61,6 @@ public:
         qint64 opened = 0;        // outputs that came to play
         qint64 closed = 0;        // outputs closed after a silence
         qint64 failed = 0;        // openings refused and outputs lost
-        qint64 soundsStarted = 0; // sounds the output began to play
         bool outputOpen = false;  // an output plays now
         bool running = false;     // the player's thread runs
         bool ended = false;       // let go with the application
