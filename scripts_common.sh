@@ -1,15 +1,21 @@
 # Shared by run.sh and test.sh: installs what the build needs, then builds.
 # Debian 12; run as root, or as a user with sudo.
 
-VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev \
+VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev libpulse-dev \
 qt6-qpa-plugins libgif-dev libgtest-dev libbenchmark-dev fonts-noto-cjk \
-gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n poppler-utils ccache"
+qt6-translations-l10n poppler-utils ccache"
 # The second compiler the core is built with by test.sh.
 VELMORA_PACKAGES="$VELMORA_PACKAGES clang"
 
+# What test.sh installs besides: the sound server the tests start privately,
+# with a sink that plays to nothing and whose sound they record.
+VELMORA_TEST_PACKAGES="pulseaudio pulseaudio-utils"
+
+# velmora_install [more packages...]: installs those missing of the build's
+# packages and the ones named.
 velmora_install() {
     local missing=""
-    for p in $VELMORA_PACKAGES; do
+    for p in $VELMORA_PACKAGES "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 . ./scripts_common.sh
-velmora_install
+velmora_install $VELMORA_TEST_PACKAGES
 velmora_test_locale
 velmora_build build -DBUILD_TESTING=ON -DVELMORA_BENCH=ON
 export QT_QPA_PLATFORM=offscreen

@@ -37,9 +37,10 @@ bool waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& l
     return changed.wait_for(lock, std::chrono::milliseconds(kHangLimitMs), done);
 }
 
-// Until a process of the test's own has ended; false when the hang limit
-// came first.
+// Until a process of the test's own has ended, or has started; false when
+// the hang limit came first.
 inline bool waitForFinished(QProcess& process) { return process.waitForFinished(kHangLimitMs); }
+inline bool waitForStarted(QProcess& process) { return process.waitForStarted(kHangLimitMs); }
 
 // Runs the application's own event loop, as the program's main does, until
 // the code under test ends it; false when the hang limit came first (the

@@ -2,10 +2,11 @@
 // through the real player (never the silent one), ends the application and
 // returns. Mode "quit" ends through the event loop as the program does;
 // mode "scope" lets the application object go without an event loop, as a
-// test program does. Prints what it saw for the test to check.
+// test program does. The player's thread runs at the end (it talks to the
+// sound server the environment names, if any). Prints what it saw for the
+// test to check.
 #include <QApplication>
-#include <QSoundEffect>
-#include <QTimer>
+#include <QEventLoop>
 #include <cstdio>
 #include <cstring>
 
@@ -13,31 +14,45 @@
 #include "kit/sound.h"
 
 namespace {
-int effectsOf(const QCoreApplication& app) { return static_cast<int>(app.findChildren<QSoundEffect*>().size()); }
+void print(const char* when, const kit::SystemSound& player) {
+    const kit::SystemSound::Counts c = player.counts();
+    std::printf("%s: posted=%lld handed=%lld last=%s running=%d ended=%d\n", when, static_cast<long long>(c.posted),
+                static_cast<long long>(c.handedOut), qPrintable(c.lastHandedOut), c.running ? 1 : 0, c.ended ? 1 : 0);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
     const bool viaEventLoop = std::strcmp(argv[1], "quit") == 0;
     const QString assets = QString::fromLocal8Bit(argv[2]);
+    kit::SystemSound* player = nullptr;
     {
         QApplication app(argc, argv);
         kit::Assets::instance().setFolder(assets);
-        kit::setSound(kit::makeSystemSound());
+        player = new kit::SystemSound;
+        kit::setSound(std::unique_ptr<kit::SoundPlayer>(player));
         kit::sound().play(QStringLiteral("CardDeal.wav"));
         kit::sound().play(QStringLiteral("Bigcoin.wav"));  // cuts the first
         kit::sound().play(QStringLiteral("CardDeal.wav"));
-        std::printf("effects=%d\n", effectsOf(app));
+        print("played", *player);
+        QEventLoop loop;
+        // Queued after the player's call: runs once the sound is handed out.
+        QMetaObject::invokeMethod(
+            &app,
+            [&] {
+                print("handed", *player);
+                if (viaEventLoop) QApplication::quit();
+                else loop.quit();
+            },
+            Qt::QueuedConnection);
         if (viaEventLoop) {
-            QTimer::singleShot(300, &app, [] { QApplication::quit(); });
             app.exec();
-            std::printf("after-quit=%d\n", effectsOf(app));
+            print("after-quit", *player);
         } else {
-            QEventLoop loop;
-            QTimer::singleShot(300, &loop, &QEventLoop::quit);
             loop.exec();
         }
-        std::fflush(stdout);
     }
+    print("after-app", *player);
+    std::fflush(stdout);
     return 0;
 }
