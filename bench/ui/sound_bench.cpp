@@ -87,9 +87,9 @@ void strategyRun(benchmark::State& state, Sound sound) {
 void BM_StrategyRunMuted(benchmark::State& state) { strategyRun(state, Sound::Muted); }
 void BM_StrategyRunSoundNoServer(benchmark::State& state) { strategyRun(state, Sound::NoServer); }
 void BM_StrategyRunSoundServer(benchmark::State& state) { strategyRun(state, Sound::Server); }
-BENCHMARK(BM_StrategyRunMuted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StrategyRunSoundNoServer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StrategyRunSoundServer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StrategyRunMuted)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StrategyRunSoundNoServer)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StrategyRunSoundServer)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // One call, the sound wanted noted; the one queued call it may post is run
 // outside the timing now and then.

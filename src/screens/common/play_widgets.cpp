@@ -46,9 +46,28 @@ void PlaySounds::beep() const {
     if (!muted()) kit::sound().beep();
 }
 
+void PlaySounds::deal() const {
+    static const QString name = QString::fromLatin1(kDeal);
+    play(name);
+}
+
+void PlaySounds::draw() const {
+    static const QString name = QString::fromLatin1(kDraw);
+    play(name);
+}
+
+void PlaySounds::hold() const {
+    static const QString name = QString::fromLatin1(kHold);
+    play(name);
+}
+
 void PlaySounds::coin(vp::CoinSound category) const {
-    const std::string_view file = vp::coinSoundFile(category);
-    if (!file.empty()) play(fromStd(file));
+    static const QString names[] = {fromStd(vp::coinSoundFile(vp::CoinSound::None)),
+                                    fromStd(vp::coinSoundFile(vp::CoinSound::Big)),
+                                    fromStd(vp::coinSoundFile(vp::CoinSound::Small)),
+                                    fromStd(vp::coinSoundFile(vp::CoinSound::Mini))};
+    const QString& name = names[static_cast<int>(category)];
+    if (!name.isEmpty()) play(name);
 }
 
 QCheckBox* makeMuteBox(QWidget* parent) {

@@ -54,6 +54,11 @@ public:
 
     void play(const QString& fileName) const;
     void beep() const;
+    // The deal's, the draw's and a hold's sound; their names are made once,
+    // so a long run pays nothing for them.
+    void deal() const;
+    void draw() const;
+    void hold() const;
     // The coin sound of a final hand's category (nothing for None).
     void coin(vp::CoinSound category) const;
 

@@ -190,7 +190,7 @@ QString EvMatchScreen::valueCaption(const std::string& value) const {
 void EvMatchScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
     kit::setFittedText(evValue_, QStringLiteral("0"));
     kit::setFittedText(playerValue_, QStringLiteral("0"));
     grid_.clear();
@@ -226,7 +226,7 @@ void EvMatchScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     kit::setFittedText(rate_, handsPerMinuteText(player_.handsSettled(), sinceLoadMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
     scoreHumanWithHoldEv();
     grid_.sortByExpectedValue();
     evMask_ = grid_.topHoldMask();

@@ -73,7 +73,7 @@ void MatchScreen::showStats() {
 void MatchScreen::dealHand() {
     if (phase_ == Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
 
     // The hand keeps the stake it is dealt with, whatever the boxes show later.
     const vp::Stake stake = stake_->stake();
@@ -95,7 +95,7 @@ void MatchScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     kit::setFittedText(seconds_, elapsedSecondsText(sinceLoadMs()));
     kit::setFittedText(rate_, handsPerMinuteText(table_.stats(vp::Seat::Fourth).handsSettled(), sinceLoadMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
 
     table_.setHold(vp::Seat::Fourth, cards_->holdMask());
     results_ = table_.settle(vp::kMatchSettleOrder);

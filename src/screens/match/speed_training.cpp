@@ -101,7 +101,7 @@ void SpeedTrainingScreen::runSpeedTraining() {
 }
 
 void SpeedTrainingScreen::dealHand(int hand) {
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
     const vp::Stake stake = stake_->stake();
     table_.deal(vp::dealTenCards(*random_), stake);
     showStats();
@@ -114,7 +114,7 @@ void SpeedTrainingScreen::dealHand(int hand) {
     table_.setComputerHolds(vp::chooseComputerHolds(dealt, vp::payTableFor(stake, tax_->isChecked())));
     cards_->addHolds(vp::autoHoldMadeHand(dealt).holdMask);
     cards_->setInteractive(true);
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
     waitingHand_ = hand;
 }
 

@@ -174,7 +174,7 @@ void MultiHandScreen::dealHand() {
     rows_[0]->clearHolds();
     for (CardRow* row : rows_) row->showBacks();
     seconds_->setText(elapsedSecondsText(elapsedMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
     // The card backs show for a moment.
     QCoreApplication::processEvents();
     if (isClosing()) return;
@@ -206,7 +206,7 @@ void MultiHandScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     seconds_->setText(elapsedSecondsText(elapsedMs()));
     rate_->setText(handsPerMinuteText(player_.handsSettled(), elapsedMs()));
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
     for (int hand = 1; hand <= kHands; ++hand) drawAndScoreHand(hand);
     rows_[0]->clearMarkers();
     phase_ = Phase::Settled;

@@ -138,7 +138,7 @@ void PracticalScreen::dealHand() {
     cards_->clearHolds();
     cards_->showBacks();
     writeElapsed();
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
     // The card backs show for a moment.
     QCoreApplication::processEvents();
     if (isClosing()) return;
@@ -181,7 +181,7 @@ void PracticalScreen::drawAndSettle() {
     if (phase_ != Phase::Holding) return;
     writeElapsed();
     writeRate();
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
     scoreRoundHuman();
     grid_.sortByExpectedValue();
     bestMask_ = grid_.topHoldMask();

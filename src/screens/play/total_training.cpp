@@ -87,7 +87,7 @@ TotalTrainingScreen::TotalTrainingScreen(QWidget* parent)
     cards_ = new CardRow(this, QStringLiteral("Image1"), QStringLiteral("Image2"), QString(), kCardGeometry);
     cards_->move(kit::twips(kCardsLeft), kit::twips(kCardsTop));
     connect(cards_, &CardRow::holdToggled, this, [this](int position) {
-        sounds_.play(QString::fromLatin1(PlaySounds::kHold));
+        sounds_.hold();
         session_.toggle(position, payColumn());
         refreshAll();
     });
@@ -334,7 +334,7 @@ void TotalTrainingScreen::drawOne() { session_.draw(*random_); }
 
 void TotalTrainingScreen::playHandEndSound(const vp::FinalScore& score) {
     if (score.sound() == vp::CoinSound::None) {
-        sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+        sounds_.draw();
     } else {
         sounds_.coin(score.sound());
     }
@@ -344,7 +344,7 @@ void TotalTrainingScreen::dealHand() {
     // The button is hidden while a hand waits for its draw; during the
     // automatic run only the run deals.
     if (autoRunning_ || session_.phase() == TotalSession::Phase::Holding) return;
-    sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+    sounds_.deal();
     dealOne();
     refreshAll();
 }
@@ -353,7 +353,7 @@ void TotalTrainingScreen::toggleCardHold(int position) { cards_->toggle(position
 
 void TotalTrainingScreen::drawAndSettle() {
     if (session_.phase() != TotalSession::Phase::Holding) return;
-    sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+    sounds_.draw();
     const vp::FinalScore score = session_.draw(*random_);
     sounds_.coin(score.sound());
     refreshAll();

@@ -141,12 +141,12 @@ void SimScreen::buildCardArea() {
         hold->setEnabled(false);
         const int position = i + 1;
         connect(hold, &QPushButton::clicked, this, [this, position] {
-            sounds_.play(QString::fromLatin1(PlaySounds::kHold));
+            sounds_.hold();
             cards_->toggle(position);
         });
         holdButtons_[static_cast<std::size_t>(i)] = hold;
     }
-    connect(cards_, &CardRow::holdToggled, this, [this] { sounds_.play(QString::fromLatin1(PlaySounds::kHold)); });
+    connect(cards_, &CardRow::holdToggled, this, [this] { sounds_.hold(); });
     result_ = makeLabel(QStringLiteral("Label6"), QString(), kLeftBlock, 2385, 6180, 450,
                         QStringLiteral("color: yellow; font-size: 16pt; font-weight: bold;"));
     result_->setAlignment(Qt::AlignCenter);
@@ -450,10 +450,10 @@ void SimScreen::runSimulation() {
 
     qint64 lastPass = kit::clock().elapsedMs(), lastRefresh = lastPass;
     while (machine_.runHasHands()) {
-        sounds_.play(QString::fromLatin1(PlaySounds::kDeal));
+        sounds_.deal();
         const auto close = machine_.playRunHand(*random_);
         if (!sounds_.muted()) {
-            sounds_.play(QString::fromLatin1(PlaySounds::kDraw));
+            sounds_.draw();
             sounds_.coin(machine_.lastHand().score.sound());
         }
         emit handPlayed(machine_.runHandIndex());
