@@ -47,6 +47,14 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
     }
+    // A new log with one record saved, and no message yet.
+    void startWithOneRecordSaved(DetailLog& log) {
+        prompts->messages.clear();
+        QFile::remove(logPath());
+        log.open();
+        log.append(record(1));
+        log.finish();
+    }
     // A record told apart from the others by its stake.
     static DetailRecord record(int stake) {
         DetailRecord r;
@@ -146,12 +154,8 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.where);
-        prompts->messages.clear();
-        QFile::remove(logPath());
         DetailLog log(nullptr);
-        log.open();
-        log.append(record(1));
-        log.finish();
+        startWithOneRecordSaved(log);
         ASSERT_TRUE(log.isLogging());
         // Faults only in the save after the one the disk holds, which waits
         // at its end until the window has had its notes: the failed save's
@@ -240,12 +244,8 @@ TEST_F(DetailLogFaults, NoMemoryDuringTheCloseIsCountedInTheRecordsNotSaved) {
     using Step = DetailLog::WriterStep;
     for (const Step failing : {Step::Joining, Step::Taken, Step::Locked}) {
         SCOPED_TRACE(testing::Message() << "no memory " << static_cast<int>(failing));
-        prompts->messages.clear();
-        QFile::remove(logPath());
         DetailLog log(nullptr);
-        log.open();
-        log.append(record(1));
-        log.finish();
+        startWithOneRecordSaved(log);
         auto ends = std::make_shared<std::atomic<int>>(0);
         log.setStepWatch([ends, failing](Step step) {
             if (step == Step::Ended) ++*ends;
