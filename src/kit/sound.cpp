@@ -186,7 +186,11 @@ public:
     }
 
 private:
-    static constexpr int kIdleMs = 1500;
+    // Long enough that a player's pauses between clicks keep the output
+    // open: a sink woken from idle may take a while to start a new stream
+    // (PulseAudio's null sink up to 2 s), and a sound asked for meanwhile
+    // would only replace the one waiting.
+    static constexpr int kIdleMs = 5000;
     static constexpr qint64 kFirstRetryMs = 250, kLongestRetryMs = 8000;
     static constexpr size_t kFrameBytes = sizeof(qint16);
     using Samples = std::shared_ptr<const std::vector<qint16>>;
