@@ -89,6 +89,20 @@ void killedThenAdded(const QString& path, const QByteArray& old, const QByteArra
     appendInPlace(path, added);
 }
 
+// A redo mark left by a kill at `redoKilled` during the next save's
+// recovery of a killed append with another program's lines after it, then
+// more of that program's lines.
+Start redoMarkLeft(const QString& p, const KillPoint& redoKilled) {
+    const QByteArray old = numberedLines(1, 40), added = theirLines("X", 800), more = theirLines("Y", 2);
+    const QByteArray lines = numberedLines(500, 2);
+    killedThenAdded(p, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
+    const std::string stopped = killDuringAppend(p, numberedLines(700, 2), false, redoKilled);
+    EXPECT_TRUE(stopped.empty()) << stopped;
+    appendInPlace(p, more);
+    return Start{readAll(p), true, {}, appendOf(lines, false), old + added + more + lines + kNext,
+                 old + added + more + kNext};
+}
+
 const Scenario kScenarios[] = {
     {"SmallAppend", "a small append inside a page",
      [](const QString& p) { return plainAppend(p, oldBytes(1000), numberedLines(100, 1), false); }},
@@ -125,27 +139,9 @@ const Scenario kScenarios[] = {
      }},
     {"RedoMarkCutLinesAdded",
      "the recovery of a redo mark cut part-way through its put-back, lines added after it",
-     [](const QString& p) {
-         const QByteArray old = numberedLines(1, 40), added = theirLines("X", 800), more = theirLines("Y", 2);
-         const QByteArray lines = numberedLines(500, 2);
-         killedThenAdded(p, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
-         const std::string stopped = killDuringAppend(p, numberedLines(700, 2), false, KillPoint::inWrite(0));
-         EXPECT_TRUE(stopped.empty()) << stopped;
-         appendInPlace(p, more);
-         return Start{readAll(p), true, {}, appendOf(lines, false), old + added + more + lines + kNext,
-                      old + added + more + kNext};
-     }},
+     [](const QString& p) { return redoMarkLeft(p, KillPoint::inWrite(0)); }},
     {"RedoMarkNotPutBackLinesAdded", "the recovery of a redo mark not yet put back, lines added after it",
-     [](const QString& p) {
-         const QByteArray old = numberedLines(1, 40), added = theirLines("X", 800), more = theirLines("Y", 2);
-         const QByteArray lines = numberedLines(500, 2);
-         killedThenAdded(p, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
-         const std::string stopped = killDuringAppend(p, numberedLines(700, 2), false, KillPoint::atMarksSync(1));
-         EXPECT_TRUE(stopped.empty()) << stopped;
-         appendInPlace(p, more);
-         return Start{readAll(p), true, {}, appendOf(lines, false), old + added + more + lines + kNext,
-                      old + added + more + kNext};
-     }},
+     [](const QString& p) { return redoMarkLeft(p, KillPoint::atMarksSync(1)); }},
     {"UndoMarkFileCutBack",
      "the recovery of an undo mark, the file cut back by another program inside the killed save's earlier writes",
      [](const QString& p) {
