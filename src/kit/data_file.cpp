@@ -296,12 +296,7 @@ bool DataFileWriter::publish(const std::string& name) {
     if (!finishTemporary()) return false;
     failure_ = FileFailure::None;
     // Never replaces a file of that name, one that appeared meanwhile included.
-    int done = os().renameat2(temporary_.c_str(), name.c_str(), RENAME_NOREPLACE);
-    if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        done = os().link(temporary_.c_str(), name.c_str());
-        if (done == 0) os().unlink(temporary_.c_str());
-    }
-    if (done != 0) {
+    if (file_calls::renameNoReplace(temporary_.c_str(), name.c_str()) != 0) {
         if (errno == EEXIST) {
             failure_ = FileFailure::Exists;  // the content is kept for another name
             return false;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstdio>  // RENAME_NOREPLACE
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -124,6 +125,18 @@ inline bool sameFile(int fd, const std::string& path) {
 inline void closeHeld(int& fd) {
     if (fd >= 0) os().close(fd);  // a lock goes with its descriptor
     fd = -1;
+}
+
+// Gives the file at `from` the name `to` unless a file stands there already
+// (failing as EEXIST), where the file system has no such rename by a link
+// and the old name's removal. 0 when done, else -1 with errno set.
+inline int renameNoReplace(const char* from, const char* to) {
+    int done = os().renameat2(from, to, RENAME_NOREPLACE);
+    if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        done = os().link(from, to);
+        if (done == 0) os().unlink(from);
+    }
+    return done;
 }
 
 // The file open on fd cut back to `size`; never lengthened (no save writes

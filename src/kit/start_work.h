@@ -9,10 +9,18 @@
 
 namespace kit {
 
-// The work done here and now, its result or exception in the future.
+// Starts `work` on a new thread. When the system will not start one (out of
+// threads, or no memory for the thread's shared state), the work is done here
+// and now instead, so the caller always gets a future to wait on and never
+// the refusal: a slower step, never an abort.
 template <class F>
-std::future<std::invoke_result_t<F&>> doneHere(F& work) {
+std::future<std::invoke_result_t<F&>> startWork(F work) {
     using T = std::invoke_result_t<F&>;
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
     std::promise<T> done;
     try {
         if constexpr (std::is_void_v<T>) {
@@ -25,21 +33,6 @@ std::future<std::invoke_result_t<F&>> doneHere(F& work) {
         done.set_exception(std::current_exception());
     }
     return done.get_future();
-}
-
-// Starts `work` on a new thread. When the system will not start one (out of
-// threads, or no memory for the thread's shared state), the work is done here
-// and now instead, so the caller always gets a future to wait on and never
-// the refusal: a slower step, never an abort.
-template <class F>
-std::future<std::invoke_result_t<F&>> startWork(F work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return doneHere(work);
-    } catch (const std::bad_alloc&) {
-        return doneHere(work);
-    }
 }
 
 }  // namespace kit

@@ -567,15 +567,8 @@ bool UndoMark::place(const std::string& path, const std::string& content) {
     const std::string temporary = temporaryOf(path);
     const int out = os().open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644);
     if (out < 0) return false;
-    bool named = file_calls::writeAllTo(out, content.data(), content.size()) && os().fsync(out) == 0;
-    if (named) {
-        int done = os().renameat2(temporary.c_str(), path.c_str(), RENAME_NOREPLACE);
-        if (done != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            done = os().link(temporary.c_str(), path.c_str());  // fails as EEXIST too
-            if (done == 0) os().unlink(temporary.c_str());
-        }
-        named = done == 0;
-    }
+    const bool named = file_calls::writeAllTo(out, content.data(), content.size()) && os().fsync(out) == 0 &&
+                       file_calls::renameNoReplace(temporary.c_str(), path.c_str()) == 0;
     if (!named) {
         os().close(out);
         os().unlink(temporary.c_str());

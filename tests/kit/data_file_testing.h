@@ -54,12 +54,6 @@ inline struct stat statOf(const QString& path) {
     return st;
 }
 
-// Whether fd is open on the file at path (the file there now).
-inline bool isFileAt(int fd, const std::string& path) {
-    struct stat held {}, there {};
-    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &there) == 0 && held.st_ino == there.st_ino &&
-           held.st_dev == there.st_dev;
-}
 
 // Another program adds bytes at the file's end in place, taking no lock (a
 // shell's >>, a logger).
@@ -182,18 +176,19 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
         } else if (at.atDataSync || at.atMarkSync >= 0) {
             kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
                 struct stat synced {};
-                const bool isData = ::fstat(fd, &synced) == 0 && isFileAt(fd, path);
+                const bool isData = ::fstat(fd, &synced) == 0 && kit::file_calls::sameFile(fd, path);
                 if (at.atDataSync ? isData : S_ISREG(synced.st_mode) && !isData && calls++ == at.atMarkSync) stopHere();
                 return ::fsync(fd);
             }));
         } else {
             const auto cutWrite = [&](int fd, const char* data, size_t size) -> ssize_t {
                 // Only the data file's writes count: a mark's go through.
-                if (!isFileAt(fd, path) || calls++ < at.atWrite) return ::write(fd, data, size);
+                if (!kit::file_calls::sameFile(fd, path) || calls++ < at.atWrite) return ::write(fd, data, size);
                 struct stat st {};
                 if (::fstat(fd, &st) != 0) ::_exit(3);
-                const long long middle = st.st_size + size / 2, page = middle - middle % 4096;
-                const long long first = (st.st_size / 4096 + 1) * 4096;
+                constexpr long long kPage = kit::file_calls::kPageSize;
+                const long long middle = st.st_size + size / 2, page = middle - middle % kPage;
+                const long long first = (st.st_size / kPage + 1) * kPage;
                 const long long part = at.writesNothing                                     ? 0
                                        : at.atFirstPage && first < st.st_size + (long long)size ? first - st.st_size
                                        : page > st.st_size                                  ? page - st.st_size

@@ -538,7 +538,7 @@ TEST_F(DataFileTest, AnAppendWritesAfterLinesAnotherProgramAddsMeanwhile) {
     FileFailure saved = FileFailure::None;
     {
         const FileHooks hooks(HookedCalls::Sync(), [&](int fd, const char* data, size_t size) {
-            if (!isFileAt(fd, local(path()))) return ::write(fd, data, size);  // the undo mark
+            if (!kit::file_calls::sameFile(fd, local(path()))) return ::write(fd, data, size);  // the undo mark
             if (calls++ == 1) {  // between the append's first two writes
                 theirsAt = written;
                 appendInPlace(path(), theirs);

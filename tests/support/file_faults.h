@@ -69,11 +69,11 @@ public:
         return failed();
     }
     ssize_t write(int fd, const void* data, size_t size) override {
+        if (action_ != Action::Full && !counts(FileCall::Write)) return Layer::write(fd, data, size);
         const int flags = ::fcntl(fd, F_GETFL);
         struct stat st {};
         const off_t at = (flags & O_APPEND) != 0 && ::fstat(fd, &st) == 0 ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
         if (action_ == Action::Full) return filling(fd, data, size, at, false);
-        if (!counts(FileCall::Write)) return Layer::write(fd, data, size);
         return writeHit(fd, data, size, at, false) ? failed() : Layer::write(fd, data, size);
     }
     ssize_t pread(int fd, void* data, size_t size, off_t offset) override {
