@@ -24,33 +24,18 @@ enum class Sound { Muted, NoServer, Server };
 class RealPlayer {
 public:
     explicit RealPlayer(Sound sound) {
-        if (sound == Sound::Server) {
-            server_.emplace();
-        } else {
-            hadServer_ = qEnvironmentVariableIsSet("PULSE_SERVER");
-            oldServer_ = qgetenv("PULSE_SERVER");
-            qputenv("PULSE_SERVER", "unix:/nonexistent/velmora-bench-no-server");
-        }
-        auto made = std::make_unique<kit::SystemSound>();
-        player_ = made.get();
-        previous_ = kit::setSound(std::move(made));
-    }
-    ~RealPlayer() {
-        kit::setSound(std::move(previous_));
-        if (server_) return;
-        if (hadServer_) qputenv("PULSE_SERVER", oldServer_);
-        else qunsetenv("PULSE_SERVER");
+        if (sound == Sound::Server) server_.emplace();
+        else noServer_.emplace("PULSE_SERVER", "unix:/nonexistent/velmora-bench-no-server");
+        player_.emplace();
     }
     std::string failure() const { return server_ && !server_->ok() ? server_->failure() : std::string(); }
-    const kit::SystemSound& player() const { return *player_; }
+    const kit::SystemSound& player() { return player_->get(); }
     testing_support::PrivateSoundServer* server() { return server_ ? &*server_ : nullptr; }
 
 private:
     std::optional<testing_support::PrivateSoundServer> server_;
-    bool hadServer_ = false;
-    QByteArray oldServer_;
-    kit::SystemSound* player_ = nullptr;
-    std::unique_ptr<kit::SoundPlayer> previous_;
+    std::optional<testing_support::ScopedEnv> noServer_;
+    std::optional<kit::ScopedSystemSound> player_;  // goes first
 };
 
 void strategyRun(benchmark::State& state, Sound sound) {
@@ -109,8 +94,8 @@ void BM_PlayCall(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayCall);
 
-// The same with the name made for each call, as the screens do (the name
-// alone costs most of it).
+// The same with the name made for each call, as the screens did before they
+// kept their names (the name alone costs most of it).
 void BM_PlayCallWithItsName(benchmark::State& state) {
     RealPlayer real(Sound::NoServer);
     const char* names[] = {"Card.wav", "Bigcoin.wav"};

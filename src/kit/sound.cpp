@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QHash>
-#include <QThread>
 
 #include <pulse/context.h>
 #include <pulse/error.h>

@@ -101,5 +101,7 @@ public:
 };
 
 using ScopedSilentSound = ScopedStandIn<SoundPlayer, SilentSound, setSound>;
+// The real player for the scope of a test or a benchmark.
+using ScopedSystemSound = ScopedStandIn<SoundPlayer, SystemSound, setSound>;
 
 }  // namespace kit

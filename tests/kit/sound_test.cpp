@@ -117,23 +117,13 @@ protected:
         pointAt(QStringLiteral("unix:") + dir.filePath(QStringLiteral("no-server")));
     }
     void TearDown() override { removePlayer(); }
-    void pointAt(const QString& server) {
-        hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-        oldServer = qgetenv("PULSE_SERVER");
-        qputenv("PULSE_SERVER", server.toLocal8Bit());
-    }
-    void install() {
-        auto made = std::make_unique<SystemSound>();
-        player = made.get();
-        previous = kit::setSound(std::move(made));
-    }
+    void pointAt(const QString& server) { pointedAt.emplace("PULSE_SERVER", server.toLocal8Bit()); }
+    void install() { player.emplace(); }
     void removePlayer() {
-        if (player) kit::setSound(std::move(previous));
-        player = nullptr;
-        if (hadServer) qputenv("PULSE_SERVER", oldServer);
-        else qunsetenv("PULSE_SERVER");
+        player.reset();
+        pointedAt.reset();
     }
-    SystemSound::Counts counts() const { return player->counts(); }
+    SystemSound::Counts counts() { return player->get().counts(); }
     // Until the player's thread has acted on the last sound handed out, and
     // the output has failed `failures` times.
     void settle(qint64 failures) {
@@ -145,10 +135,8 @@ protected:
 
     QTemporaryDir dir;
     kit::ScopedFakeClock clock;
-    SystemSound* player = nullptr;
-    std::unique_ptr<kit::SoundPlayer> previous;
-    bool hadServer = false;
-    QByteArray oldServer;
+    std::optional<testing_support::ScopedEnv> pointedAt;
+    std::optional<kit::ScopedSystemSound> player;
 };
 
 TEST_F(PlayerTest, AHundredThousandCallsQueueOneCallPerEventPass) {
@@ -354,12 +342,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.ok()) << server.failure();
         kit::Assets::instance().setFolder(QStringLiteral(VELMORA_TEST_ASSETS));
-        auto made = std::make_unique<SystemSound>();
-        player = made.get();
-        previous = kit::setSound(std::move(made));
-    }
-    void TearDown() override {
-        if (player) kit::setSound(std::move(previous));
     }
     // The sound heard next, whole; fails the test when none comes.
     std::vector<qint16> hear(qint64 mark) {
@@ -371,8 +353,7 @@ protected:
 
     PrivateSoundServer server;
     kit::ScopedFakeClock clock;
-    SystemSound* player = nullptr;
-    std::unique_ptr<kit::SoundPlayer> previous;
+    kit::ScopedSystemSound player;  // made once the server is there; goes before it
 };
 
 // How far the end of a sound heard is from the end of the samples played:

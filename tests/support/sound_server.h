@@ -24,6 +24,25 @@
 
 namespace testing_support {
 
+// An environment variable set for a scope, then put back as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name) {
+        if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (old_) qputenv(name_, *old_);
+        else qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
 class PrivateSoundServer {
 public:
     static constexpr int kRate = 44100;      // what the recording holds: 16-bit mono at this rate
@@ -47,19 +66,11 @@ public:
         conf.close();
         QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, &recorder_,
                          [this] { recorded_ += recorder_.readAllStandardOutput(); });
-        for (const char* name : kVariables) saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv("PULSE_SERVER", server().toLocal8Bit());
-        qputenv("PULSE_CLIENTCONFIG", conf.fileName().toLocal8Bit());
+        pointedAt_.emplace("PULSE_SERVER", server().toLocal8Bit());
+        configured_.emplace("PULSE_CLIENTCONFIG", conf.fileName().toLocal8Bit());
         start();
     }
-    ~PrivateSoundServer() {
-        stop();
-        for (size_t i = 0; i < std::size(kVariables); ++i) {
-            if (i >= saved_.size()) break;
-            if (saved_[i]) qputenv(kVariables[i], *saved_[i]);
-            else qunsetenv(kVariables[i]);
-        }
-    }
+    ~PrivateSoundServer() { stop(); }  // the variables are put back after
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
@@ -161,12 +172,10 @@ public:
     }
 
 private:
-    static constexpr const char* kVariables[] = {"PULSE_SERVER", "PULSE_CLIENTCONFIG"};
-
     QTemporaryDir dir_;
     QString socket_;
     QString failure_;
-    std::vector<std::optional<QByteArray>> saved_;
+    std::optional<ScopedEnv> pointedAt_, configured_;  // this process's clients pointed at the server
     QProcess server_, recorder_;
     QByteArray recorded_;
 };

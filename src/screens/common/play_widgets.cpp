@@ -47,17 +47,17 @@ void PlaySounds::beep() const {
 }
 
 void PlaySounds::deal() const {
-    static const QString name = QString::fromLatin1(kDeal);
+    static const QString name = QString::fromLatin1(kit::kDealSound);
     play(name);
 }
 
 void PlaySounds::draw() const {
-    static const QString name = QString::fromLatin1(kDraw);
+    static const QString name = QString::fromLatin1(kit::kDrawSound);
     play(name);
 }
 
 void PlaySounds::hold() const {
-    static const QString name = QString::fromLatin1(kHold);
+    static const QString name = QString::fromLatin1(kit::kHoldSound);
     play(name);
 }
 

@@ -44,10 +44,6 @@ QString handLabels(const vp::Hand& hand);
 // The screen's sounds, each played only while its mute box is unticked.
 class PlaySounds {
 public:
-    static constexpr const char* kDeal = kit::kDealSound;
-    static constexpr const char* kDraw = kit::kDrawSound;
-    static constexpr const char* kHold = kit::kHoldSound;
-
     explicit PlaySounds(QCheckBox* muteBox = nullptr) : mute_(muteBox) {}
     void setMuteBox(QCheckBox* muteBox) { mute_ = muteBox; }
     bool muted() const { return mute_ && mute_->isChecked(); }

@@ -19,14 +19,10 @@ protected:
     void SetUp() override {
         PlayScreenTest::SetUp();
         ASSERT_TRUE(server.ok()) << server.failure();
-        auto made = std::make_unique<kit::SystemSound>();
-        player = made.get();
-        silent = kit::setSound(std::move(made));
     }
     void TearDown() override {
         kit::Registry::instance().unload(QStringLiteral("Jitusen"));
         PlayScreenTest::TearDown();
-        if (player) kit::setSound(std::move(silent));
     }
     // Waits for a sound after the mark; fails the test when none comes.
     void expectHeard(qint64 mark, const char* what) {
@@ -35,8 +31,7 @@ protected:
     }
 
     testing_support::PrivateSoundServer server;
-    kit::SystemSound* player = nullptr;
-    std::unique_ptr<kit::SoundPlayer> silent;  // the fixture's silent player, put back at the end
+    kit::ScopedSystemSound player;  // over the fixture's silent player, which it puts back at the end
 };
 
 TEST_F(SimSoundTest, ARunOfTenThousandHandsIsHeardAndThePracticalScreenAfterIt) {
