@@ -128,7 +128,7 @@ TEST_P(AssetGenerator, MakesEveryFileReadableByEveryUserUnderTheUsualUmask) {
     QProcess run;
     run.setChildProcessModifier([] { ::umask(022); });
     run.start(QStringLiteral(VELMORA_GEN_ASSETS), {folder});
-    ASSERT_TRUE(run.waitForStarted(testing_support::kHangLimitMs));
+    ASSERT_TRUE(testing_support::waitForStarted(run));
     ASSERT_TRUE(testing_support::waitForFinished(run));
     ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().constData();

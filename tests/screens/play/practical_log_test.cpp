@@ -111,9 +111,7 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
 // next record is saved once memory is there again.
 TEST_F(DetailLogFaults, NoMemoryForASaveIsAFailedSaveNotTheProgramsEnd) {
     DetailLog log(nullptr);
-    log.open();
-    log.append(record(1));
-    log.finish();
+    startWithOneRecordSaved(log);
     ASSERT_TRUE(log.isLogging());
     {
         const FileHooks noMemory(HookedCalls::Sync(), [](int, const char*, size_t) -> ssize_t { throw std::bad_alloc(); });

@@ -44,6 +44,13 @@ protected:
     // close's watch lets go (or the program ends, with exit). A close that
     // returns while the disk still holds it did not wait for its records:
     // that fails here, and the disk lets go so that the screen can go.
+    // Closes the screen with the writer held at `gate`, letting it go should
+    // the close end without it (a close that never showed its window).
+    void closeGated(WriterGate& gate) {
+        kit::Registry::instance().unload(name_);
+        gate.open();
+        closeScreen();
+    }
     void closeHolding(HeldSync& disk, bool exit = false) {
         if (exit) {
             kit::Registry::instance().closeAllForExit();
@@ -877,9 +884,7 @@ TEST_F(PracticalTest, TheCloseWindowCountsExactlyAtEveryStepOfTheWriter) {
             }
             if (seen.empty()) seen = stepThrough(gate, notice, 8);
         });
-        kit::Registry::instance().unload(name_);
-        gate.open();  // a close that never showed its window
-        closeScreen();
+        closeGated(gate);
     }
     const std::vector<StepSeen> expected = {
         {"taken", leftText(3), buttonText(3), true},          // the first record and two queued
@@ -940,9 +945,7 @@ TEST_F(PracticalTest, AStopAtAnyStepOfTheWriterDropsWhatTheButtonSays) {
                 press = pressStop(notice);
                 gate.open();
             });
-            kit::Registry::instance().unload(name_);
-            gate.open();
-            closeScreen();
+            closeGated(gate);
         }
         ASSERT_TRUE(press.has_value()) << "the close never showed its window";
         EXPECT_EQ(press->text.toStdString(), buttonText(k.dropped));
@@ -979,9 +982,7 @@ TEST_F(PracticalTest, TheStopButtonComesBackOnWhenAFailedNewLogFallsBackOnTheOld
             }
             if (seen.empty()) seen = stepThrough(gate, notice, 5);
         });
-        kit::Registry::instance().unload(name_);
-        gate.open();
-        closeScreen();
+        closeGated(gate);
     }
     const std::vector<StepSeen> expected = {
         {"waiting for the lock", leftText(0), buttonText(0), true},  // the new log

@@ -889,18 +889,15 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsA
 // screen handles events meanwhile); the later writes go straight through.
 class HeldDisk {
 public:
-    explicit HeldDisk(std::function<void()> atFirstWrite) {
-        previous_ = kit::file_calls::install(std::make_shared<HookedCalls>(
-            HookedCalls::Sync(), [this, first = std::move(atFirstWrite)](int fd, const char* data, size_t size) {
-                if (calls_++ == 0) first();
-                return ::write(fd, data, size);
-            }));
-    }
-    ~HeldDisk() { kit::file_calls::install(previous_); }
+    explicit HeldDisk(std::function<void()> atFirstWrite)
+        : hooks_(HookedCalls::Sync(), [this, first = std::move(atFirstWrite)](int fd, const char* data, size_t size) {
+              if (calls_++ == 0) first();
+              return ::write(fd, data, size);
+          }) {}
 
 private:
-    std::shared_ptr<kit::file_calls::Layer> previous_;
     std::atomic<int> calls_{0};
+    FileHooks hooks_;
 };
 
 // Runs step on the GUI thread at its next look at events and waits, on the
