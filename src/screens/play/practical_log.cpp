@@ -240,7 +240,12 @@ struct DetailLog::Writer {
     } catch (...) {
         // No memory for a save (a std::bad_alloc): a failed save, undone by
         // the writer, never the program's end.
-        if (item.job == Job::Append && !logging) return std::nullopt;  // not kept, as without a fault
+        return failedForWantOfMemory(item);
+    }
+    // What a save that found no memory tells: a failed write of its records;
+    // nothing for an append while not logging, as without a fault.
+    std::optional<Outcome> failedForWantOfMemory(const Item& item) const {
+        if (item.job == Job::Append && !logging) return std::nullopt;
         return Outcome{item.job, kit::FileFailure::Write, logging, item.records};
     }
 
@@ -303,8 +308,8 @@ struct DetailLog::Writer {
             lock.lock();
             writing = 0;
             waitingForLock = false;
-        } else if (logging) {
-            outcome = Outcome{Job::Append, kit::FileFailure::Write, logging, item.records};
+        } else {
+            outcome = failedForWantOfMemory(item);  // the records could not be joined
         }
         if (outcome && receiver) record(item, *outcome);
         changed();
