@@ -22,8 +22,7 @@ Stake stakeFromTexts(std::string_view denominationText, std::string_view coinsTe
 MoneyPayTable payTableFor(const Stake& stake, bool taxTicked) {
     const Money amount = stake.amount();
     MoneyPayTable table{};
-    for (int slot = 1; slot < kPaySlotCount; ++slot) table[slot] = amount * kPayPerCoinBySlot[slot];
-    table[0] = amount * royalPayPerCoin(stake.isMaxBet(), taxTicked);
+    for (int slot = 0; slot < kPaySlotCount; ++slot) table[slot] = amount * payPerCoin(slot, stake.isMaxBet(), taxTicked);
     return table;
 }
 

@@ -59,6 +59,10 @@ constexpr int kRoyalPayFiveCoinsTaxed = 560;
 constexpr int royalPayPerCoin(bool maxBet, bool taxTicked) {
     return !maxBet ? kPayPerCoin[0] : taxTicked ? kRoyalPayFiveCoinsTaxed : kRoyalPayFiveCoins;
 }
+// Pay per coin of a PaySlot in the pay table of a stake.
+constexpr int payPerCoin(int slot, bool maxBet, bool taxTicked) {
+    return slot == 0 ? royalPayPerCoin(maxBet, taxTicked) : kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
+}
 
 // The pay of each PaySlot in money for a stake, not rounded: stake x pay per
 // coin (royal 250; 800 at five coins, 560 then with the tax box ticked).

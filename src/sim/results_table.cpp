@@ -1,5 +1,6 @@
 #include "sim/results_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cards/numfmt.h"
@@ -24,14 +25,12 @@ void RecordMoney::addHands(const Stake& stake, bool taxTicked, HandCategory resu
     lastStake = stake;
     const int slot = paySlotOf(result);
     if (slot < 0) return;
-    for (std::size_t k = 0; k < kPaidColumnCount; ++k) {
-        if (kResultColumnSlots[k] != slot) continue;
-        const std::int64_t perStake =
-            slot == 0 ? royalPayPerCoin(stake.isMaxBet(), taxTicked) : kPayPerCoinBySlot[static_cast<std::size_t>(slot)];
-        paid[k] += stake.amount() * (perStake * count);
-        paidInStakes[k] += perStake * count;
-        return;
-    }
+    const auto column = std::find(kResultColumnSlots.begin(), kResultColumnSlots.end(), slot);
+    if (column == kResultColumnSlots.end()) return;
+    const auto k = static_cast<std::size_t>(column - kResultColumnSlots.begin());
+    const std::int64_t perStake = payPerCoin(slot, stake.isMaxBet(), taxTicked);
+    paid[k] += stake.amount() * (perStake * count);
+    paidInStakes[k] += perStake * count;
 }
 
 std::string wholeText(std::int64_t value) { return numberItem(value); }
