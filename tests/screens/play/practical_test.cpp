@@ -853,6 +853,21 @@ std::vector<StepSeen> stepThrough(WriterGate& gate, QWidget* notice, int count) 
 std::string leftText(int left) {
     return QStringLiteral("実戦明細.csv に手の記録を保存しています。残り %1 件です。").arg(left).toStdString();
 }
+// Closes the screen by `close`, under the close's wait; at its window steps
+// the writer through `count` held steps and notes what the window shows.
+template <class Clock>
+std::vector<StepSeen> closeSteppingThrough(WriterGate& gate, Clock& clock, int count, const std::function<void()>& close) {
+    std::vector<StepSeen> seen;
+    ScopedCloseWatch watch([&](QWidget* notice) {
+        if (!notice) {
+            clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
+            return;
+        }
+        if (seen.empty()) seen = stepThrough(gate, notice, count);
+    });
+    close();
+    return seen;
+}
 std::string buttonText(int dropped) {
     return QStringLiteral("待たずに閉じる（%1 件の記録は保存されません）").arg(dropped).toStdString();
 }
@@ -875,17 +890,7 @@ TEST_F(PracticalTest, TheCloseWindowCountsExactlyAtEveryStepOfTheWriter) {
         click("Command1");
         click("Command3");
     }
-    std::vector<StepSeen> seen;
-    {
-        ScopedCloseWatch watch([&](QWidget* notice) {
-            if (!notice) {
-                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
-                return;
-            }
-            if (seen.empty()) seen = stepThrough(gate, notice, 8);
-        });
-        closeGated(gate);
-    }
+    const std::vector<StepSeen> seen = closeSteppingThrough(gate, clock, 8, [&] { closeGated(gate); });
     const std::vector<StepSeen> expected = {
         {"taken", leftText(3), buttonText(3), true},          // the first record and two queued
         {"waiting for the lock", leftText(3), buttonText(3), true},
@@ -973,17 +978,7 @@ TEST_F(PracticalTest, TheStopButtonComesBackOnWhenAFailedNewLogFallsBackOnTheOld
     prompts->answers = {true};
     click("Command2");
     ASSERT_EQ(gate.waitForWriter(), Step::WaitingForLock);
-    std::vector<StepSeen> seen;
-    {
-        ScopedCloseWatch watch([&](QWidget* notice) {
-            if (!notice) {
-                clock->advanceMs(screens::DetailLog::kCloseNoticeMs);
-                return;
-            }
-            if (seen.empty()) seen = stepThrough(gate, notice, 5);
-        });
-        closeGated(gate);
-    }
+    const std::vector<StepSeen> seen = closeSteppingThrough(gate, clock, 5, [&] { closeGated(gate); });
     const std::vector<StepSeen> expected = {
         {"waiting for the lock", leftText(0), buttonText(0), true},  // the new log
         {"locked", leftText(0), buttonText(0), false},
