@@ -5,7 +5,7 @@
 #
 # src/: the wall clock and the monotonic clock are read, and a thread sleeps,
 # only in the kit's clock (src/kit/clock.h, src/kit/clock.cpp) and in the
-# lock's retry (src/kit/file_lock.cpp). Everything else asks the kit's clock,
+# lock's retry (src/kit/files/file_lock.cpp). Everything else asks the kit's clock,
 # which tests replace by a fake one: a time limit read anywhere else would
 # run on a clock no test moves. Looked for: std::chrono clocks' now() (any
 # "::now("), QDateTime/QDate/QTime::current*, QElapsedTimer, QDeadlineTimer,
@@ -33,7 +33,7 @@ if(NOT IS_DIRECTORY "${SOURCE_DIR}/src")
   message(FATAL_ERROR "check_clock_reads: no folder ${SOURCE_DIR}/src")
 endif()
 
-set(clock_allowed src/kit/clock.h src/kit/clock.cpp src/kit/file_lock.cpp)
+set(clock_allowed src/kit/clock.h src/kit/clock.cpp src/kit/files/file_lock.cpp)
 set(wait_allowed tests/support/hang_guard.h)
 
 # Reading a clock or sleeping.
@@ -97,7 +97,7 @@ check_folder(tests/support "${wait_allowed}" "${clock_patterns};${wait_patterns}
 
 if(violations)
   message(FATAL_ERROR "The clock read or a sleep outside src/kit/clock.h, src/kit/clock.cpp and "
-    "src/kit/file_lock.cpp, or a wait in tests/support outside hang_guard.h:\n${violations}")
+    "src/kit/files/file_lock.cpp, or a wait in tests/support outside hang_guard.h:\n${violations}")
 endif()
 if(checked EQUAL 0)
   message(FATAL_ERROR "check_clock_reads: no source files under ${SOURCE_DIR}/src")

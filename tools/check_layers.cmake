@@ -12,6 +12,11 @@
 #   shell           src/shell
 #   app             src/app
 #
+# A module may stand closed inside its layer: its folder's files are its own,
+# and from outside the folder only its public headers are included (the
+# table `closed_modules` below: the file module, src/kit/files, shows
+# data_file.h alone; its calls, lock and marks are its inner parts).
+#
 # Each file may include its own layer and the layers its row of the table
 # below names; a family may include itself, common, the screens list, the kit
 # and the core, never another family (a screen of another family is opened
@@ -37,6 +42,9 @@ if(NOT IS_DIRECTORY "${src_root}")
 endif()
 
 set(core_folders cards ev strategy sim)
+
+# Closed modules: "<folder under src/>=<public header>[,<public header>...]".
+set(closed_modules "kit/files=data_file.h")
 
 # The layer of a path relative to src/ ("screens/ev/ev_peek.h" -> "ev").
 # Sets out_var to the layer, or to "" for a path outside every layer.
@@ -118,7 +126,22 @@ function(check_include rel from path shown in_src)
   allowed("${from}" "${to}" ok)
   if(NOT ok)
     set(violations "${violations}  ${rel} (${from}) includes ${shown} (${to})\n" PARENT_SCOPE)
+    return()
   endif()
+  foreach(module IN LISTS closed_modules)
+    string(REGEX MATCH "^([^=]+)=(.*)$" m "${module}")
+    set(folder "${CMAKE_MATCH_1}")
+    string(REPLACE "," ";" public "${CMAKE_MATCH_2}")
+    string(FIND "${path}" "${folder}/" in_module)
+    string(FIND "${rel}" "${folder}/" from_module)
+    if(in_module EQUAL 0 AND NOT from_module EQUAL 0)
+      string(LENGTH "${folder}/" skip)
+      string(SUBSTRING "${path}" ${skip} -1 inner)
+      if(NOT inner IN_LIST public)
+        set(violations "${violations}  ${rel} (${from}) includes ${shown}: an inner file of ${folder}\n" PARENT_SCOPE)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${src_root}" "${src_root}/*.h" "${src_root}/*.hpp" "${src_root}/*.cpp" "${src_root}/*.cc")

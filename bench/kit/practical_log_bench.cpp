@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "screens/common/detail_log_columns.h"
 #include "screens/play/practical_log.h"
 

@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/prompt.h"
 #include "kit/report_document.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/report_font.h"
 
 namespace kit {

@@ -13,7 +13,7 @@ function(write_base_tree root)
   file(WRITE "${root}/src/kit/clock.cpp"
     "#include <QElapsedTimer>\nQDateTime now() { return QDateTime::currentDateTime(); }\n")
   file(WRITE "${root}/src/kit/clock.h" "#include <QElapsedTimer>\nclass SystemClock { QElapsedTimer timer_; };\n")
-  file(WRITE "${root}/src/kit/file_lock.cpp" "void retry() { std::this_thread::sleep_for(kLockRetry); }\n")
+  file(WRITE "${root}/src/kit/files/file_lock.cpp" "void retry() { std::this_thread::sleep_for(kLockRetry); }\n")
   file(WRITE "${root}/src/screens/play/practical.cpp"
     "qint64 ms = kit::clock().elapsedMs();\nconst QTime h = t.time();\nQDateTime w = kit::clock().now();\n")
   file(WRITE "${root}/tests/support/hang_guard.h"
@@ -37,7 +37,7 @@ expect_check(FAIL "a steady clock read in the kit"
 expect_check(FAIL "the clock seeding the random source"
   src/kit/random.cpp "const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count()")
 expect_check(FAIL "the lock's retry left in the writer"
-  src/kit/data_file.cpp "        std::this_thread::sleep_for(kLockRetry)")
+  src/kit/files/data_file.cpp "        std::this_thread::sleep_for(kLockRetry)")
 expect_check(FAIL "a file named as the clock in another folder"
   src/screens/play/clock.cpp "QDateTime d = QDateTime::currentDateTime()")
 expect_check(FAIL "today's date in a screen"

@@ -19,7 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "support/file_hooks.h"
 
 namespace data_file_testing {

@@ -25,9 +25,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/data_file_testing.h"
-#include "kit/file_calls_testing.h"
+#include "kit/files/file_calls_testing.h"
 #include "support/file_faults.h"
 #include "support/file_hooks.h"
 

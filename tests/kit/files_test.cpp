@@ -25,8 +25,8 @@
 
 #include "kit/paths.h"
 #include "kit/random.h"
-#include "kit/data_file.h"
-#include "kit/file_calls_testing.h"
+#include "kit/files/data_file.h"
+#include "kit/files/file_calls_testing.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
 #include "support/file_hooks.h"

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/clock.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/print_sinks.h"
 #include "kit/report_control.h"
 #include "support/file_hooks.h"

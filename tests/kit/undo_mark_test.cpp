@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/data_file_testing.h"
 #include "support/file_hooks.h"
 

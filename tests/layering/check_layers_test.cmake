@@ -23,7 +23,16 @@ expect_check(PASS "the shell uses the families; the app the shell"
   shell/catalog.cpp "#include \"screens/families.h\"\n#include \"screens/ev/ev_peek.h\""
   app/main.cpp "#include \"shell/start_menu.h\"\n#include \"kit/startup.h\"")
 expect_check(PASS "a new kit file uses the core"
-  kit/data_file.cpp "#include \"kit/data_file.h\"\n#include \"cards/money.h\"")
+  kit/data_file.cpp "#include \"kit/files/data_file.h\"\n#include \"cards/money.h\"")
+expect_check(PASS "the file module's public header from outside it, its inner ones from inside"
+  screens/play/practical_log.cpp "#include \"kit/files/data_file.h\""
+  kit/files/data_file.cpp "#include \"kit/files/file_calls.h\"\n#include \"kit/files/undo_mark.h\"")
+expect_check(FAIL "a screen includes an inner header of the file module"
+  screens/play/practical_log.cpp "#include \"kit/files/file_calls.h\"")
+expect_check(FAIL "a kit file includes an inner header of the file module"
+  kit/print_sinks.cpp "#include \"kit/files/undo_mark.h\"")
+expect_check(FAIL "an inner header of the file module reached by steps"
+  kit/print_sinks.cpp "#include \"files/../files/file_lock.h\"")
 expect_check(FAIL "a screen includes the shell"
   screens/ev/ev_peek.cpp "#include \"shell/start_menu.h\"")
 expect_check(FAIL "a family includes another family"

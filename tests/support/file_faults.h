@@ -1,4 +1,4 @@
-// Layers of the file module's calls (kit/file_calls.h) that go wrong at one
+// Layers of the file module's calls (kit/files/file_calls.h) that go wrong at one
 // call: FaultyCalls counts every call the module makes (or those of one
 // kind) and, at the one counted `at` (from 1), fails it with EIO or stops
 // the process there as a kill would. A kill ends the process with _exit
@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/file_calls.h"
+#include "kit/files/file_calls.h"
 
 enum class FileCall {
     Any, Open, Close, Write, Pread, Pwrite, Fsync, Ftruncate, Fstat, Stat, Lstat, Faccessat, Realpath, Flock,

@@ -1,5 +1,5 @@
 // The file module's calls with a test's own syncs and writes: a layer
-// (kit/file_calls.h) whose fsync and write go through the functions given,
+// (kit/files/file_calls.h) whose fsync and write go through the functions given,
 // the plain calls where none is given. FileHooks installs one for a scope;
 // saves opened meanwhile keep it to their end.
 #pragma once
@@ -8,8 +8,8 @@
 #include <sys/types.h>
 #include <utility>
 
-#include "kit/file_calls.h"
-#include "kit/file_calls_testing.h"
+#include "kit/files/file_calls.h"
+#include "kit/files/file_calls_testing.h"
 
 class HookedCalls : public kit::file_calls::Layer {
 public:

@@ -4,7 +4,7 @@
 #include "kit/clock.h"
 #include "kit/paths.h"
 #include "kit/prompt.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -23,7 +23,7 @@
 
 #include "cards/card.h"
 #include "cards/money.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "sim/worker_threads.h"
 #include "screens/common/detail_log_columns.h"
 #include "screens/common/play_widgets.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "screens/common/detail_log_columns.h"
 #include "sim/results_table.h"
 

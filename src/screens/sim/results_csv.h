@@ -15,7 +15,7 @@
 
 #include "cards/money.h"
 #include "ev/text_grid.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "sim/results_table.h"
 
 class QLabel;

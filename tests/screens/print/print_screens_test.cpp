@@ -25,7 +25,7 @@
 #include "kit/registry.h"
 #include "kit/print_sinks.h"
 #include "kit/report_control.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "screens/play/practical_log.h"
 #include "screens/print/print_screen.h"
 #include "shell/start_menu.h"

@@ -22,7 +22,7 @@
 #include <sys/resource.h>
 
 #include "kit/assets.h"
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 #include "kit/geometry.h"
 #include "kit/grid_view.h"
 #include "kit/clock.h"

@@ -111,7 +111,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "kit/file_calls.h"
+#include "kit/files/file_calls.h"
 
 namespace kit {
 

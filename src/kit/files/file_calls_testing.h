@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "kit/file_calls.h"
+#include "kit/files/file_calls.h"
 
 namespace kit::file_calls {
 

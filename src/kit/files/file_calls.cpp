@@ -1,11 +1,11 @@
 // The layer the file module's calls go through (see file_calls.h), and its
 // replacement by tests (file_calls_testing.h).
-#include "kit/file_calls.h"
+#include "kit/files/file_calls.h"
 
 #include <mutex>
 #include <utility>
 
-#include "kit/file_calls_testing.h"
+#include "kit/files/file_calls_testing.h"
 
 namespace kit::file_calls {
 namespace {

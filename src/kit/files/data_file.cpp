@@ -1,7 +1,7 @@
 // The writer of the file module: replace, append and new file (the promises
 // are in data_file.h). It takes its turn through the lock protocol
 // (file_lock.h) and, appending, leaves and honours undo marks (undo_mark.h).
-#include "kit/data_file.h"
+#include "kit/files/data_file.h"
 
 #include <QFile>
 #include <algorithm>
@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kit/file_calls.h"
-#include "kit/file_lock.h"
-#include "kit/undo_mark.h"
+#include "kit/files/file_calls.h"
+#include "kit/files/file_lock.h"
+#include "kit/files/undo_mark.h"
 
 namespace kit {
 namespace {

@@ -1,5 +1,5 @@
 // Making, honouring and removing the undo marks of appends (see undo_mark.h).
-#include "kit/undo_mark.h"
+#include "kit/files/undo_mark.h"
 
 #include <algorithm>
 #include <cerrno>

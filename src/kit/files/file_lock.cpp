@@ -1,5 +1,5 @@
 // The lock protocol of the file module (see file_lock.h).
-#include "kit/file_lock.h"
+#include "kit/files/file_lock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "kit/file_calls.h"
+#include "kit/files/file_calls.h"
 
 namespace kit {
 namespace {
