@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,7 +108,8 @@ inline FileFailure save(const QString& target, Mode mode, const QByteArray& line
 // crosses none), or before any byte of it
 // when `writesNothing`; with every line written, at the sync of its lines;
 // or at the sync of its undo mark `atMarkSync` (from 0: the mark made, then
-// each moving on before a write); or, with `fileLimit` set, at the first
+// each moving on before a write); or, with `atMarkRemoval`, as its lines are
+// synced and its mark is about to go; or, with `fileLimit` set, at the first
 // write that takes any file of the save past that many bytes (the mark as it
 // is being made: the data file is written only once it is there), by the
 // system's own signal for it.
@@ -117,6 +119,7 @@ struct KillPoint {
     bool atFirstPage = false;
     bool atDataSync = false;
     int atMarkSync = -1;
+    bool atMarkRemoval = false;
     long long fileLimit = -1;
     bool asNobody = false;  // the append runs with nobody's rights
     QString stateHome;      // the append's XDG_STATE_HOME, when not empty
@@ -139,6 +142,11 @@ struct KillPoint {
     static KillPoint atMarksSync(int n) {
         KillPoint at;
         at.atMarkSync = n;
+        return at;
+    }
+    static KillPoint atMarksRemoval() {
+        KillPoint at;
+        at.atMarkRemoval = true;
         return at;
     }
     static KillPoint pastFileSize(long long limit) {
@@ -173,6 +181,20 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
             const rlimit size{static_cast<rlim_t>(at.fileLimit), RLIM_INFINITY};
             if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::setrlimit(RLIMIT_FSIZE, &size) != 0) return 7;
             ::signal(SIGXFSZ, SIG_DFL);
+        } else if (at.atMarkRemoval) {
+            // Stops at the removal of the save's mark: its name ends ".undo".
+            class StopAtMarkRemoval : public kit::file_calls::Layer {
+            public:
+                explicit StopAtMarkRemoval(std::function<void()> stop) : stop_(std::move(stop)) {}
+                int unlink(const char* name) override {
+                    if (std::string_view(name).ends_with(".undo")) stop_();
+                    return Layer::unlink(name);
+                }
+
+            private:
+                std::function<void()> stop_;
+            };
+            kit::file_calls::install(std::make_shared<StopAtMarkRemoval>(stopHere));
         } else if (at.atDataSync || at.atMarkSync >= 0) {
             kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
                 struct stat synced {};

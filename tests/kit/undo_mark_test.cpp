@@ -476,10 +476,12 @@ TEST_F(DataFileTest, ARecoveryTakesBoundedMemoryWhateverTheFileOrItsMarkHolds) {
 }
 
 
-// A file cut shorter than where a recovery starts (by another program, after
-// a second kill left a redo mark; or named so by a damaged mark of the
-// user's own): the mark is not honoured and no zero byte is ever written.
-TEST_F(DataFileTest, AFileCutShorterThanTheRecoverysStartGetsNoZeroByte) {
+// A redo mark whose file another program cut shorter than the redo's start
+// (or a damaged mark of the user's own that names a start past the file's
+// end): no kill leaves a file so, and the lines the mark holds are nowhere
+// else. They go back after what the file holds, its unended last line ended
+// first, with no zero byte.
+TEST_F(DataFileTest, LinesToPutBackGoAfterAFileCutShorterThanTheRedosStart) {
     const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2), shorter = "\"short\",\"line";
     const QByteArray added = "\"x1\",\"in place\"\r\n\"x2\",\"in place\"\r\n";
     for (const bool forged : {false, true}) {
@@ -499,8 +501,8 @@ TEST_F(DataFileTest, AFileCutShorterThanTheRecoverysStartGetsNoZeroByte) {
         ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
         const QByteArray got = readAll(path());
         EXPECT_FALSE(got.contains('\0')) << label;
-        EXPECT_TRUE(got == shorter + "\r\n" + next) << label << ": " << got.size() << " bytes, not "
-                                                     << (shorter + "\r\n" + next).size();
+        const QByteArray saved = shorter + "\r\n" + added + next;
+        EXPECT_TRUE(got == saved) << label << ": \"" << got.toStdString() << "\"";
         EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
     }
 }
@@ -694,10 +696,11 @@ TEST_F(DataFileTest, AnotherUsersKilledMarkingNeverStopsThisUsersMarks) {
 // A kill cut the putting back of added lines short, or came once the redo
 // mark was made, before the cut; then another program cut the file where no
 // kill could have left it (3,012 bytes: no page boundary, not where the
-// redo started or was heading). The file stays as that program left it,
-// never lengthened. A put-back longer than the recovery writes at a time,
-// killed between two of its writes, is still carried through.
-TEST_F(DataFileTest, AFileAnotherProgramCutAfterAKilledRecoveryStaysAsItWasLeft) {
+// redo started or was heading, inside a line). The lines the mark holds are
+// nowhere else: the cut is undone, each of them back once. A put-back longer
+// than the recovery writes at a time, killed between two of its writes, is
+// still carried through.
+TEST_F(DataFileTest, AFileAnotherProgramCutAfterAKilledRecoveryGetsItsLinesBack) {
     struct Case {
         const char* what;
         KillPoint at;        // where the recovery is killed
@@ -725,11 +728,11 @@ TEST_F(DataFileTest, AFileAnotherProgramCutAfterAKilledRecoveryStaysAsItWasLeft)
         ASSERT_TRUE(readAll(dir.filePath(kMarkName)).startsWith("velmora-redo")) << c.what;
         if (c.cut) {
             ASSERT_EQ(::truncate(local(path()).c_str(), 3012), 0);
+            ASSERT_FALSE(readAll(path()).endsWith('\n')) << c.what << ": the cut is meant to end inside a line";
         }
-        const QByteArray left = readAll(path());
         ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
         const QByteArray got = readAll(path());
-        const QByteArray saved = c.cut ? left + endingAfter(left) + next : before + added + next;
+        const QByteArray saved = before + added + next;
         const qsizetype parted = std::mismatch(got.begin(), got.end(), saved.begin(), saved.end()).first - got.begin();
         EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size()
                                   << "; they part at byte " << parted;
@@ -754,6 +757,84 @@ TEST_F(DataFileTest, ALineAddedAfterAKillSharingTheSavesBytesUpToAPageBoundaryIs
     const QByteArray got = readAll(path());
     EXPECT_TRUE(got == old + foreign + next) << "\"" << got.mid(old.size()).toStdString() << "\"";
     EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"});
+}
+
+// A save whose bytes have all landed is kept, however it went out: in one
+// write of more than the writer gathers at a time (as a results table and
+// the log's large saves go), or line by line. Killed as its lines are synced,
+// or as its mark is about to go, the next save keeps every one of its 1,500
+// lines.
+TEST_F(DataFileTest, ASaveWhoseBytesAllLandedIsKeptHoweverItWasWritten) {
+    const QByteArray before = numberedLines(1, 40), lines = numberedLines(100, 1500, 100), next = numberedLines(900, 2);
+    ASSERT_GT(lines.size(), 64 * 1024);
+    struct Kill {
+        const char* what;
+        KillPoint at;
+    };
+    const Kill kills[] = {
+        {"killed at the sync of its lines", KillPoint::atSync()},
+        {"killed as its mark is about to go", KillPoint::atMarksRemoval()},
+    };
+    for (const bool streamed : {false, true}) {
+        for (const Kill& k : kills) {
+            const std::string label = std::string(streamed ? "line by line, " : "in one write, ") + k.what;
+            writeRaw(path(), before);
+            const std::string stopped = killDuringAppend(path(), lines, streamed, k.at);
+            ASSERT_TRUE(stopped.empty()) << label << ": " << stopped;
+            ASSERT_TRUE(entries().contains(kMarkName)) << label << ": the killed save left no mark";
+            ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << label;
+            const QByteArray got = readAll(path()), saved = before + lines + next;
+            EXPECT_TRUE(got == saved) << label << ": " << got.size() << " bytes, not " << saved.size();
+            EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << label;
+        }
+    }
+}
+
+// Another program's 60 lines were being put back after a killed save when a
+// second kill cut the putting back short: inside a line, at a page boundary,
+// or before its first byte. That program then added bytes the same as the
+// lines' own next ones: the rest of the line the file ends inside, or their
+// first line again. The file so fits no place a kill leaves it, and the lines
+// not yet put back are only in the mark: the next save puts every one of the
+// 60 back, and keeps what that program added after them.
+TEST_F(DataFileTest, LinesOfAPutBackCutShortThenAddedAgainByTheirProgramAreAllKept) {
+    QByteArray added;
+    for (int i = 1; i <= 60; ++i) added += "\"x" + QByteArray::number(i) + "\"," + QByteArray(90, 'y') + "\r\n";
+    const QByteArray before = numberedLines(1, 40), next = numberedLines(900, 2);
+    struct Case {
+        const char* what;
+        KillPoint at;
+    };
+    const Case cases[] = {
+        {"killed inside a line as the lines are written again, then that line ended", KillPoint::inWrite(0)},
+        {"killed before a byte was written again, then the first line added again", KillPoint::beforeWrite(0)},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        writeRaw(path(), before);
+        std::string stopped = killDuringAppend(path(), numberedLines(100, 3000), true, KillPoint::inWrite(1));
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        appendInPlace(path(), added);
+        stopped = killDuringAppend(path(), numberedLines(500, 2), false, c.at);
+        ASSERT_TRUE(stopped.empty()) << c.what << ": " << stopped;
+        const qsizetype put = readAll(path()).size() - before.size();
+        ASSERT_TRUE(readAll(path()) == before + added.left(put)) << c.what << ": not cut where meant";
+        // Their bytes: up to the end of the line the file ends inside, or
+        // the first line once more.
+        const QByteArray theirs = added.mid(put, added.indexOf('\n', put) + 1 - put);
+        ASSERT_FALSE(theirs.isEmpty() || (put > 0 && added.at(put - 1) == '\n')) << c.what;
+        appendInPlace(path(), theirs);
+        ASSERT_EQ(save(path(), Mode::Append, next, false), FileFailure::None) << c.what;
+        const QByteArray got = readAll(path()), saved = before + added + added.left(put) + theirs + next;
+        const qsizetype parted = std::mismatch(got.begin(), got.end(), saved.begin(), saved.end()).first - got.begin();
+        EXPECT_TRUE(got == saved) << c.what << ": " << got.size() << " bytes, not " << saved.size()
+                                  << "; they part at byte " << parted;
+        QByteArray lost;
+        for (int i = 1; i <= 60; ++i)
+            if (!got.contains("\"x" + QByteArray::number(i) + "\",")) lost += " " + QByteArray::number(i);
+        EXPECT_TRUE(lost.isEmpty()) << c.what << ": lines lost:" << lost.toStdString();
+        EXPECT_EQ(entries(), QStringList{"kitaiti001.csv"}) << c.what;
+    }
 }
 
 }  // namespace

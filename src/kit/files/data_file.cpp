@@ -264,6 +264,10 @@ bool DataFileWriter::commit() {
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
         if (!flushBuffer(true)) return false;
+        // A save's last bytes may have gone out before commit (a write() of
+        // more than the buffer holds): its mark's end, noted one byte past
+        // them, is brought back, so that a kill from here on keeps them.
+        if (!mark_->allWritten()) return fail(FileFailure::Sync);
         if (os().fsync(fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are
         // undone instead, as it says.

@@ -430,10 +430,28 @@ Outcome honourUndo(const std::string& path, int fd, long long size, const Mark& 
                     pieces, fd);
 }
 
+// The mark's bytes to put back written after the file's end, when the file
+// now ends before the redo's start: another program cut it, and the bytes
+// are nowhere else. Its unended last line is ended first, as an append ends
+// it; on a failure the file is cut back to its size.
+Outcome appendBack(int fd, const Mark& mark, long long size, Pieces& pieces) {
+    char last = '\n';
+    if (size > 0 && !wholeAt(osPread, fd, &last, 1, size - 1)) return Outcome::CutFailed;
+    const std::string_view ending = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+    if (!file_calls::writeAllTo(fd, ending.data(), ending.size())) {
+        file_calls::cutBackTo(fd, size);
+        return Outcome::CutFailed;
+    }
+    const Outcome done = writeBack(fd, mark, mark.from, mark.length, size + static_cast<long long>(ending.size()), pieces);
+    if (done == Outcome::CutFailed) file_calls::cutBackTo(fd, size);
+    return done;
+}
+
 // A redo mark of this file honoured: a kill cut the putting back short.
 Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& mark, Pieces& pieces) {
-    // A file now shorter than the cut (another program cut it) is left alone.
-    if (mark.before > size) return Outcome::Kept;
+    // A file now shorter than the cut: another program cut it; the bytes to
+    // put back go after what it left.
+    if (mark.before > size) return appendBack(fd, mark, size, pieces);
     // Not cut yet: the file still holds from `before` what it held when the
     // redo began, the killed save's part then the bytes to put back (or
     // their end), and whatever was added after it.
@@ -464,28 +482,38 @@ Outcome honourRedo(const std::string& path, int fd, long long size, const Mark& 
     };
     const long long r = size - mark.before;
     // The file not cut by the redo, but shorter than when the redo began,
-    // ending where no kill can leave it: another program cut it. It stays as
-    // that program left it (a recovery never lengthens a file).
+    // ending where no kill can leave it: another program cut it. The bytes
+    // to put back are not all there: the redo goes through, as if not cut.
     if (size < mark.end && !killCanEnd(r)) {
         const Held shorter = heldThen(r);
         if (shorter == Held::Unread) return Outcome::CutFailed;
-        if (shorter == Held::Yes) return Outcome::Kept;
+        if (shorter == Held::Yes) return putBack(fd, mark, pieces);
     }
     // Cut: the file holds from `before` what was put back before the kill,
     // then what another program added since. The put-back's bytes are those
     // it shares with the mark's, up to where a kill can end a write.
     const long long c = sharedBytes(fd, mark.before, mark.fd, mark.from, std::min(r, mark.length), pieces);
     if (c < 0) return Outcome::CutFailed;
-    // Nothing added, and the file ends where no kill can end the putting
-    // back: another program cut it; so too it stays.
-    if (c == r && !killCanEnd(r)) return Outcome::Kept;
-    // Where they part, the added bytes may begin as the put-back's next ones
-    // did; with no place a kill can end a write after the last line end they
+    // All of K is there, maybe with bytes added after it: nothing to do.
+    if (c == mark.length) return Outcome::Kept;
+    if (c == r) {
+        // Nothing added after a part of K. Where the file ends where no kill
+        // can end the putting back and with a line end, its bytes may be
+        // another program's, added after a kill and the same as K's next
+        // ones (a line ended, a line again): K goes back whole, and they
+        // after it. Else (a place a kill ends a write, or another program's
+        // cut inside a line) the rest of K follows them.
+        char last = 0;
+        if (!killCanEnd(r) && !wholeAt(osPread, fd, &last, 1, size - 1)) return Outcome::CutFailed;
+        if (last == '\n')
+            return redoFrom(path, mark, mark.before, mark.before, size, mark.from, mark.length, pieces, fd);
+        return writeBack(fd, mark, mark.from + r, mark.length - r, size, pieces);
+    }
+    // They part: the added bytes may begin as the put-back's next ones did;
+    // with no place a kill can end a write after the last line end they
     // share, all of them are kept, after the whole of K.
-    const long long put = c < mark.length && c < r ? startOfParted(mark, mark.from, 0, c, pieces) : c;
+    const long long put = startOfParted(mark, mark.from, 0, c, pieces);
     if (put == kUnread) return Outcome::CutFailed;
-    // Nothing added: the rest of the bytes written after them.
-    if (put == r) return writeBack(fd, mark, mark.from + put, mark.length - put, size, pieces);
     return redoFrom(path, mark, mark.before + put, mark.before + put, size, mark.from + put, mark.length - put, pieces,
                     fd);
 }
@@ -510,6 +538,9 @@ MarkUndo undoKilledSave(const std::string& path, int fd) {
                                      ? honourUndo(markPath, fd, file.st_size, mark, pieces)
                                      : honourRedo(markPath, fd, file.st_size, mark, pieces);
             if (done == Outcome::CutFailed || done == Outcome::SyncFailed) return undoOf(done);
+            // The file as the mark leaves it is synced before the mark goes
+            // (a recovery that changed it has synced it).
+            if (done == Outcome::Kept && os().fsync(fd) != 0) return MarkUndo::SyncFailed;
             // After a cut, a mark that stayed would cut this save's lines at
             // the next save; one that tells nothing of the file as it is now
             // goes too.
@@ -546,6 +577,7 @@ bool UndoMark::make(const std::string& path, int fd, std::int64_t before, std::i
     inode_ = file.st_ino;
     last_ = 0;
     length_ = static_cast<std::int64_t>(bytes.size());
+    end_ = end;
     const std::string content = header(end) + std::string(bytes);
     if (place(besideMarkPath(path), content)) return true;
     // Nothing fits beside the file: the user's own folder.
@@ -588,7 +620,14 @@ bool UndoMark::moveEnd(std::int64_t end, std::string_view bytes) {
     if (!writeAt(fd_, static_cast<long long>(kHeaderSize) + length_, bytes)) return false;
     last_ = length_;
     length_ += static_cast<std::int64_t>(bytes.size());
+    end_ = end;
     return writeAt(fd_, 0, header(end)) && os().fsync(fd_) == 0;
+}
+
+bool UndoMark::allWritten() {
+    if (fd_ < 0 || end_ <= before_ + length_) return true;
+    end_ = before_ + length_;
+    return writeAt(fd_, 0, header(end_)) && os().fsync(fd_) == 0;
 }
 
 bool UndoMark::remove() {

@@ -144,6 +144,9 @@ public:
     // The next write, of `bytes`, takes the file up to `end`; noted and synced
     // before it starts.
     bool moveEnd(std::int64_t end, std::string_view bytes);
+    // Every byte of the save written: an end noted past the journal (more
+    // writes were to follow) is moved back to the journal's end, synced.
+    bool allWritten();
     bool made() const { return fd_ >= 0; }
     // Gone for good (emptied where it cannot be removed); false when neither.
     bool remove();
@@ -157,6 +160,7 @@ private:
     std::int64_t before_ = 0;
     std::int64_t length_ = 0;  // the journal's bytes so far
     std::int64_t last_ = 0;    // where the last write's bytes start in the journal
+    std::int64_t end_ = 0;     // the end noted
     unsigned long long device_ = 0, inode_ = 0;
 };
 
