@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "kit/files/data_file.h"
+#include "kit/files/file_steps.h"
 #include "support/file_hooks.h"
 
 namespace data_file_testing {

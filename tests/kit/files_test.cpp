@@ -27,6 +27,7 @@
 #include "kit/random.h"
 #include "kit/files/data_file.h"
 #include "kit/files/file_calls_testing.h"
+#include "kit/files/file_steps.h"
 #include "sim/worker_threads.h"
 #include "support/disk_full.h"
 #include "support/file_hooks.h"

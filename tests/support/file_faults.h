@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "kit/files/file_calls.h"
+#include "kit/files/file_steps.h"
 
 enum class FileCall {
     Any, Open, Close, Write, Pread, Pwrite, Fsync, Ftruncate, Fstat, Stat, Lstat, Faccessat, Realpath, Flock,

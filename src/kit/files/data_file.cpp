@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "kit/files/file_calls.h"
+#include "kit/files/file_steps.h"
 #include "kit/files/file_lock.h"
 #include "kit/files/undo_mark.h"
 
@@ -22,12 +23,6 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // A marked append's writes grow up to this, each moving the mark's end once.
 constexpr std::size_t kLargestMarkedWrite = 4 * 1024 * 1024;
-// Whether a write of `size` bytes at `offset` crosses a page boundary: a
-// kill may then leave only a part of it.
-bool crossesPage(std::int64_t offset, std::size_t size) {
-    const std::int64_t page = file_calls::kPageSize;
-    return size > 0 && offset / page != (offset + static_cast<std::int64_t>(size) - 1) / page;
-}
 
 using file_calls::syncFolder;
 using file_calls::os;
@@ -213,29 +208,19 @@ void DataFileWriter::endLastLine() {
 
 bool DataFileWriter::flushBuffer(bool last) {
     if (mode_ == Mode::Append && !noMark_ && !buffer_.empty()) {
-        // Every write a kill could cut is marked: any but the last (a kill
-        // can come between two), and the last when it crosses a page
-        // boundary. A last write inside one page, the practical log's
-        // usual one, goes out whole or not at all and needs no mark.
+        // Every write a kill could cut is marked first (undo_mark.h, M1-M2).
+        // Each write of a marked append is larger than the one before, so
+        // that a long save moves the mark only a few times.
         struct stat st {};
         if (os().fstat(fd_, &st) != 0) return fail(FileFailure::Write);
-        if (last && !mark_->made() && !crossesPage(st.st_size, buffer_.size())) return writeBuffer();
-        // The mark notes these bytes and the end they take the file to,
-        // synced before they are written; each write of a marked append is
-        // larger than the one before, so that a long save moves the mark only
-        // a few times. Until the last write the noted end lies one byte past
-        // these bytes: more are to follow, so a kill after them, with the
-        // whole journal landed, still leaves a save to undo.
-        const std::int64_t end = st.st_size + static_cast<std::int64_t>(buffer_.size()) + (last ? 0 : 1);
-        if (mark_->made()) {
-            if (!mark_->moveEnd(end, buffer_)) return fail(FileFailure::Sync);
-        } else {
-            noMark_ = !mark_->make(target_, fd_, oldSize_, end, buffer_);
+        if (!mark_->needed(st.st_size, buffer_.size(), last)) return writeBuffer();
+        switch (mark_->beforeWrite(target_, fd_, oldSize_, st.st_size, buffer_, last)) {
+        case UndoMark::Noted::Failed: return fail(FileFailure::Sync);
+        case UndoMark::Noted::Nowhere: noMark_ = true; break;
+        case UndoMark::Noted::Yes: flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite); break;
         }
-        if (mark_->made()) flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite);
     }
-    // With no mark the append goes out in one write at the end: a kill can
-    // then only cut that one write.
+    // With no mark the append goes out in one write at the end (M5).
     if (mode_ == Mode::Append && noMark_ && !last) return true;
     return writeBuffer();
 }
@@ -264,9 +249,8 @@ bool DataFileWriter::commit() {
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
         if (!flushBuffer(true)) return false;
-        // A save's last bytes may have gone out before commit (a write() of
-        // more than the buffer holds): its mark's end, noted one byte past
-        // them, is brought back, so that a kill from here on keeps them.
+        // The last bytes may have gone out before commit (a write() of more
+        // than the buffer holds): the mark says they are all there (M3).
         if (!mark_->allWritten()) return fail(FileFailure::Sync);
         if (os().fsync(fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are

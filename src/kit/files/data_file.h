@@ -1,8 +1,11 @@
 // Every file the program writes goes through here: the practical log, the
 // simulations' results files, the report templates and the printed PDFs.
-// This page holds the module's promises; its parts are file_lock.* (one save
-// of a file at a time), undo_mark.* (an append cut short by a kill undone by
-// the next save) and data_file.cpp (the writer: replace, append, new file).
+// This page holds the module's promises. Its parts: file_lock.* (one save
+// of a file at a time); undo_mark.h, with mark_*.h, recovery.h and the two
+// recoveries (an append cut short by a kill undone by the next save, its
+// rules as cases); data_file.cpp (the writer: replace, append, new file);
+// file_calls.h (every call on the disk, through a layer tests replace) and
+// file_steps.h (the plain steps built on them).
 //
 // Replace: the new content goes to "<name>.tmp" beside the file; every write
 // and the final flush are checked, the file is synced, renamed over the old
@@ -16,33 +19,35 @@
 // (an editor's save) is ended before the new lines: LF after a lone CR, CR LF
 // otherwise. The new lines are synced; on any failure the file is cut back to
 // its size before the save.
-// A save cut short by a kill: an append a kill could cut (see below) first
-// leaves a synced undo mark (the size before it, the end it is heading for
-// and every byte it writes, noted before each write) beside the file, or
+// A save cut short by a kill: an append a kill could cut (more than one write,
+// or one write that crosses a page boundary of the file: the system may stop
+// a cut write there; a write inside one page lands whole or not at all)
+// first leaves a synced undo mark (the size before it, the end it is heading
+// for and every byte it writes, noted before each write) beside the file, or
 // where none fits there in the user's own state folder
 // (~/.local/state/velmora), and removes it once its lines are synced; the
 // mark takes its name only once it is whole, so that a kill while it is
 // being made leaves nothing there that stops a later mark. The next save of
-// the file drops whatever part of the killed save is there, so
-// that no part of a record stays, and keeps the bytes another program added
-// since (in place, as a shell's >>), even when a kill cuts that save short
-// too. Where it cannot tell a piece of the killed save from another
-// program's bytes, it keeps the piece, ended as an editor's unended line:
-// every byte another program added is kept; a piece of the killed save may
-// be kept with them. It takes bounded memory whatever the file or the mark
-// holds, never lengthens a file, and leaves the file as it is where a mark
-// does not fit it (see undo_mark.h). A killed save whose lines had all
-// landed is kept. Only this program's own mark, of this user or the file's
+// the file drops whatever part of the killed save is there, so that no part
+// of a record stays, and keeps the bytes another program added since (in
+// place, as a shell's >>), even when a kill cuts that save short too. A
+// killed save whose bytes had all landed is kept, however it wrote them.
+// Where it cannot tell a piece of the killed save from another program's
+// bytes, it keeps the piece, ended as an editor's unended line. A recovery
+// never removes a mark whose bytes another program added are not all in the
+// file: where the file fits no place a kill could leave it, it cannot tell
+// another program's cut from its append, and puts those bytes back. So every
+// byte another program added is kept; a piece of the killed save may be kept
+// with them, a line may stand twice, or another program's cut be undone
+// (the file made longer). It takes bounded memory whatever the file or the
+// mark holds. Only this program's own mark, of this user or the file's
 // owner, naming this very file and removable by this user, is ever honoured:
 // any other file at a mark's name is left alone and never stops a save (but
 // an empty one of this user's, which counts for nothing, is removed). A
-// replace drops the marks of the file it replaces. Where no
-// mark can be made anywhere, the append gathers its lines and writes them in
-// one call at the end: a kill can then only cut that one write, and what it
-// leaves is ended as an editor's unended line. A kill can cut an append of
-// more than one write, and one write that crosses a page boundary of the
-// file (the system may stop a cut write there); a write inside one page
-// lands whole or not at all.
+// replace drops the marks of the file it replaces. Where no mark can be made
+// anywhere, the append gathers its lines and writes them in one call at the
+// end: a kill can then only cut that one write, and what it leaves is ended
+// as an editor's unended line. The rules, case by case: undo_mark.h.
 // New file: as Replace, but the temporary file only takes a name that no file
 // has yet.
 // A stale "<name>.tmp" left by a crash is removed when the file is next saved.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "kit/files/file_calls.h"
+#include "kit/files/file_steps.h"
 
 namespace kit {
 namespace {
