@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
 #include <functional>
@@ -56,6 +57,18 @@ inline struct stat statOf(const QString& path) {
     return st;
 }
 
+
+// A mark's header in this program's form, with `extra` after its numbers.
+inline QByteArray markHeader(long long before, long long end, const struct stat& st, long long from, long long length,
+                      const char* extra = "") {
+    char text[300];
+    const int n = std::snprintf(text, sizeof text, "velmora-undo 2 %020lld %020lld %020llu %020llu %020lld %020lld%s",
+                                before, end, static_cast<unsigned long long>(st.st_dev),
+                                static_cast<unsigned long long>(st.st_ino), from, length, extra);
+    QByteArray header(text, n);
+    if (header.size() < 159) header.append(159 - header.size(), ' ');
+    return header + "\n";
+}
 
 // Another program adds bytes at the file's end in place, taking no lock (a
 // shell's >>, a logger).

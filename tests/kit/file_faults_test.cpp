@@ -1,20 +1,26 @@
 // Every call a save makes, failed or killed in turn. For each kind of save
-// (appends of several shapes, a replace, a new file, and the recovery of an
-// undo mark or a redo mark with lines another program added after it, or
-// with the file cut back by another program), the calls the save makes on
-// the disk are failed one at a time (EIO), N = 1, 2, … until the save ends
-// without reaching N; and separately the save is killed at each call N, in a
-// child process, a write that crosses a page boundary also cut at its first
-// and its last boundary; and the disk is filled at each of its writes in
-// turn (that write cut short, every later one refused). After each, the next save, made as usual, leaves
-// the old bytes, every byte another program added and whole lines, no zero
-// byte, and nothing beside the file or in the state folder but what counts
-// for nothing. The tried save's lines are there whole when it said it
-// succeeded, or when a kill came once all of them were written; else none of
-// them is: a save that failed said so.
+// (appends of several shapes, a replace, a new file, appends where no mark
+// can be made or the file system has no rename that never replaces, and the
+// recovery of an undo mark or a redo mark with or without lines another
+// program added after it, with the file cut back by another program, or of a
+// mark whose header's numbers disagree), the calls the save makes on the
+// disk go wrong in turn (see Fault): each failed (EIO), N = 1, 2, … until the
+// save ends without reaching N; two in a row failed; one failed and then the
+// process killed at each later one; the process killed at each, a write that
+// crosses a page boundary also cut at its first and its last boundary; a
+// power cut at each, losing what no sync made the disk's (support/
+// file_faults.h); and the disk filled at each of its writes in turn. A sync
+// that fails loses what it was to make the disk's. After each, the next
+// save, made as usual, leaves the old bytes, every byte another program added
+// and whole lines, no zero byte, and nothing beside the file or in the state
+// folder but what counts for nothing (or stood there before, as it was). The
+// tried save's lines are there whole when it said it succeeded, or when a
+// kill came once all of them were written; else none of them is: a save that
+// failed said so.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -23,6 +29,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "kit/files/data_file.h"
@@ -47,6 +54,15 @@ QByteArray theirLines(const char* tag, int n) {
     return out;
 }
 
+// Where a scenario's file is: its path, its folder, and the saves' state
+// folder (XDG_STATE_HOME).
+struct Place {
+    QString path, folder, stateHome;
+};
+
+// What the next save appends after each trial.
+const QByteArray kNext = numberedLines(9000, 2);
+
 // The save a scenario puts through faults, run on the file at path; what it
 // reports.
 using FaultySave = std::function<FileFailure(const QString& path)>;
@@ -56,27 +72,64 @@ using FaultySave = std::function<FileFailure(const QString& path)>;
 // save then tried; and what the file holds once the next save has appended
 // `next`, whether the tried save's lines landed (done) or not (undone).
 struct Start {
+    Start() = default;
+    Start(QByteArray f, bool there, QByteArray m, FaultySave s, QByteArray d, QByteArray u)
+        : file(std::move(f)), fileThere(there), mark(std::move(m)), save(std::move(s)), done(std::move(d)),
+          undone(std::move(u)) {
+        // The tried save's bytes: what its lines add to the file (an append),
+        // or the whole file (a replace, a new file).
+        const QByteArray with = done.chopped(kNext.size()), without = undone.chopped(kNext.size());
+        lines = with.startsWith(without) ? with.mid(without.size()) : with;
+    }
+
     QByteArray file;
     bool fileThere = true;
     QByteArray mark;
     FaultySave save;
     QByteArray done, undone;
+    QByteArray lines;
+    // No mark can be made: a kill that cuts the save's one write may leave a
+    // piece of its lines, ended as an editor's unended line.
+    bool pieceMayStay = false;
+    // The mark is none of this program's as it writes them: it stays beside
+    // the file, byte for byte, whatever goes wrong.
+    bool markStays = false;
+    // Made again after the state is put back: places that take no mark.
+    std::function<void()> setting;
+    // Beside the file, left as it is by every save (a folder at the mark's name).
+    QString standing;
+    // The file system the saves see (one without a rename that never replaces).
+    std::function<void(FaultyCalls&)> disk;
 };
 
-const QByteArray kNext = numberedLines(9000, 2);
 
-FaultySave appendOf(const QByteArray& lines, bool streamed) {
-    return [lines, streamed](const QString& p) { return data_file_testing::save(p, Mode::Append, lines, streamed); };
+// The lines saved in one write, or line by line through one writer (split
+// once, so that a trial's save only writes).
+FaultySave savedAs(Mode mode, const QByteArray& lines, bool streamed) {
+    if (!streamed) {
+        return [mode, lines](const QString& p) { return data_file_testing::save(p, mode, lines, false); };
+    }
+    auto split = std::make_shared<std::vector<std::string>>();
+    for (const QByteArray& line : lines.split('\n'))
+        if (!line.isEmpty()) split->emplace_back(line.constData(), static_cast<std::size_t>(line.size() - 1));
+    return [mode, split](const QString& p) {
+        DataFileWriter w;
+        bool ok = w.open(p, mode);
+        for (const std::string& line : *split) ok = ok && w.writeLine(line);
+        return ok && w.commit() ? FileFailure::None : w.failure();
+    };
 }
+
+FaultySave appendOf(const QByteArray& lines, bool streamed) { return savedAs(Mode::Append, lines, streamed); }
 
 struct Scenario {
     const char* id;  // in the test's name
     const char* name;
     // Makes the starting state in the folder of the file at path.
-    std::function<Start(const QString& path)> make;
+    std::function<Start(const Place& at)> make;
 };
 
-Start plainAppend(const QString&, const QByteArray& old, const QByteArray& lines, bool streamed) {
+Start plainAppend(const QByteArray& old, const QByteArray& lines, bool streamed) {
     return {old, true, {}, appendOf(lines, streamed), old + lines + kNext, old + kNext};
 }
 
@@ -103,48 +156,106 @@ Start redoMarkLeft(const QString& p, const KillPoint& redoKilled) {
                  old + added + more + kNext};
 }
 
+// A mark of the user's own in this program's words, naming the file, whose
+// header's numbers disagree; were it honoured, it would take `journal`, the
+// file's bytes after `before`, for a killed save's and cut them.
+Start forgedMark(const QString& p, long long from, long long endPastJournal) {
+    const QByteArray old = numberedLines(1, 40), journal = numberedLines(100, 300), theirs = theirLines("X", 2);
+    const QByteArray lines = numberedLines(500, 2);
+    writeRaw(p, old + journal + theirs);
+    const long long before = old.size();
+    Start start(readAll(p), true,
+                markHeader(before, before + journal.size() + endPastJournal, statOf(p), from, journal.size()) + journal,
+                appendOf(lines, false), old + journal + theirs + lines + kNext, old + journal + theirs + kNext);
+    start.markStays = true;
+    return start;
+}
+
+// An append of many writes on a file system without a rename that never
+// replaces: marks take their names by a link.
+void withoutRenameNoReplace(Start& start) {
+    start.disk = [](FaultyCalls& calls) { calls.refuseRenameNoReplace(); };
+}
+
 const Scenario kScenarios[] = {
     {"SmallAppend", "a small append inside a page",
-     [](const QString& p) { return plainAppend(p, oldBytes(1000), numberedLines(100, 1), false); }},
+     [](const Place&) { return plainAppend(oldBytes(1000), numberedLines(100, 1), false); }},
     {"AppendCrossingAPageByOneByte", "an append crossing a page boundary by one byte",
-     [](const QString& p) {
+     [](const Place&) {
          const QByteArray line = numberedLines(100, 1);
-         return plainAppend(p, oldBytes(4097 - line.size()), line, false);
+         return plainAppend(oldBytes(4097 - line.size()), line, false);
      }},
     {"AppendEndingOnAPageBoundary", "an append ending on a page boundary",
-     [](const QString& p) {
+     [](const Place&) {
          const QByteArray line = numberedLines(100, 1);
-         return plainAppend(p, oldBytes(4096 - line.size()), line, false);
+         return plainAppend(oldBytes(4096 - line.size()), line, false);
      }},
     {"AppendOfManyWrites", "an append of many writes",
-     [](const QString& p) { return plainAppend(p, oldBytes(1000), numberedLines(100, 8000), true); }},
+     [](const Place&) { return plainAppend(oldBytes(1000), numberedLines(100, 8000), true); }},
+    {"AppendOfOneLargeWrite", "an append of one write larger than the writer gathers",
+     [](const Place&) { return plainAppend(oldBytes(1000), numberedLines(100, 1500, 100), false); }},
+    {"AppendWhereNoMarkFits", "an append of many writes where no mark can be made anywhere",
+     [](const Place& at) {
+         Start start = plainAppend(oldBytes(1000), numberedLines(100, 3000), true);
+         start.pieceMayStay = true;
+         start.setting = [at] {
+             // The mark's name beside the file taken by a folder, and the
+             // state folder's name by a file.
+             ASSERT_TRUE(QDir(at.folder).mkdir(kMarkName));
+             writeRaw(at.stateHome + "/velmora", "not a folder");
+         };
+         start.standing = kMarkName;
+         return start;
+     }},
+    {"AppendWithoutRenameNoReplace", "an append of many writes on a file system without a rename that never replaces",
+     [](const Place&) {
+         Start start = plainAppend(oldBytes(1000), numberedLines(100, 3000), true);
+         withoutRenameNoReplace(start);
+         return start;
+     }},
     {"Replace", "a replace",
-     [](const QString&) {
+     [](const Place&) {
          const QByteArray old = oldBytes(1000), lines = numberedLines(100, 3000);
          return Start{old, true, {},
-                      [lines](const QString& p) { return data_file_testing::save(p, Mode::Replace, lines, true); },
+                      savedAs(Mode::Replace, lines, true),
                       lines + kNext, old + kNext};
      }},
     {"NewFile", "a new file",
-     [](const QString&) {
+     [](const Place&) {
          const QByteArray lines = numberedLines(100, 300);
          return Start{{}, false, {}, [lines](const QString& p) { return kit::createNewFile(p, lines); }, lines + kNext,
                       kNext};
      }},
+    {"NewFileWithoutRenameNoReplace", "a new file on a file system without a rename that never replaces",
+     [](const Place&) {
+         const QByteArray lines = numberedLines(100, 300);
+         Start start({}, false, {}, [lines](const QString& p) { return kit::createNewFile(p, lines); }, lines + kNext,
+                     kNext);
+         withoutRenameNoReplace(start);
+         return start;
+     }},
+    {"UndoMarkNothingAdded", "the recovery of an undo mark, nothing added after it",
+     [](const Place& at) {
+         const QByteArray old = numberedLines(1, 40), lines = numberedLines(500, 2);
+         killedThenAdded(at.path, old, numberedLines(100, 3000), KillPoint::inWrite(1), {});
+         return Start{readAll(at.path), true, {}, appendOf(lines, false), old + lines + kNext, old + kNext};
+     }},
     {"UndoMarkLinesAdded", "the recovery of an undo mark, lines added after it",
-     [](const QString& p) {
+     [](const Place& at) {
          const QByteArray old = numberedLines(1, 40), added = theirLines("X", 2), lines = numberedLines(500, 2);
-         killedThenAdded(p, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
-         return Start{readAll(p), true, {}, appendOf(lines, false), old + added + lines + kNext, old + added + kNext};
+         killedThenAdded(at.path, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
+         return Start{readAll(at.path), true, {}, appendOf(lines, false), old + added + lines + kNext,
+                      old + added + kNext};
      }},
     {"RedoMarkCutLinesAdded",
      "the recovery of a redo mark cut part-way through its put-back, lines added after it",
-     [](const QString& p) { return redoMarkLeft(p, KillPoint::inWrite(0)); }},
+     [](const Place& at) { return redoMarkLeft(at.path, KillPoint::inWrite(0)); }},
     {"RedoMarkNotPutBackLinesAdded", "the recovery of a redo mark not yet put back, lines added after it",
-     [](const QString& p) { return redoMarkLeft(p, KillPoint::atMarksSync(1)); }},
+     [](const Place& at) { return redoMarkLeft(at.path, KillPoint::atMarksSync(1)); }},
     {"UndoMarkFileCutBack",
      "the recovery of an undo mark, the file cut back by another program inside the killed save's earlier writes",
-     [](const QString& p) {
+     [](const Place& at) {
+         const QString p = at.path;
          const QByteArray old = numberedLines(1, 40), kept = numberedLines(100, 1000), lines = numberedLines(500, 2);
          writeRaw(p, old);
          const std::string stopped = killDuringAppend(p, numberedLines(100, 3000), true, KillPoint::inWrite(1));
@@ -155,7 +266,8 @@ const Scenario kScenarios[] = {
     {"RedoMarkLongLineAddedAlike",
      "the recovery of a redo mark cut at a page boundary in a long line, a line added after it that begins as the "
      "put-back's next bytes for more than a page",
-     [](const QString& p) {
+     [](const Place& at) {
+         const QString p = at.path;
          const QByteArray old = numberedLines(1, 40), lines = numberedLines(500, 2);
          const QByteArray added = "A1,\"theirs\"\r\nZ," + QByteArray(9000, 'z') + "\r\n";
          killedThenAdded(p, old, numberedLines(100, 3000), KillPoint::inWrite(1), added);
@@ -170,19 +282,51 @@ const Scenario kScenarios[] = {
          return Start{readAll(p), true, {}, appendOf(lines, false), old + added + more + lines + kNext,
                       old + added + more + kNext};
      }},
+    {"MarkWhoseLastWriteStartsPastItsJournal",
+     "a mark whose last write starts past its journal's end, the save heading past it",
+     [](const Place& at) { return forgedMark(at.path, numberedLines(100, 300).size() + 5, 10); }},
+    {"MarkWhoseJournalIsLongerThanItsSave", "a mark whose journal is longer than the save it tells of",
+     [](const Place& at) { return forgedMark(at.path, numberedLines(100, 300).size() / 2, -10); }},
 };
 
-enum class Fault { Fail, Full, Kill };
+// How the calls of a trial go wrong.
+enum class Fault {
+    Fail,        // call N fails
+    FailTwice,   // calls N and N + 1 fail
+    FailKill,    // call N fails, then the process is killed at each later call
+    Full,        // the disk fills at write N
+    Kill,        // the process is killed at call N
+    PowerCut,    // the power goes at call N: no file keeps what no sync made the disk's
+    PowerCutDataLanded,  // ... but the data file keeps it, no other file does
+};
 
-class EveryCall : public DataFileTest, public ::testing::WithParamInterface<std::tuple<int, Fault>> {
+struct FaultMode {
+    Fault fault;
+    const char* id;
+    const char* shown;
+};
+
+const FaultMode kModes[] = {
+    {Fault::Fail, "Failed", "failed"},
+    {Fault::FailTwice, "FailedTwice", "failed with the call after it"},
+    {Fault::FailKill, "FailedThenKilled", "failed, then killed at each later call"},
+    {Fault::Full, "DiskFull", "filling the disk"},
+    {Fault::Kill, "Killed", "killed at"},
+    {Fault::PowerCut, "PowerCut", "with the power cut at"},
+    {Fault::PowerCutDataLanded, "PowerCutDataLanded", "with the power cut at, the data file's bytes landed,"},
+};
+
+class EveryCall : public DataFileTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
 protected:
+    const Scenario& scenario() const { return kScenarios[std::get<0>(GetParam())]; }
+    const FaultMode& mode() const { return kModes[std::get<1>(GetParam())]; }
+
     void SetUp() override {
         DataFileTest::SetUp();
-        const Scenario& s = kScenarios[std::get<0>(GetParam())];
-        start_ = s.make(path());
+        start_ = scenario().make(Place{path(), dir.path(), state.path()});
         if (::testing::Test::HasFatalFailure()) return;
         const QString mark = dir.filePath(kMarkName);
-        if (QFile::exists(mark)) start_.mark = readAll(mark);
+        if (QFile::exists(mark) && start_.mark.isEmpty()) start_.mark = readAll(mark);
         ASSERT_TRUE(stateMarks().isEmpty()) << "the starting state has a mark in the state folder";
         if (start_.fileThere && !QFile::exists(path())) writeRaw(path(), start_.file);
     }
@@ -192,27 +336,46 @@ protected:
     // nothing else in the folder or the state folder.
     void restore() {
         for (const QString& name : entries()) {
-            if (name != "kitaiti001.csv") {
-                ASSERT_TRUE(QFile::remove(path(name))) << name.toStdString();
-            }
+            if (name == "kitaiti001.csv") continue;
+            const QString there = path(name);
+            ASSERT_TRUE(QFileInfo(there).isDir() ? QDir(there).removeRecursively() : QFile::remove(there))
+                << name.toStdString();
         }
-        QDir(state.filePath("velmora")).removeRecursively();
+        const QString stateFolder = state.filePath("velmora");
+        if (QFileInfo(stateFolder).isDir()) QDir(stateFolder).removeRecursively();
+        else QFile::remove(stateFolder);
         if (start_.fileThere) writeRaw(path(), start_.file);
         else QFile::remove(path());
         if (!start_.mark.isEmpty()) writeRaw(dir.filePath(kMarkName), start_.mark);
+        if (start_.setting) start_.setting();
+    }
+
+    // The layer of a trial: faults at the calls given, on the scenario's disk.
+    std::shared_ptr<FaultyCalls> layer(std::vector<FaultyCalls::Fault> faults) {
+        auto calls = std::make_shared<FaultyCalls>(std::move(faults));
+        calls->setDataFile(local(path()));
+        if (start_.disk) start_.disk(*calls);
+        return calls;
     }
 
     // After the trial: the next save, then the file and the folder as they
     // must be. landed: the tried save's lines are there, else none of them.
     void check(std::string label, bool landed, bool emptyMarkAllowed) {
-        label = std::string(kScenarios[std::get<0>(GetParam())].name) + ", " + label;
+        label = std::string(scenario().name) + ", " + label;
         {
             const FileHooks noSyncs([](int) { return 0; });
             ASSERT_EQ(kit::appendLines(path(), kNext), FileFailure::None) << label << ": the next save failed";
         }
         const QByteArray got = readAll(path());
         EXPECT_FALSE(got.contains('\0')) << label << ": a zero byte was written";
-        if (got != (landed ? start_.done : start_.undone)) {
+        if (!landed && start_.pieceMayStay && got != start_.undone) {
+            // The old bytes, a piece of the lines ended, then the next save's.
+            const QByteArray body = start_.undone.chopped(kNext.size());
+            const QByteArray piece = got.mid(body.size(), got.size() - body.size() - kNext.size());
+            const QByteArray torn = piece.endsWith("\r\n") ? piece.chopped(2) : piece;
+            EXPECT_TRUE(got.startsWith(body) && got.endsWith(kNext) && start_.lines.startsWith(torn))
+                << label << ": " << got.size() << " bytes, not the old ones, a piece of the lines and the next";
+        } else if (got != (landed ? start_.done : start_.undone)) {
             const QByteArray& like = landed ? start_.done : start_.undone;
             const qsizetype parted = std::mismatch(got.begin(), got.end(), like.begin(), like.end()).first - got.begin();
             ADD_FAILURE() << label << ": " << got.size() << " bytes, not " << like.size()
@@ -221,6 +384,14 @@ protected:
         }
         QStringList left = entries();
         left.removeOne("kitaiti001.csv");
+        if (!start_.standing.isEmpty() && left.removeOne(start_.standing)) {
+            EXPECT_TRUE(QFileInfo(dir.filePath(start_.standing)).isDir()) << label << ": what stood there changed";
+        }
+        if (start_.markStays && left.removeOne(kMarkName)) {
+            EXPECT_TRUE(readAll(dir.filePath(kMarkName)) == start_.mark) << label << ": a mark not ours was changed";
+        } else if (start_.markStays) {
+            ADD_FAILURE() << label << ": a mark not ours was removed";
+        }
         // A mark that could not be removed is emptied, and counts for nothing.
         if (emptyMarkAllowed && left.contains(kMarkName) && readAll(dir.filePath(kMarkName)).isEmpty())
             left.removeOne(kMarkName);
@@ -229,17 +400,21 @@ protected:
                                             << stateMarks().join(' ').toStdString();
     }
 
-    // The save failed at call n; false once it ends without reaching n.
-    bool failAt(long long n) {
+    // The save with the calls given failed; its calls, or none once it ends
+    // without reaching the last of them.
+    std::shared_ptr<FaultyCalls> failAt(std::vector<long long> at) {
         restore();
-        const kit::file_calls::ScopedLayer<FaultyCalls> faults(n, FaultyCalls::Action::Fail);
+        std::vector<FaultyCalls::Fault> faults;
+        for (const long long n : at) faults.push_back({n, FaultyCalls::Action::Fail});
+        const std::shared_ptr<FaultyCalls> calls = layer(faults);
+        const auto previous = kit::file_calls::install(calls);
         const FileFailure saved = start_.save(path());
-        if (!faults->reached()) return false;
-        const std::string label = "failed at " + faults->what();
+        kit::file_calls::install(previous);
+        if (!calls->reached()) return {};
         // An append that failed here, and one that went on, are both told
         // by the next save's outcome.
-        check(label, saved == FileFailure::None, true);
-        return true;
+        check("failed at " + calls->what(), saved == FileFailure::None, true);
+        return calls;
     }
 
     // The disk filled up at the save's nth write: that write cut short off
@@ -247,97 +422,113 @@ protected:
     // without reaching n.
     bool fillAt(long long n) {
         restore();
-        const kit::file_calls::ScopedLayer<FaultyCalls> faults(n, FaultyCalls::Action::Full);
+        const std::shared_ptr<FaultyCalls> calls = layer({{n, FaultyCalls::Action::Full}});
+        const auto previous = kit::file_calls::install(calls);
         const FileFailure saved = start_.save(path());
-        if (!faults->reached()) return false;
-        check("the disk full at " + faults->what(), saved == FileFailure::None, true);
+        kit::file_calls::install(previous);
+        if (!calls->reached()) return false;
+        check("the disk full at " + calls->what(), saved == FileFailure::None, true);
         return true;
     }
 
-    // The save killed at call n, cut as `cut` when it is a write crossing a
-    // page boundary; how many boundaries it crossed, or -1 once the save
-    // ends without reaching n.
-    int killAt(long long n, FaultyCalls::Cut cut) {
+    // The save killed at call n (after the calls in `failed` failed), cut as
+    // `cut` when it is a write crossing a page boundary, leaving of the bytes
+    // no sync made the disk's what `loss` says; how many boundaries that call
+    // crossed, or -1 once the save ends without reaching n.
+    int killAt(long long n, FaultyCalls::Cut cut, Loss loss, const std::vector<long long>& failed = {}) {
         restore();
-        int told[2];
-        if (::pipe(told) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return -1;
+        std::vector<FaultyCalls::Fault> faults;
+        for (const long long f : failed) faults.push_back({f, FaultyCalls::Action::Fail});
+        faults.push_back({n, FaultyCalls::Action::Kill, cut, loss});
+        const std::shared_ptr<FaultyCalls> calls = layer(faults);
+        {
+            const auto previous = kit::file_calls::install(calls);
+            start_.save(path());
+            kit::file_calls::install(previous);
         }
-        const QString target = path();
-        const FaultySave& save = start_.save;
-        const pid_t child = inChild([&] {
-            ::close(told[0]);
-            auto layer = std::make_shared<FaultyCalls>(n, FaultyCalls::Action::Kill, FileCall::Any, cut);
-            layer->tellKillsTo(told[1]);
-            kit::file_calls::install(layer);
-            return save(target) == FileFailure::None ? 0 : 1;
-        });
-        ::close(told[1]);
-        std::string what;
-        char c = 0;
-        while (::read(told[0], &c, 1) == 1 && c != '\n') what += c;
-        ::close(told[0]);
-        const int code = exitCodeOf(child);
-        if (code == 0 || code == 1) return -1;  // ended without reaching n
-        if (code < FaultyCalls::kKilled || code > FaultyCalls::kKilled + 2) {
-            ADD_FAILURE() << "the child ended with " << code << " at call " << n;
-            return -1;
-        }
+        if (!calls->killed()) return -1;  // ended without reaching n
         const char* cutName = cut == FaultyCalls::Cut::Nothing     ? ""
                               : cut == FaultyCalls::Cut::FirstPage ? ", cut at its first page boundary"
                                                                    : ", cut at its last page boundary";
+        const char* lossName = loss == Loss::None  ? ""
+                               : loss == Loss::All ? ", the power cut"
+                                                   : ", the power cut, the data file's bytes landed";
         // The killed save's lines count as landed only when all of them are
-        // there, as it wrote them: a torn one made whole again by chance (a
-        // line end cut after its CR, then ended by the next save) is not.
-        const bool landed = readAll(path()) == start_.done.chopped(kNext.size());
-        check("killed at " + what + cutName, landed, false);
-        return code - FaultyCalls::kKilled;
+        // there, as it wrote them, at the file's end: a torn one made whole
+        // again by chance (a line end cut after its CR, then ended by the
+        // next save) is not.
+        const bool landed = readAll(path()).endsWith(start_.lines);
+        check(std::string(failed.empty() ? "killed at " : "") + calls->what() + cutName + lossName, landed, false);
+        return calls->crossed();
     }
 
     Start start_;
 };
 
 TEST_P(EveryCall, TheNextSaveKeepsEveryByteAndWholeLines) {
-    const Scenario& s = kScenarios[std::get<0>(GetParam())];
-    // With no fault: the save's lines land.
+    // With no fault: the save's lines land (but where a mark not ours stands
+    // in the way, as it is).
     restore();
+    const std::shared_ptr<FaultyCalls> plain = layer({});
     {
-        const kit::file_calls::ScopedLayer<FaultyCalls> counting(0, FaultyCalls::Action::Fail);
-        ASSERT_EQ(start_.save(path()), FileFailure::None);
+        const auto previous = kit::file_calls::install(plain);
+        const FileFailure saved = start_.save(path());
+        kit::file_calls::install(previous);
+        ASSERT_EQ(saved, FileFailure::None);
         check("no fault", true, false);
     }
-    long long n = 1, cuts = 0;
-    if (std::get<1>(GetParam()) == Fault::Fail) {
-        while (failAt(n) && !HasFatalFailure()) ++n;
-    } else if (std::get<1>(GetParam()) == Fault::Full) {
-        while (fillAt(n) && !HasFatalFailure()) ++n;
-    } else {
-        for (int crossed = 0; (crossed = killAt(n, FaultyCalls::Cut::Nothing)) >= 0 && !HasFatalFailure(); ++n) {
-            if (crossed >= 1) ++cuts, killAt(n, FaultyCalls::Cut::FirstPage);
-            if (crossed >= 2) ++cuts, killAt(n, FaultyCalls::Cut::LastPage);
+    // A kill leaves the disk as a kill at the next call that changes it.
+    const auto killEach = [this](const FaultyCalls& calls, long long from, Loss loss, long long failed) {
+        long long trials = 0;
+        for (long long k = from; k <= calls.counted() && !HasFatalFailure(); ++k) {
+            if (!calls.changed(k)) continue;
+            const std::vector<long long> before = failed > 0 ? std::vector<long long>{failed} : std::vector<long long>{};
+            const int crossed = killAt(k, FaultyCalls::Cut::Nothing, loss, before);
+            ++trials;
+            if (loss != Loss::None || failed > 0) continue;
+            if (crossed >= 1) ++trials, killAt(k, FaultyCalls::Cut::FirstPage, loss);
+            if (crossed >= 2) ++trials, killAt(k, FaultyCalls::Cut::LastPage, loss);
         }
+        return trials;
+    };
+    long long n = 1, trials = 0;
+    switch (mode().fault) {
+    case Fault::Fail:
+        for (; failAt({n}) && !HasFatalFailure(); ++n) ++trials;
+        break;
+    case Fault::FailTwice:
+        for (; failAt({n, n + 1}) && !HasFatalFailure(); ++n) ++trials;
+        break;
+    case Fault::FailKill:
+        for (std::shared_ptr<FaultyCalls> calls; (calls = failAt({n})) && !HasFatalFailure(); ++n)
+            trials += 1 + killEach(*calls, n + 1, Loss::None, n);
+        break;
+    case Fault::Full:
+        for (; fillAt(n) && !HasFatalFailure(); ++n) ++trials;
+        break;
+    case Fault::Kill:
+    case Fault::PowerCut:
+    case Fault::PowerCutDataLanded:
+        const Loss loss = mode().fault == Fault::Kill       ? Loss::None
+                          : mode().fault == Fault::PowerCut ? Loss::All
+                                                            : Loss::AllButData;
+        trials = killEach(*plain, 1, loss, 0);
+        n = plain->counted() + 1;
+        break;
     }
-    std::cout << "[ note     ] " << s.name << ": " << n - 1 << " calls "
-              << (std::get<1>(GetParam()) == Fault::Fail   ? "failed"
-                  : std::get<1>(GetParam()) == Fault::Full ? "filling the disk"
-                                                           : "killed at")
-              << (cuts ? ", " : "")
-              << (cuts ? std::to_string(cuts) + " more kills cutting a write at a page boundary" : "") << "\n";
-    if (std::get<1>(GetParam()) != Fault::Full) EXPECT_GT(n, 10) << "the save made fewer calls than a save makes";
+    std::cout << "[ note     ] " << scenario().name << ": " << n - 1 << " calls " << mode().shown << ", " << trials
+              << " trials\n";
+    if (mode().fault != Fault::Full) EXPECT_GT(n, 10) << "the save made fewer calls than a save makes";
     else EXPECT_GT(n, 1) << "the save wrote nothing";
 }
 
-std::string trialName(const ::testing::TestParamInfo<std::tuple<int, Fault>>& info) {
-    return std::string(kScenarios[std::get<0>(info.param)].id) +
-           (std::get<1>(info.param) == Fault::Fail   ? "_Failed"
-            : std::get<1>(info.param) == Fault::Full ? "_DiskFull"
-                                                     : "_Killed");
+std::string trialName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+    return std::string(kScenarios[std::get<0>(info.param)].id) + "_" + kModes[std::get<1>(info.param)].id;
 }
 
 INSTANTIATE_TEST_SUITE_P(FileFaults, EveryCall,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kScenarios))),
-                                            ::testing::Values(Fault::Fail, Fault::Full, Fault::Kill)),
+                                            ::testing::Range(0, static_cast<int>(std::size(kModes)))),
                          trialName);
 
 }  // namespace

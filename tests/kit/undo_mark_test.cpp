@@ -26,18 +26,6 @@ const QString kMarkName = QStringLiteral(".kitaiti001.csv.undo");
 // Where this user's mark is written before it takes its name.
 const QString kTemporaryMarkName = kMarkName + "-" + QString::number(::geteuid()) + ".new";
 
-// A mark's header in this program's form, with `extra` after its numbers.
-QByteArray markHeader(long long before, long long end, const struct stat& st, long long from, long long length,
-                      const char* extra = "") {
-    char text[300];
-    const int n = std::snprintf(text, sizeof text, "velmora-undo 2 %020lld %020lld %020llu %020llu %020lld %020lld%s",
-                                before, end, static_cast<unsigned long long>(st.st_dev),
-                                static_cast<unsigned long long>(st.st_ino), from, length, extra);
-    QByteArray header(text, n);
-    if (header.size() < 159) header.append(159 - header.size(), ' ');
-    return header + "\n";
-}
-
 // A mark in this program's form for the file at path: the size before a
 // killed save and the journal of what it was writing from there (one write).
 QByteArray markFor(const QString& path, long long before, const QByteArray& journal) {

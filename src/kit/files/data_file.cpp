@@ -164,7 +164,8 @@ bool DataFileWriter::openAppend() {
     case MarkUndo::Done: break;
     case MarkUndo::CutFailed: return fail(FileFailure::Write);
     case MarkUndo::SyncFailed: return fail(FileFailure::Sync);
-    case MarkUndo::MarkStayed: return fail(FileFailure::Open);
+    case MarkUndo::MarkStayed:
+    case MarkUndo::MarkUnread: return fail(FileFailure::Open);
     }
     // The true end, now that no other save can add to it; O_APPEND writes
     // there whatever another program does meanwhile.
@@ -207,14 +208,17 @@ void DataFileWriter::endLastLine() {
 }
 
 bool DataFileWriter::flushBuffer(bool last) {
-    if (mode_ == Mode::Append && !noMark_ && !buffer_.empty()) {
-        // Every write a kill could cut is marked first (undo_mark.h, M1-M2).
-        // Each write of a marked append is larger than the one before, so
-        // that a long save moves the mark only a few times.
+    // An append keeps its last byte back until commit, so that its last write
+    // goes out there, noted as the last (undo_mark.h, M3).
+    const std::size_t out = mode_ == Mode::Append && !last && !buffer_.empty() ? buffer_.size() - 1 : buffer_.size();
+    if (mode_ == Mode::Append && !noMark_ && out > 0) {
+        // Every write a kill could cut is marked first (M1, M2). Each write
+        // of a marked append is larger than the one before, so that a long
+        // save moves the mark only a few times.
         struct stat st {};
         if (os().fstat(fd_, &st) != 0) return fail(FileFailure::Write);
-        if (!mark_->needed(st.st_size, buffer_.size(), last)) return writeBuffer();
-        switch (mark_->beforeWrite(target_, fd_, oldSize_, st.st_size, buffer_, last)) {
+        if (!mark_->needed(st.st_size, out, last)) return writeBuffer(out);
+        switch (mark_->beforeWrite(target_, fd_, oldSize_, st.st_size, std::string_view(buffer_.data(), out), last)) {
         case UndoMark::Noted::Failed: return fail(FileFailure::Sync);
         case UndoMark::Noted::Nowhere: noMark_ = true; break;
         case UndoMark::Noted::Yes: flushAt_ = std::min(flushAt_ * 2, kLargestMarkedWrite); break;
@@ -222,12 +226,12 @@ bool DataFileWriter::flushBuffer(bool last) {
     }
     // With no mark the append goes out in one write at the end (M5).
     if (mode_ == Mode::Append && noMark_ && !last) return true;
-    return writeBuffer();
+    return writeBuffer(out);
 }
 
-bool DataFileWriter::writeBuffer() {
-    const bool ok = writeAllTo(fd_, buffer_.data(), buffer_.size());
-    buffer_.clear();
+bool DataFileWriter::writeBuffer(std::size_t size) {
+    const bool ok = writeAllTo(fd_, buffer_.data(), size);
+    buffer_.erase(0, size);
     return ok || fail(FileFailure::Write);
 }
 
@@ -249,9 +253,6 @@ bool DataFileWriter::commit() {
     if (mode_ == Mode::CreateNew) return publish(target_);
     if (mode_ == Mode::Append) {
         if (!flushBuffer(true)) return false;
-        // The last bytes may have gone out before commit (a write() of more
-        // than the buffer holds): the mark says they are all there (M3).
-        if (!mark_->allWritten()) return fail(FileFailure::Sync);
         if (os().fsync(fd_) != 0) return fail(FileFailure::Sync);
         // A mark that stayed would cut these lines at the next save: they are
         // undone instead, as it says.
@@ -303,15 +304,15 @@ void DataFileWriter::undo() {
     if (active_) {
         active_ = false;
         if (mode_ == Mode::Append) {
+            bool back = true;  // the file is as it was before the save
             if (fd_ >= 0) {
-                if (created_) {
-                    os().unlink(target_.c_str());
-                } else if (oldSize_ >= 0) {
-                    file_calls::cutBackTo(fd_, oldSize_);
-                    os().fsync(fd_);
-                }
+                if (created_) back = os().unlink(target_.c_str()) == 0 || errno == ENOENT;
+                else if (oldSize_ >= 0) back = file_calls::cutBackTo(fd_, oldSize_) && os().fsync(fd_) == 0;
             }
-            mark_->remove();
+            // Where it is not, the mark stays: the next save undoes what this
+            // one left.
+            if (back) mark_->remove();
+            else mark_->leave();
         } else if (!temporary_.empty()) {
             os().unlink(temporary_.c_str());
         }

@@ -131,7 +131,7 @@ private:
     bool fail(FileFailure f);
     bool cancelled() const;
     bool flushBuffer(bool last);
-    bool writeBuffer();
+    bool writeBuffer(std::size_t size);
     bool openReplace();
     bool openAppend();
     void endLastLine();

@@ -41,8 +41,8 @@ long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
     for (long long end = size; end > 0;) {
         const long long start = std::max(end - static_cast<long long>(kPiece), 0LL);
         const std::size_t n = static_cast<std::size_t>(end - start);
-        if (!readAt(fd, at + start, pieces.a.data(), n)) return kUnread;
-        const auto found = std::string_view(pieces.a.data(), n).rfind('\n');
+        if (!readAt(fd, at + start, pieces.a.get(), n)) return kUnread;
+        const auto found = std::string_view(pieces.a.get(), n).rfind('\n');
         if (found != std::string_view::npos) return start + static_cast<long long>(found);
         end = start;
     }
@@ -52,9 +52,9 @@ long long lastLineEnd(int fd, long long at, long long size, Pieces& pieces) {
 long long sharedBytes(int fa, long long a, int fb, long long b, long long size, Pieces& pieces) {
     long long same = 0;
     bool differed = false;
-    const bool read = eachPiece(fa, a, size, pieces.a, [&](std::string_view x, long long at) {
-        if (!readAt(fb, b + at, pieces.b.data(), x.size())) return false;
-        const auto parted = std::mismatch(x.begin(), x.end(), pieces.b.begin());
+    const bool read = eachPiece(fa, a, size, pieces.a.get(), [&](std::string_view x, long long at) {
+        if (!readAt(fb, b + at, pieces.b.get(), x.size())) return false;
+        const auto parted = std::mismatch(x.begin(), x.end(), pieces.b.get());
         same = at + (parted.first - x.begin());
         differed = parted.first != x.end();
         return !differed;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,11 @@ inline constexpr std::size_t kPiece = 1 << 20;
 inline constexpr long long kUnread = -2;
 
 // The recovery's two buffers of one piece each: all the memory it takes.
-// Made only once a mark of the file is found: most saves find none.
+// Made only once a mark of the file is found: most saves find none. Left
+// as they come (not filled first): only what is read into them is touched.
 struct Pieces {
-    std::string a = std::string(kPiece, '\0'), b = std::string(kPiece, '\0');
+    std::unique_ptr<char[]> a = std::make_unique_for_overwrite<char[]>(kPiece);
+    std::unique_ptr<char[]> b = std::make_unique_for_overwrite<char[]>(kPiece);
 };
 
 // All `size` bytes at `offset`, in as many calls as it takes; false when a
@@ -36,11 +39,11 @@ bool writeAt(int fd, long long offset, std::string_view bytes);
 // write of the pieces at the file's offset `to` that a kill stops between two
 // of them ends where a kill can end a write.
 template <class Put>
-bool eachPiece(int in, long long at, long long size, std::string& buffer, Put put, long long to = 0) {
+bool eachPiece(int in, long long at, long long size, char* buffer, Put put, long long to = 0) {
     for (long long done = 0; done < size;) {
         const long long room = static_cast<long long>(kPiece) - (to + done) % file_calls::kPageSize;
         const std::size_t n = static_cast<std::size_t>(std::min(size - done, room));
-        if (!readAt(in, at + done, buffer.data(), n) || !put(std::string_view(buffer.data(), n), done)) return false;
+        if (!readAt(in, at + done, buffer, n) || !put(std::string_view(buffer, n), done)) return false;
         done += static_cast<long long>(n);
     }
     return true;

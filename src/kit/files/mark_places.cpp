@@ -34,15 +34,26 @@ bool ownFolder(const std::string& folder) {
 // on the way leaves only this name, one a user at most.
 std::string temporaryOf(const std::string& markPath) { return markPath + "-" + std::to_string(::geteuid()) + ".new"; }
 
-// Whether this user may remove the file at path (as lstat gave it).
-bool mayRemove(const std::string& path, const struct stat& mark) {
+// Whether a call's failure answers no (nothing there, a link where none is
+// followed, no right, a file system that takes no change), rather than
+// telling nothing.
+bool answersNo(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM ||
+           error == EROFS || error == ENXIO || error == ENAMETOOLONG;
+}
+
+// Whether this user may remove the file at path (as lstat gave it); Unread
+// when that cannot be told.
+enum class May { Yes, No, Unread };
+May mayRemove(const std::string& path, const struct stat& mark) {
     const std::string folder = file_calls::folderOf(path);
     struct stat st {};
-    if (os().stat(folder.c_str(), &st) != 0 || os().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        return false;
-    if ((st.st_mode & S_ISVTX) == 0) return true;
+    if (os().stat(folder.c_str(), &st) != 0) return May::Unread;
+    if (os().faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return answersNo(errno) ? May::No : May::Unread;
+    if ((st.st_mode & S_ISVTX) == 0) return May::Yes;
     const uid_t me = ::geteuid();
-    return me == 0 || mark.st_uid == me || st.st_uid == me;
+    return me == 0 || mark.st_uid == me || st.st_uid == me ? May::Yes : May::No;
 }
 
 // The mark written whole and synced under its temporary name, then given its
@@ -106,22 +117,27 @@ void removeLeftovers(const std::string& markPath) {
 Found findMark(const std::string& path, const struct stat& file, Mark& mark) {
     if (path.empty()) return Found::Nothing;
     const int in = os().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (in < 0) return Found::Nothing;  // none, a link, or not this user's to read
-    struct stat st {};
-    char header[kHeaderSize] = {};
-    bool own = os().fstat(in, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == file.st_uid) &&
-               st.st_size >= static_cast<off_t>(kHeaderSize) && os().pread(in, header, kHeaderSize, 0) == kHeaderSize &&
-               readHeader(header, mark) && mayRemove(path, st);
-    const bool sameFile = mark.device == static_cast<unsigned long long>(file.st_dev) &&
-                          mark.inode == static_cast<unsigned long long>(file.st_ino);
-    const long long at = mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from;
-    if (own && sameFile) own = mark.length <= st.st_size - at;
-    if (!own || !sameFile) {
-        os().close(in);
-        return own ? Found::OtherFile : Found::Nothing;
-    }
-    mark.fd = in;
-    return Found::ThisFile;
+    if (in < 0) return answersNo(errno) ? Found::Nothing : Found::Unread;  // none, a link, or not this user's to read
+    const auto found = [&] {
+        struct stat st {};
+        if (os().fstat(in, &st) != 0) return Found::Unread;
+        if (!S_ISREG(st.st_mode) || (st.st_uid != ::geteuid() && st.st_uid != file.st_uid) ||
+            st.st_size < static_cast<off_t>(kHeaderSize))
+            return Found::Nothing;
+        char header[kHeaderSize] = {};
+        if (os().pread(in, header, kHeaderSize, 0) != static_cast<ssize_t>(kHeaderSize)) return Found::Unread;
+        if (!readHeader(header, mark)) return Found::Nothing;
+        const May may = mayRemove(path, st);
+        if (may != May::Yes) return may == May::No ? Found::Nothing : Found::Unread;
+        if (mark.device != static_cast<unsigned long long>(file.st_dev) ||
+            mark.inode != static_cast<unsigned long long>(file.st_ino))
+            return Found::OtherFile;
+        const long long at = mark.kind == Kind::Undo ? static_cast<long long>(kHeaderSize) : mark.from;
+        return mark.length <= st.st_size - at ? Found::ThisFile : Found::Nothing;
+    }();
+    if (found == Found::ThisFile) mark.fd = in;
+    else os().close(in);
+    return found;
 }
 
 int makeMark(const std::string& filePath, unsigned long long device, unsigned long long inode,

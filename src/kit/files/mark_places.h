@@ -37,6 +37,7 @@ enum class Found {
     Nothing,    // nothing, or a file that is no mark of this program and user: left alone
     OtherFile,  // this program's mark of a file replaced since: only removed
     ThisFile,   // this program's mark of this file, open for reading in the Mark
+    Unread,     // a file there that could not be looked at (a failing disk): nothing told
 };
 
 // A mark counts only when it is a regular file (not a link) owned by this
@@ -44,7 +45,8 @@ enum class Found {
 // holding every byte its header counts (they are written before the header
 // that counts them), and this user may remove it: a folder this user may
 // write, and in a sticky folder a mark or folder of this user's own (root
-// may remove any).
+// may remove any). A call that fails for another reason than the answer no
+// (nothing there, a link, no right) tells nothing: Unread.
 Found findMark(const std::string& path, const struct stat& file, Mark& mark);
 
 // Makes the mark of the file at filePath (its device and inode given) with

@@ -30,7 +30,7 @@ Redo writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
     struct stat held {}, now {};
     bool made = os().fstat(out, &now) == 0 && os().fstat(redo.fd, &held) == 0 && now.st_ino == held.st_ino &&
                 now.st_dev == held.st_dev && os().ftruncate(out, static_cast<off_t>(at)) == 0 &&
-                eachPiece(fd, copied, size, pieces.a,
+                eachPiece(fd, copied, size, pieces.a.get(),
                           [&](std::string_view bytes, long long offset) {
                               const bool zeros = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
                               return zeros || writeAt(out, at + offset, bytes);
@@ -49,7 +49,7 @@ Redo writeRedo(const std::string& path, const Mark& redo, int fd, long long copi
 Outcome writeBack(int fd, const Mark& mark, long long from, long long length, long long at, Pieces& pieces) {
     long long pieceStart = at;
     const bool written = eachPiece(
-        mark.fd, from, length, pieces.b,
+        mark.fd, from, length, pieces.b.get(),
         [&](std::string_view bytes, long long offset) {
             pieceStart = at + offset;
             return file_calls::writeAllTo(fd, bytes.data(), bytes.size());

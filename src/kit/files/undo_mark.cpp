@@ -24,12 +24,13 @@ MarkUndo undoOf(Outcome o) {
 
 MarkUndo undoKilledSave(const std::string& path, int fd) {
     struct stat file {};
-    if (os().fstat(fd, &file) != 0) return MarkUndo::Done;
+    if (os().fstat(fd, &file) != 0) return MarkUndo::MarkUnread;
     try {
         for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(file.st_dev, file.st_ino, false)}) {
             removeLeftovers(markPath);
             Mark mark;
             const Found found = findMark(markPath, file, mark);
+            if (found == Found::Unread) return MarkUndo::MarkUnread;
             if (found == Found::Nothing) continue;
             if (found == Found::OtherFile) {
                 removeMarkAt(markPath);
@@ -54,7 +55,9 @@ MarkUndo undoKilledSave(const std::string& path, int fd) {
 void dropMarksOf(const std::string& path, const struct stat& replaced) {
     for (const std::string& markPath : {besideMarkPath(path), stateMarkPath(replaced.st_dev, replaced.st_ino, false)}) {
         removeLeftovers(markPath);
-        if (Mark mark; findMark(markPath, replaced, mark) != Found::Nothing) removeMarkAt(markPath);
+        Mark mark;
+        const Found found = findMark(markPath, replaced, mark);
+        if (found == Found::ThisFile || found == Found::OtherFile) removeMarkAt(markPath);
     }
 }
 
@@ -70,7 +73,6 @@ bool UndoMark::needed(std::int64_t offset, std::size_t size, bool last) const {
 
 UndoMark::Noted UndoMark::beforeWrite(const std::string& path, int fd, std::int64_t before, std::int64_t offset,
                                       std::string_view bytes, bool last) {
-    pastJ_ = !last;
     const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size()) + (last ? 0 : 1);
     if (!made()) {
         before_ = before;
@@ -81,18 +83,8 @@ UndoMark::Noted UndoMark::beforeWrite(const std::string& path, int fd, std::int6
     if (!writeAt(fd_, static_cast<long long>(kHeaderSize) + length_, bytes)) return Noted::Failed;
     last_ = length_;
     length_ += static_cast<std::int64_t>(bytes.size());
-    return noteEnd(end) ? Noted::Yes : Noted::Failed;
-}
-
-bool UndoMark::allWritten() {
-    if (!made() || !pastJ_) return true;
-    pastJ_ = false;
-    return noteEnd(end_ - 1);
-}
-
-bool UndoMark::noteEnd(std::int64_t end) {
-    end_ = end;
-    return writeAt(fd_, 0, undoHeader(before_, end, device_, inode_, last_, length_)) && os().fsync(fd_) == 0;
+    const bool noted = writeAt(fd_, 0, undoHeader(before_, end, device_, inode_, last_, length_)) && os().fsync(fd_) == 0;
+    return noted ? Noted::Yes : Noted::Failed;
 }
 
 bool UndoMark::make(const std::string& path, int fd, std::int64_t end, std::string_view bytes) {
@@ -102,11 +94,12 @@ bool UndoMark::make(const std::string& path, int fd, std::int64_t end, std::stri
     inode_ = file.st_ino;
     last_ = 0;
     length_ = static_cast<std::int64_t>(bytes.size());
-    end_ = end;
     fd_ = makeMark(path, device_, inode_, undoHeader(before_, end, device_, inode_, last_, length_) + std::string(bytes),
                    path_);
     return made();
 }
+
+void UndoMark::leave() { file_calls::closeHeld(fd_); }
 
 bool UndoMark::remove() {
     if (fd_ < 0) return true;

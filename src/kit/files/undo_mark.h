@@ -32,13 +32,16 @@
 //    noted is where the write takes the file, one byte more while more writes
 //    are to follow: a kill after a write that was not the last, with all of J
 //    landed, still leaves a save to undo (U2).
-// M3 Every byte written, an end noted past J is moved back to J's end,
-//    synced, before the file's own sync (UndoMark::allWritten): from then on
-//    a kill keeps the save, however its bytes went out.
+// M3 The writer keeps a save's last byte back until commit, so that its last
+//    write always goes out there, noted as the last (DataFileWriter): once
+//    every byte has landed, a kill keeps the save, however it was written.
 // M4 Once the lines are synced the mark goes, without a sync of its folder
 //    (UndoMark::remove): a mark a power cut brought back finds J there whole
 //    (U2). Where it cannot go it is emptied, which counts for nothing; where
-//    neither can be done the save is undone.
+//    neither can be done the save is undone. A save undone (a failure) cuts
+//    the file back and syncs it before its mark goes; where it cannot, the
+//    mark stays, and the next save undoes what this one left
+//    (UndoMark::leave).
 // M5 Where no mark can be made anywhere, the append gathers its lines and
 //    writes them in one call at the end (DataFileWriter): a kill can only cut
 //    that one write, and what it leaves is ended as an editor's unended line.
@@ -53,9 +56,10 @@
 //    (one replaced since) is only removed.
 // F2 A mark of the file is honoured (U1-U6, R1-R8). What cannot be read,
 //    written or synced fails the save and leaves the mark as it was for the
-//    next one. Else the file is synced as it stands, then the mark removed,
-//    emptied where it cannot be; one that stays after the file was changed
-//    fails the save.
+//    next one; so does a file at a mark's name that cannot be looked at (a
+//    failing disk: findMark's Unread). Else the file is synced as it stands,
+//    then the mark removed, emptied where it cannot be; one that stays after
+//    the file was changed fails the save.
 // F3 With no memory for the recovery's two pieces (mark_bytes.h), the save
 //    goes on as one that found no mark.
 //
@@ -128,6 +132,7 @@ enum class MarkUndo {
     CutFailed,   // the file could not be cut back, or the added bytes not written again
     SyncFailed,  // the file could not be synced
     MarkStayed,  // cut back, but the mark could not be removed
+    MarkUnread,  // the file or a mark of it could not be looked at
 };
 
 // Before an append: the marks of the file open on fd (O_APPEND) at path,
@@ -158,24 +163,22 @@ public:
     // when it began.
     Noted beforeWrite(const std::string& path, int fd, std::int64_t before, std::int64_t offset, std::string_view bytes,
                       bool last);
-    // M3: every byte of the save written.
-    bool allWritten();
     bool made() const { return fd_ >= 0; }
     // M4: gone for good (emptied where it cannot be removed); false when
     // neither.
     bool remove();
+    // Left where it is, for the next save (a save undone that could not put
+    // the file back as it was).
+    void leave();
 
 private:
     bool make(const std::string& path, int fd, std::int64_t end, std::string_view bytes);
-    bool noteEnd(std::int64_t end);
 
     std::string path_;
     int fd_ = -1;
     std::int64_t before_ = 0;
     std::int64_t length_ = 0;  // J's bytes so far
     std::int64_t last_ = 0;    // where the last write's bytes start in J
-    std::int64_t end_ = 0;     // the end noted
-    bool pastJ_ = false;       // the end noted lies one byte past J
     unsigned long long device_ = 0, inode_ = 0;
 };
 
