@@ -35,6 +35,7 @@
 #include "kit/files/data_file.h"
 #include "kit/data_file_testing.h"
 #include "kit/files/file_calls_testing.h"
+#include "kit/files/file_steps.h"
 #include "support/file_faults.h"
 #include "support/file_hooks.h"
 
@@ -240,6 +241,13 @@ const Scenario kScenarios[] = {
          killedThenAdded(at.path, old, numberedLines(100, 3000), KillPoint::inWrite(1), {});
          return Start{readAll(at.path), true, {}, appendOf(lines, false), old + lines + kNext, old + kNext};
      }},
+    {"UndoMarkSameLinesAgain", "the recovery of an undo mark, the killed save's lines then saved again",
+     [](const Place& at) {
+         const QByteArray old = numberedLines(1, 40), lines = numberedLines(100, 2500);
+         // Killed in its first write, with more to follow.
+         killedThenAdded(at.path, old, lines, KillPoint::inWrite(0), {});
+         return Start{readAll(at.path), true, {}, appendOf(lines, true), old + lines + kNext, old + kNext};
+     }},
     {"UndoMarkLinesAdded", "the recovery of an undo mark, lines added after it",
      [](const Place& at) {
          const QByteArray old = numberedLines(1, 40), added = theirLines("X", 2), lines = numberedLines(500, 2);
@@ -292,7 +300,7 @@ const Scenario kScenarios[] = {
 // How the calls of a trial go wrong.
 enum class Fault {
     Fail,        // call N fails
-    FailTwice,   // calls N and N + 1 fail
+    FailTwice,   // call N fails, then call N + 1 or a later one that changes the disk
     FailKill,    // call N fails, then the process is killed at each later call
     Full,        // the disk fills at write N
     Kill,        // the process is killed at call N
@@ -308,7 +316,7 @@ struct FaultMode {
 
 const FaultMode kModes[] = {
     {Fault::Fail, "Failed", "failed"},
-    {Fault::FailTwice, "FailedTwice", "failed with the call after it"},
+    {Fault::FailTwice, "FailedTwice", "failed, then each later one failed"},
     {Fault::FailKill, "FailedThenKilled", "failed, then killed at each later call"},
     {Fault::Full, "DiskFull", "filling the disk"},
     {Fault::Kill, "Killed", "killed at"},
@@ -373,8 +381,11 @@ protected:
             const QByteArray body = start_.undone.chopped(kNext.size());
             const QByteArray piece = got.mid(body.size(), got.size() - body.size() - kNext.size());
             const QByteArray torn = piece.endsWith("\r\n") ? piece.chopped(2) : piece;
-            EXPECT_TRUE(got.startsWith(body) && got.endsWith(kNext) && start_.lines.startsWith(torn))
-                << label << ": " << got.size() << " bytes, not the old ones, a piece of the lines and the next";
+            // What a kill leaves of the one write: up to a page boundary.
+            EXPECT_TRUE(got.startsWith(body) && got.endsWith(kNext) && start_.lines.startsWith(torn) &&
+                        (body.size() + torn.size()) % kit::file_calls::kPageSize == 0)
+                << label << ": " << got.size() << " bytes, not the old ones, a piece of the lines cut at a page "
+                << "boundary, and the next";
         } else if (got != (landed ? start_.done : start_.undone)) {
             const QByteArray& like = landed ? start_.done : start_.undone;
             const qsizetype parted = std::mismatch(got.begin(), got.end(), like.begin(), like.end()).first - got.begin();
@@ -497,7 +508,11 @@ TEST_P(EveryCall, TheNextSaveKeepsEveryByteAndWholeLines) {
         for (; failAt({n}) && !HasFatalFailure(); ++n) ++trials;
         break;
     case Fault::FailTwice:
-        for (; failAt({n, n + 1}) && !HasFatalFailure(); ++n) ++trials;
+        // A failing call that changes nothing leads the save another way
+        // only at once; one that changes the disk, at any time.
+        for (std::shared_ptr<FaultyCalls> calls; (calls = failAt({n})) && !HasFatalFailure(); ++n, ++trials)
+            for (long long k = n + 1; k <= calls->counted() && !HasFatalFailure(); ++k)
+                if (k == n + 1 || calls->changed(k)) failAt({n, k}), ++trials;
         break;
     case Fault::FailKill:
         for (std::shared_ptr<FaultyCalls> calls; (calls = failAt({n})) && !HasFatalFailure(); ++n)
