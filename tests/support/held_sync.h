@@ -84,6 +84,11 @@ public:
         std::lock_guard lock(state_->mutex);
         return state_->entered;
     }
+    // Whether a sync made on a worker thread is held or under way now.
+    bool syncing() {
+        std::lock_guard lock(state_->mutex);
+        return state_->inside > 0;
+    }
 
 private:
     struct State {
