@@ -173,7 +173,8 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
                 if (faults->ends == 0) {
                     faults->atFirstEnd = true;
                     faults->changed.notify_all();
-                    testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; });
+                    if (!testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; }))
+                        ADD_FAILURE() << "the first save's end stayed held for the whole hang limit";
                 }
                 ++faults->ends;
                 faults->changed.notify_all();
