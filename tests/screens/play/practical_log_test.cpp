@@ -13,6 +13,7 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
+#include "screens/play/writer_gate.h"
 #include "support/disk_full.h"
 #include "support/finish_log.h"
 #include "support/hang_guard.h"
@@ -404,6 +405,25 @@ TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
     for (int stake = 1; stake <= 30; ++stake) expected += line(stake);
     EXPECT_EQ(logBytes(), expected);
     EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// A save keeps the disk it opened on to its end: one that opened while the
+// disk was held and syncs only once that disk's scope has ended finds it let
+// go, and its record is written.
+TEST_F(DetailLogFaults, ASaveOpenedOnAHeldDiskSyncsFreelyOnceTheDiskIsGone) {
+    DetailLog log(nullptr);
+    startWithOneRecordSaved(log);
+    WriterGate gate{WriterGate::Step::Locked};
+    log.setStepWatch(gate.watch());
+    {
+        HeldSync disk;
+        log.append(record(2));
+        ASSERT_EQ(gate.waitForWriter(), WriterGate::Step::Locked);  // the file open, on the held disk
+    }
+    gate.pass();
+    EXPECT_TRUE(testing_support::finishLog(log));
+    EXPECT_EQ(logBytes(), line(1) + line(2));
+    EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
 }
 
 // The system will not start the writer's thread (out of threads, or no
