@@ -8,10 +8,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <unistd.h>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 #include <gtest/gtest.h>
@@ -20,8 +18,8 @@
 #include "kit/files/data_file.h"
 #include "kit/print_sinks.h"
 #include "kit/report_control.h"
-#include "support/file_hooks.h"
 #include "support/hang_guard.h"
+#include "support/held_sync.h"
 #include "support/pdf_text.h"
 
 namespace {
@@ -470,40 +468,20 @@ TEST_F(ReportTest, ThePrintsDialogShowsAfterItsDelayOnTheKitsClock) {
 
 TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
     kit::ScopedRecordingPrintTarget target;  // no printer: a PDF file
-    // A slow disk: a sync waits there until the test lets it go on (one on
-    // the window's own thread is only noted: it would wait for good).
-    std::atomic<bool> syncing{false}, letGo{false}, syncedOnWindowThread{false};
-    const auto previous = kit::file_calls::install(std::make_shared<HookedCalls>([&](int fd) {
-        if (QThread::currentThread() == qApp->thread()) {
-            syncedOnWindowThread = true;
-            return ::fsync(fd);
-        }
-        syncing = true;
-        letGo.wait(false);
-        syncing = false;
-        return ::fsync(fd);
-    }));
-    const auto goOn = [&] {
-        letGo = true;
-        letGo.notify_all();
-    };
-    // However the test ends, a held sync goes on and the disk is the real one again.
-    const AtEnd restore{[&] {
-        goOn();
-        kit::file_calls::install(previous);
-    }};
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed while syncing" : "cancelled while syncing");
         QFile::remove(path("t_1-3.pdf"));
-        letGo = false;
+        // A slow disk: a sync waits there until the test lets it go on (one
+        // on the window's own thread is only noted: it would wait for good).
+        HeldSync disk;
         auto c = control(rows(1, 25 * 3));
-        const AtEnd letGoFirst{goOn};  // before c goes, however the step ends
+        const AtEnd letGoFirst{[&disk] { disk.release(); }};  // before c goes, however the step ends
         std::optional<kit::PrintResult> got;
         QObject::connect(c.get(), &kit::ReportControl::printFinished, [&](const kit::PrintResult& r) { got = r; });
         ASSERT_TRUE(c->printOut(QString(), 1, 3));
         // The window handles its events while the file is synced.
-        ASSERT_TRUE(testing_support::waitUntil([&] { return syncing.load(); }));
-        EXPECT_FALSE(syncedOnWindowThread.load());
+        ASSERT_TRUE(testing_support::waitUntil([&] { return disk.syncing(); }));
+        EXPECT_FALSE(disk.syncedOnWindowThread());
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         EXPECT_TRUE(c->isPrinting());
         EXPECT_FALSE(got.has_value());
@@ -513,19 +491,19 @@ TEST_F(ReportTest, APdfIsSyncedWhileTheWindowGoesOnAndIsKeptWhole) {
             QProgressDialog* progress = c->printProgress();
             ASSERT_NE(progress, nullptr);
             progress->show();
-            EventSpy hidden(progress, QEvent::Hide, goOn);
+            EventSpy hidden(progress, QEvent::Hide, [&disk] { disk.release(); });
             c.reset();
             EXPECT_TRUE(hidden.seen());
             EXPECT_FALSE(got.has_value());
         } else {
             c->cancelPrint();  // every page is printed: too late to throw it away
             EXPECT_TRUE(c->isPrinting());
-            goOn();
+            disk.release();
             ASSERT_TRUE(testing_support::waitUntil([&] { return got.has_value(); }));
             EXPECT_TRUE(got->printed) << got->message.toStdString();
             EXPECT_EQ(got->pdfPath, path("t_1-3.pdf"));
         }
-        EXPECT_FALSE(syncing.load());
+        EXPECT_FALSE(disk.syncing());
         EXPECT_EQ(filesIn(), (QStringList{"data.csv", "t.wfr", "t_1-3.pdf"}));
         EXPECT_EQ(testing_support::pdfPageCount(path("t_1-3.pdf")), 3);
     }

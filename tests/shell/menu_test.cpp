@@ -20,6 +20,7 @@
 #include "kit/sound.h"
 #include "screens/play/practical.h"
 #include "shell/start_menu.h"
+#include "support/finish_log.h"
 #include "support/hang_guard.h"
 #include "support/held_sync.h"
 #include "support/message_box_watch.h"
@@ -90,7 +91,7 @@ protected:
         menu->show();
         press(10);
         auto* practical = kit::Registry::instance().findAs<screens::PracticalScreen>("Jitusen");
-        if (practical) practical->detailLog().finish();
+        if (practical) testing_support::finishLog(practical->detailLog());
         return practical;
     }
     std::unique_ptr<shell::StartMenu> menu;
@@ -244,7 +245,7 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
     press(10);
     QPointer<screens::PracticalScreen> old = registry.findAs<screens::PracticalScreen>("Jitusen");
     ASSERT_NE(old, nullptr);
-    old->detailLog().finish();
+    testing_support::finishLog(old->detailLog());
     bool asked = false;
     {
         HeldSync disk;
@@ -263,7 +264,7 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
         if (!disk.released()) {
             ADD_FAILURE() << "the close ended while the disk still held its record";
             disk.release();
-            if (old) old->detailLog().finish();
+            if (old) testing_support::finishLog(old->detailLog());
         }
     }
     ASSERT_TRUE(asked);
@@ -278,7 +279,7 @@ TEST_F(MenuTest, APracticeScreenAskedForDuringItsCloseOpensAnewOnceClosed) {
     auto* deal = again->findChild<QPushButton*>("Command1");
     ASSERT_NE(deal, nullptr);
     EXPECT_TRUE(deal->isEnabled());
-    again->detailLog().finish();
+    testing_support::finishLog(again->detailLog());
     EXPECT_EQ(folder.logLines(), 1);
     EXPECT_TRUE(folder.prompts->messages.isEmpty());
     registry.unload("Jitusen");

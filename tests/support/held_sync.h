@@ -5,6 +5,10 @@
 // Both waits end at the hang limit, failing the test: a sync held that long
 // goes through (a close that went on without waiting for it would otherwise
 // hang the test where the log goes), and a sync that never comes is told.
+//
+// A save keeps the layer installed when it opened to its end, so a save
+// opened while the disk stood may sync after it has gone: the hook owns the
+// disk's state, which outlives it let go (such a sync goes straight through).
 #pragma once
 
 #include <QCoreApplication>
@@ -21,21 +25,22 @@
 
 class HeldSync {
 public:
-    HeldSync() {
-        previous_ = kit::file_calls::install(std::make_shared<HookedCalls>([this](int fd) {
-            std::unique_lock lock(mutex_);
+    HeldSync() : state_(std::make_shared<State>()) {
+        previous_ = kit::file_calls::install(std::make_shared<HookedCalls>([state = state_](int fd) {
+            std::unique_lock lock(state->mutex);
             if (QThread::currentThread() == qApp->thread()) {
-                onWindowThread_ = true;
-                changed_.notify_all();
-                return sync(fd);
+                state->onWindowThread = true;
+                state->changed.notify_all();
+                return state->sync(fd);
             }
-            ++entered_;
-            ++inside_;
-            changed_.notify_all();
-            if (!testing_support::waitUntil(changed_, lock, [this] { return released_; })) heldTooLong_ = true;
-            const int done = sync(fd);
-            --inside_;
-            changed_.notify_all();
+            ++state->entered;
+            ++state->inside;
+            state->changed.notify_all();
+            if (!testing_support::waitUntil(state->changed, lock, [&state] { return state->released; }))
+                state->heldTooLong = true;
+            const int done = state->sync(fd);
+            --state->inside;
+            state->changed.notify_all();
             return done;
         }));
     }
@@ -43,55 +48,66 @@ public:
     ~HeldSync() {
         release();
         kit::file_calls::install(previous_);
-        std::unique_lock lock(mutex_);
-        testing_support::waitUntil(changed_, lock, [this] { return inside_ == 0; });
-        if (heldTooLong_) ADD_FAILURE() << "a sync stayed held for the whole hang limit";
+        std::unique_lock lock(state_->mutex);
+        if (!testing_support::waitUntil(state_->changed, lock, [this] { return state_->inside == 0; }))
+            ADD_FAILURE() << "a sync let go was still inside the held disk at the hang limit";
+        if (state_->heldTooLong) ADD_FAILURE() << "a sync stayed held for the whole hang limit";
     }
     HeldSync(const HeldSync&) = delete;
     HeldSync& operator=(const HeldSync&) = delete;
 
     // Until a sync is held, or one was made on the window's thread.
     void waitForSync() {
-        std::unique_lock lock(mutex_);
-        if (!testing_support::waitUntil(changed_, lock, [this] { return entered_ > 0 || onWindowThread_; }))
+        std::unique_lock lock(state_->mutex);
+        if (!testing_support::waitUntil(state_->changed, lock,
+                                        [this] { return state_->entered > 0 || state_->onWindowThread; }))
             ADD_FAILURE() << "no sync came within the hang limit";
     }
     // Lets the disk go. With an errno (EIO, ENOSPC) the disk has gone bad:
     // every sync from then on, the held ones included, fails with it.
     void release(int failWith = 0) {
-        std::lock_guard lock(mutex_);
-        released_ = true;
-        if (failWith != 0) failWith_ = failWith;
-        changed_.notify_all();
+        std::lock_guard lock(state_->mutex);
+        state_->released = true;
+        if (failWith != 0) state_->failWith = failWith;
+        state_->changed.notify_all();
     }
     bool released() {
-        std::lock_guard lock(mutex_);
-        return released_;
+        std::lock_guard lock(state_->mutex);
+        return state_->released;
     }
     bool syncedOnWindowThread() {
-        std::lock_guard lock(mutex_);
-        return onWindowThread_;
+        std::lock_guard lock(state_->mutex);
+        return state_->onWindowThread;
     }
     // The syncs made on worker threads so far, held or let through.
     int syncs() {
-        std::lock_guard lock(mutex_);
-        return entered_;
+        std::lock_guard lock(state_->mutex);
+        return state_->entered;
+    }
+    // Whether a sync made on a worker thread is held or under way now.
+    bool syncing() {
+        std::lock_guard lock(state_->mutex);
+        return state_->inside > 0;
     }
 
 private:
-    int sync(int fd) const {
-        if (failWith_ == 0) return ::fsync(fd);
-        errno = failWith_;
-        return -1;
-    }
+    struct State {
+        int sync(int fd) const {
+            if (failWith == 0) return ::fsync(fd);
+            errno = failWith;
+            return -1;
+        }
 
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        int inside = 0;  // syncs under way on worker threads
+        bool released = false;
+        bool onWindowThread = false;
+        bool heldTooLong = false;
+        int failWith = 0;
+    };
+
+    std::shared_ptr<State> state_;
     std::shared_ptr<kit::file_calls::Layer> previous_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int entered_ = 0;
-    int inside_ = 0;  // syncs under way on worker threads
-    bool released_ = false;
-    bool onWindowThread_ = false;
-    bool heldTooLong_ = false;
-    int failWith_ = 0;
 };

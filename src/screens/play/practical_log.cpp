@@ -432,12 +432,13 @@ void DetailLog::recreate() {
     enqueue(Job::Recreate, detailLogHeader() + "\r\n");
 }
 
-void DetailLog::finish() {
+bool DetailLog::finish(const DrainWait& wait) {
     {
         std::unique_lock lock(writer_->mutex);
-        writer_->idle.wait(lock, [this] { return writer_->drained(); });
+        if (!wait(writer_->idle, lock, [this] { return writer_->drained(); })) return false;
     }
     tell();
+    return true;
 }
 
 DetailLog::CloseWatch DetailLog::setCloseWatch(CloseWatch watch) {

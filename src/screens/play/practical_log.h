@@ -17,8 +17,10 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "cards/card.h"
@@ -89,8 +91,14 @@ public:
     // a message says which, each time.
     void recreate();
     // Waits for every save queued, then tells the outcomes not yet told.
-    // Blocks the calling thread: the screen closes through close().
-    void finish();
+    // Blocks the calling thread: the screen closes through close(). The
+    // wait is made by `wait`: it blocks on `idle`, with `lock` (the
+    // writer's) held, until `drained()` holds, as condition_variable::wait
+    // does, and may give up first by returning false (a test's gives up at
+    // its hang limit); finish then tells nothing and returns false.
+    using DrainWait = std::function<bool(std::condition_variable& idle, std::unique_lock<std::mutex>& lock,
+                                         const std::function<bool()>& drained)>;
+    bool finish(const DrainWait& wait);
     // Closing: writes every record still queued, however long the disk
     // takes, while the program goes on answering (the wait passes events).
     // Past kCloseNoticeMs a small window says how many records are left,

@@ -13,7 +13,9 @@
 #include "kit/paths.h"
 #include "kit/prompt.h"
 #include "screens/play/practical_log.h"
+#include "screens/play/writer_gate.h"
 #include "support/disk_full.h"
+#include "support/finish_log.h"
 #include "support/hang_guard.h"
 #include "support/held_sync.h"
 #include "support/refusing_threads.h"
@@ -53,7 +55,7 @@ protected:
         QFile::remove(logPath());
         log.open();
         log.append(record(1));
-        log.finish();
+        testing_support::finishLog(log);
     }
     // A record told apart from the others by its stake.
     static DetailRecord record(int stake) {
@@ -74,15 +76,15 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     DetailLog log(nullptr);
     log.open();
     log.append(record(1));
-    log.finish();
+    testing_support::finishLog(log);
     ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(20);
         log.append(record(2));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), line(1));
         log.append(record(3));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), line(1));
     }
     // One message for the run of failures, naming the file and what is lost.
@@ -93,14 +95,14 @@ TEST_F(DetailLogFaults, ARecordThatDoesNotFitLeavesTheLogAsItWas) {
     // Space again: the next record is a line of its own.
     EXPECT_TRUE(log.isLogging());
     log.append(record(4));
-    log.finish();
+    testing_support::finishLog(log);
     EXPECT_EQ(logBytes(), line(1) + line(4));
 
     // A later failure is a new one, and told again.
     {
         DiskFullAfter full(0);
         log.append(record(5));
-        log.finish();
+        testing_support::finishLog(log);
     }
     EXPECT_EQ(prompts->messages.size(), 2);
     EXPECT_EQ(logBytes(), line(1) + line(4));
@@ -116,13 +118,13 @@ TEST_F(DetailLogFaults, NoMemoryForASaveIsAFailedSaveNotTheProgramsEnd) {
     {
         const FileHooks noMemory(HookedCalls::Sync(), [](int, const char*, size_t) -> ssize_t { throw std::bad_alloc(); });
         log.append(record(2));
-        log.finish();
+        testing_support::finishLog(log);
     }
     EXPECT_EQ(logBytes(), line(1));
     EXPECT_EQ(prompts->messages.size(), 1u);
     EXPECT_TRUE(log.isLogging());
     log.append(record(3));
-    log.finish();
+    testing_support::finishLog(log);
     EXPECT_EQ(logBytes(), line(1) + line(3));
 }
 
@@ -172,7 +174,8 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
                 if (faults->ends == 0) {
                     faults->atFirstEnd = true;
                     faults->changed.notify_all();
-                    testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; });
+                    if (!testing_support::waitUntil(faults->changed, lock, [&faults] { return faults->goOn; }))
+                        ADD_FAILURE() << "the first save's end stayed held for the whole hang limit";
                 }
                 ++faults->ends;
                 faults->changed.notify_all();
@@ -200,7 +203,7 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
         }
         QByteArray kept = line(1) + line(2);
         if (k.saved) {
-            log.finish();
+            testing_support::finishLog(log);
             kept += line(3) + line(4) + line(5);
             EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
         } else {
@@ -217,7 +220,7 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
             // Told on the window's thread without a finish().
             EXPECT_TRUE(testing_support::waitUntil([this] { return !prompts->messages.isEmpty(); }))
                 << "the failed save was never told";
-            log.finish();
+            testing_support::finishLog(log);
             ASSERT_EQ(prompts->messages.size(), 1);
             EXPECT_EQ(prompts->messages[0], QStringLiteral("記録ファイル %1 に書き込めません。"
                                                            "書き込めるようになるまで、手の記録は残りません。")
@@ -230,7 +233,7 @@ TEST_F(DetailLogFaults, NoMemoryAnywhereOnTheWritersThreadIsAFailedSaveAtWorst) 
         EXPECT_EQ(logBytes(), kept);
         EXPECT_TRUE(log.isLogging());
         log.append(record(7));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), kept + line(7));
         EXPECT_EQ(prompts->messages.size(), k.saved ? 0 : 1);
     }
@@ -273,19 +276,19 @@ TEST_F(DetailLogFaults, AfterAFailedRecreateTheNextFailedRecordIsToldAgain) {
     writeLog("old line\r\n");
     DetailLog log(nullptr);
     log.open();
-    log.finish();
+    testing_support::finishLog(log);
     {
         DiskFullAfter full(0);
         log.append(record(1));
-        log.finish();
+        testing_support::finishLog(log);
         ASSERT_EQ(prompts->messages.size(), 1);
         prompts->answers = {true};
         log.recreate();
-        log.finish();
+        testing_support::finishLog(log);
         ASSERT_EQ(prompts->messages.size(), 2);
         EXPECT_TRUE(prompts->messages[1].contains("手の記録は残りません")) << prompts->messages[1].toStdString();
         log.append(record(2));
-        log.finish();
+        testing_support::finishLog(log);
     }
     ASSERT_EQ(prompts->messages.size(), 3);
     EXPECT_TRUE(prompts->messages[2].contains("書き込めません")) << prompts->messages[2].toStdString();
@@ -296,14 +299,14 @@ TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
     writeLog("old line\r\n");
     DetailLog log(nullptr);
     log.open();
-    log.finish();
+    testing_support::finishLog(log);
     ASSERT_TRUE(log.isLogging());
     {
         DiskFullAfter full(0);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             prompts->answers = {true};
             log.recreate();
-            log.finish();
+            testing_support::finishLog(log);
             EXPECT_EQ(logBytes(), "old line\r\n") << attempt;
             EXPECT_TRUE(log.isLogging()) << attempt;
             ASSERT_EQ(prompts->messages.size(), attempt);
@@ -314,7 +317,7 @@ TEST_F(DetailLogFaults, ANewLogThatCannotBeMadeKeepsTheOldOneInUseEveryTime) {
         }
     }
     log.append(record(1));
-    log.finish();
+    testing_support::finishLog(log);
     EXPECT_EQ(logBytes(), "old line\r\n" + line(1));
 }
 
@@ -323,20 +326,20 @@ TEST_F(DetailLogFaults, WithNoLogToFallBackOnAFailedRecreateSaysPlayGoesOnUnlogg
     ASSERT_TRUE(QDir(dir.path()).mkpath("FData/実戦明細.csv"));
     DetailLog log(nullptr);
     log.open();
-    log.finish();
+    testing_support::finishLog(log);
     EXPECT_FALSE(log.isLogging());
     ASSERT_EQ(prompts->messages.size(), 1);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         prompts->answers = {true};
         log.recreate();
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_FALSE(log.isLogging());
         ASSERT_EQ(prompts->messages.size(), 1 + attempt);
         EXPECT_TRUE(prompts->messages.back().endsWith("を作り直せません。記録せずに続けます。"))
             << prompts->messages.back().toStdString();
     }
     log.append(record(1));
-    log.finish();
+    testing_support::finishLog(log);
     EXPECT_EQ(prompts->messages.size(), 3);
 }
 
@@ -350,7 +353,7 @@ TEST_F(DetailLogFaults, AfterAFailedRecreateRecordsResumeOnceTheLogCanBeWritten)
         writeLog("old line\r\n");
         DetailLog log(nullptr);
         log.open();
-        log.finish();
+        testing_support::finishLog(log);
         ASSERT_TRUE(log.isLogging());
         {
             std::optional<SyncFails> failing;
@@ -362,21 +365,21 @@ TEST_F(DetailLogFaults, AfterAFailedRecreateRecordsResumeOnceTheLogCanBeWritten)
             }
             prompts->answers = {true};
             log.recreate();
-            log.finish();
+            testing_support::finishLog(log);
             EXPECT_TRUE(log.isLogging());
             ASSERT_EQ(prompts->messages.size(), 1);
             EXPECT_TRUE(prompts->messages[0].endsWith(
                 "を作り直せません。今までの記録ファイルに続けて記録します。書き込めない間は、手の記録は残りません。"))
                 << prompts->messages[0].toStdString();
             log.append(record(1));
-            log.finish();
+            testing_support::finishLog(log);
             EXPECT_EQ(prompts->messages.size(), 2);  // tried, failed and told
             if (folder) {
                 ASSERT_TRUE(QDir().rmdir(logPath()));
             }
         }
         log.append(record(2));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), folder ? line(2) : "old line\r\n" + line(2));
         EXPECT_EQ(prompts->messages.size(), 2);
     }
@@ -388,7 +391,7 @@ TEST_F(DetailLogFaults, AfterAFailedRecreateRecordsResumeOnceTheLogCanBeWritten)
 TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
     DetailLog log(nullptr);
     log.open();
-    log.finish();
+    testing_support::finishLog(log);
     QByteArray expected;
     {
         HeldSync disk;
@@ -396,12 +399,31 @@ TEST_F(DetailLogFaults, RecordsQueuedMeanwhileGoToTheDiskInOneSync) {
         disk.waitForSync();
         for (int stake = 2; stake <= 30; ++stake) log.append(record(stake));
         disk.release();
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(disk.syncs(), 2);
     }
     for (int stake = 1; stake <= 30; ++stake) expected += line(stake);
     EXPECT_EQ(logBytes(), expected);
     EXPECT_TRUE(prompts->messages.isEmpty());
+}
+
+// A save keeps the disk it opened on to its end: one that opened while the
+// disk was held and syncs only once that disk's scope has ended finds it let
+// go, and its record is written.
+TEST_F(DetailLogFaults, ASaveOpenedOnAHeldDiskSyncsFreelyOnceTheDiskIsGone) {
+    DetailLog log(nullptr);
+    startWithOneRecordSaved(log);
+    WriterGate gate{WriterGate::Step::Locked};
+    log.setStepWatch(gate.watch());
+    {
+        HeldSync disk;
+        log.append(record(2));
+        ASSERT_EQ(gate.waitForWriter(), WriterGate::Step::Locked);  // the file open, on the held disk
+    }
+    gate.pass();
+    EXPECT_TRUE(testing_support::finishLog(log));
+    EXPECT_EQ(logBytes(), line(1) + line(2));
+    EXPECT_TRUE(prompts->messages.isEmpty()) << prompts->messages.join('|').toStdString();
 }
 
 // The system will not start the writer's thread (out of threads, or no
@@ -423,10 +445,10 @@ TEST_F(DetailLogFaults, ARefusedWriterThreadStillWritesEveryRecord) {
         }
         EXPECT_NO_THROW(log.open());
         EXPECT_NO_THROW(log.append(record(1)));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), line(1));
         log.append(record(2));
-        log.finish();
+        testing_support::finishLog(log);
         EXPECT_EQ(logBytes(), line(1) + line(2));
         EXPECT_EQ(starts->load(), 3);  // refused twice, then started
         EXPECT_TRUE(prompts->messages.isEmpty());

@@ -13,6 +13,7 @@
 #include "screens/play/play_screen_test.h"
 #include "support/hang_guard.h"
 #include "support/disk_full.h"
+#include "support/finish_log.h"
 #include "support/held_sync.h"
 #include "screens/play/writer_gate.h"
 
@@ -32,7 +33,7 @@ protected:
     QString logPath() const { return QDir(dir.path()).filePath("FData/実戦明細.csv"); }
     // Once the saves queued are done and their outcomes told.
     void settle() const {
-        if (screen) screen->detailLog().finish();
+        if (screen) testing_support::finishLog(screen->detailLog());
     }
     QByteArray logBytes() const {
         settle();

@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <sys/resource.h>
@@ -39,6 +42,7 @@
 #include "sim/evsim_table.h"
 #include "support/drawn_cells.h"
 #include "support/file_hooks.h"
+#include "support/hang_guard.h"
 
 namespace {
 
@@ -890,31 +894,47 @@ TEST_F(EvSimScreenTest, AnAppendOntoATornLineKeepsItAsALineOfItsOwnAndAPipeGetsA
 class HeldDisk {
 public:
     explicit HeldDisk(std::function<void()> atFirstWrite)
-        : hooks_(HookedCalls::Sync(), [this, first = std::move(atFirstWrite)](int fd, const char* data, size_t size) {
-              if (calls_++ == 0) first();
+        : hooks_(HookedCalls::Sync(), [calls = std::make_shared<std::atomic<int>>(0), first = std::move(atFirstWrite)](
+                                          int fd, const char* data, size_t size) {
+              if ((*calls)++ == 0) first();
               return ::write(fd, data, size);
           }) {}
 
 private:
-    std::atomic<int> calls_{0};
     FileHooks hooks_;
 };
 
 // Runs step on the GUI thread at its next look at events and waits, on the
-// calling thread, until it has run. Called on the GUI thread itself (a save
-// that does not run on a worker), it does nothing: the step is never seen.
-void onGuiThreadAndWait(QObject* context, const std::function<void()>& step) {
+// calling thread, until it has run. Past the hang limit the wait ends,
+// failing the test, and the step no longer runs. Called on the GUI thread
+// itself (a save that does not run on a worker), it does nothing: the step
+// is never seen.
+void onGuiThreadAndWait(QObject* context, std::function<void()> step) {
     if (QThread::currentThread() == qApp->thread()) return;
-    std::atomic<bool> done{false};
+    struct Run {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false, givenUp = false;
+    };
+    const auto run = std::make_shared<Run>();
     QMetaObject::invokeMethod(
         context,
-        [&] {
+        [run, step = std::move(step)] {
+            {
+                std::lock_guard lock(run->mutex);
+                if (run->givenUp) return;
+            }
             step();
-            done = true;
-            done.notify_all();
+            std::lock_guard lock(run->mutex);
+            run->done = true;
+            run->changed.notify_all();
         },
         Qt::QueuedConnection);
-    done.wait(false);
+    std::unique_lock lock(run->mutex);
+    if (!testing_support::waitUntil(run->changed, lock, [&run] { return run->done; })) {
+        run->givenUp = true;
+        ADD_FAILURE() << "the window did not run the step asked of it from the save within the hang limit";
+    }
 }
 
 TEST_F(EvSimScreenTest, ASaveRunsOffTheGuiThreadWithItsRunAndSaveButtonsOff) {
