@@ -197,7 +197,8 @@ TEST_P(StartMessage, NamesWhatThisUserCannotReadInOneMessage) {
     ::close(pipeEnds[1]);
     QByteArray got;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    for (ssize_t n; testing_support::waitForReadable(pipeEnds[0]) && (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        got.append(buffer, n);
     ::close(pipeEnds[0]);
     const int exitCode = data_file_testing::exitCodeOf(child);
     if (exitCode == data_file_testing::kNoRightsDropped) GTEST_SKIP() << "rights cannot be dropped here";

@@ -24,6 +24,7 @@
 #include "kit/files/data_file.h"
 #include "kit/files/file_steps.h"
 #include "support/file_hooks.h"
+#include "support/hang_guard.h"
 
 namespace data_file_testing {
 
@@ -88,11 +89,16 @@ inline pid_t inChild(const std::function<int()>& work) {
     return child;
 }
 
-// The exit code of a child, or -1 when it did not exit of itself.
+// The exit code of a child, or -1 when it did not exit of itself; a child
+// still running at the hang limit fails the test, and is killed.
 inline int exitCodeOf(pid_t child) {
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (child < 0) return -1;
+    if (!testing_support::waitForChild(child, &status)) {
+        ADD_FAILURE() << "a child process of the test had not ended at the hang limit";
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A child's exit code when it cannot give up root's rights.
@@ -241,10 +247,12 @@ inline std::string killDuringAppend(const QString& file, const QByteArray& lines
     ::close(cutting[1]);
     ::close(never[0]);
     char cut = 0;
-    const bool reached = child >= 0 && ::read(cutting[0], &cut, 1) == 1;
+    const bool answered = child >= 0 && testing_support::waitForReadable(cutting[0]);
+    const bool reached = answered && ::read(cutting[0], &cut, 1) == 1;
     if (child >= 0) ::kill(child, SIGKILL);
     int status = 0;
-    if (child >= 0) ::waitpid(child, &status, 0);
+    if (child >= 0) testing_support::waitForChild(child, &status);
+    if (child >= 0 && !answered) return "the append neither reached its kill nor ended at the hang limit";
     ::close(cutting[0]);
     ::close(never[1]);
     if (reached) return {};

@@ -776,7 +776,7 @@ TEST_F(DataFileTest, ReplaceRefusesAProtectedFileAndALinkToNothing) {
             ::_exit(check());
         }
         int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(testing_support::waitForChild(child, &status)) << "the child had not ended at the hang limit";
         ASSERT_TRUE(WIFEXITED(status));
         if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "rights cannot be dropped here";
         faults = WEXITSTATUS(status);

@@ -1,4 +1,5 @@
 #include "kit/start_work.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@ namespace {
 TEST(StartWork, RunsOnAThreadOfItsOwn) {
     const std::thread::id here = std::this_thread::get_id();
     auto work = kit::startWork([] { return std::this_thread::get_id(); });
+    ASSERT_TRUE(testing_support::waitForResult(work)) << "the work had not ended at the hang limit";
     EXPECT_NE(work.get(), here);
 }
 
@@ -32,6 +34,7 @@ TEST(StartWork, WhenNoMemoryIsLeftToStartAThreadTheWorkIsDoneHere) {
     const Work work;
     std::future<std::thread::id> done;
     ASSERT_NO_THROW(done = kit::startWork(work));
+    ASSERT_TRUE(testing_support::waitForResult(done)) << "the work had not ended at the hang limit";
     EXPECT_EQ(done.get(), std::this_thread::get_id());
     EXPECT_GE(*work.copies, 2) << "the copy that fails was never made";
 }
@@ -72,7 +75,7 @@ TEST(StartWork, WhenNoThreadCanBeStartedTheWorkIsDoneHere) {
         ::_exit(faults);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(testing_support::waitForChild(child, &status)) << "the child had not ended at the hang limit";
     ASSERT_TRUE(WIFEXITED(status)) << "the child ended abnormally";
     if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "threads cannot be refused here";
     const int faults = WEXITSTATUS(status);

@@ -11,9 +11,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <future>
 #include <mutex>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testing_support {
 
@@ -41,6 +49,41 @@ bool waitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& l
 // the hang limit came first.
 inline bool waitForFinished(QProcess& process) { return process.waitForFinished(kHangLimitMs); }
 inline bool waitForStarted(QProcess& process) { return process.waitForStarted(kHangLimitMs); }
+
+// Until the future holds its result; false when the hang limit came first.
+template <class T>
+bool waitForResult(std::future<T>& result) {
+    return result.wait_for(std::chrono::milliseconds(kHangLimitMs)) == std::future_status::ready;
+}
+
+// Until fd has bytes to read or its other end is closed (a pipe from a
+// process of the test's own); false when the hang limit came first.
+inline bool waitForReadable(int fd) {
+    pollfd watched{fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&watched, 1, kHangLimitMs);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+// Until a child process of the test's own has ended, its status in
+// *status; false when the hang limit came first: the child is then killed
+// and reaped.
+inline bool waitForChild(pid_t child, int* status) {
+    const int watched = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    bool ended = true;
+    if (watched >= 0) {
+        ended = waitForReadable(watched);
+        ::close(watched);
+    }
+    if (!ended) ::kill(child, SIGKILL);
+    int got = 0;
+    while (::waitpid(child, &got, 0) < 0 && errno == EINTR) {
+    }
+    if (status) *status = got;
+    return ended;
+}
 
 // Runs the application's own event loop, as the program's main does, until
 // the code under test ends it; false when the hang limit came first (the

@@ -933,7 +933,9 @@ TEST_F(PracticalTest, AStopAtAnyStepOfTheWriterDropsWhatTheButtonSays) {
         for (int hand = 1; hand <= 3; ++hand) {
             click("Command1");
             click("Command3");
-            if (hand == 1) ASSERT_EQ(gate.waitForWriter(), Step::Taken);
+            if (hand == 1) {
+                ASSERT_EQ(gate.waitForWriter(), Step::Taken);
+            }
         }
         std::optional<StopPress> press;
         {
