@@ -39,8 +39,8 @@ std::unique_ptr<SoundPlayer> makeSystemSound();
 // sound that waited for the output longer than half a second is let go
 // unheard. Each file is read once, at first use (a file too large or too
 // long for a sound gives the beep, as a missing one does); the beep is a
-// short tone made here. The thread reads the kit's clock, so a test's fake
-// clock outlives the player.
+// short tone made here. The thread reads the kit's clock: a test's fake
+// clock must outlive the player.
 //
 // Made while an application object exists; it ends with that application
 // (when it is about to quit, or as it goes without an event loop) and plays

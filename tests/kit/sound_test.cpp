@@ -191,6 +191,14 @@ TEST(SoundSamples, TheProgramsSixSoundsAreRead) {
 
 // ---------------------------------------------------------------- the rule
 
+// Sets the kit's fake clock and waits until the player's thread has looked
+// at it.
+void setClockSeen(kit::FakeClock& clock, SystemSound& player, qint64 ms) {
+    clock.ms = ms;
+    const qint64 wake = SoundProbe::wake(player);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return SoundProbe::counts(player).wakesAnswered >= wake; }));
+}
+
 // The real player installed, pointed at a server that is not there (or at
 // whatever the test names), on the kit's fake clock.
 class PlayerTest : public ::testing::Test {
@@ -216,13 +224,7 @@ protected:
             return c.takenUpTo == c.handedOut && c.failed == failures;
         })) << "failed " << counts().failed << ", waited for " << failures;
     }
-    // Sets the kit's clock and waits until the player's thread has looked
-    // at it.
-    void setClock(qint64 ms) {
-        clock->ms = ms;
-        const qint64 wake = SoundProbe::wake(player->get());
-        ASSERT_TRUE(testing_support::waitUntil([&] { return counts().wakesAnswered >= wake; }));
-    }
+    void setClock(qint64 ms) { setClockSeen(clock.get(), player->get(), ms); }
 
     QTemporaryDir dir;
     kit::ScopedFakeClock clock;
@@ -510,11 +512,7 @@ protected:
             << what << ": not " << name.toStdString() << " whole (output opened " << counts().opened
             << " times, failed " << counts().failed << " times)";
     }
-    void setClock(qint64 ms) {
-        clock->ms = ms;
-        const qint64 wake = SoundProbe::wake(player.get());
-        ASSERT_TRUE(testing_support::waitUntil([&] { return counts().wakesAnswered >= wake; }));
-    }
+    void setClock(qint64 ms) { setClockSeen(clock.get(), player.get(), ms); }
 
     PrivateSoundServer server;
     kit::ScopedFakeClock clock;
