@@ -12,6 +12,7 @@
 #include "kit/random.h"
 #include "kit/registry.h"
 #include "kit/sound.h"
+#include "kit/sound_testing.h"
 #include "screens/sim/strategy_simulation.h"
 #include "support/sound_server.h"
 
@@ -62,7 +63,7 @@ void strategyRun(benchmark::State& state, Sound sound) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    const kit::SystemSound::Counts c = real.player().counts();
+    const kit::SoundCounts c = kit::SoundProbe::counts(real.player());
     state.counters["handed_out"] = static_cast<double>(c.handedOut);
     state.counters["opened"] = static_cast<double>(c.opened);
     if (real.server()) state.counters["heard"] = real.server()->waitToHear(heardFrom) ? 1 : 0;

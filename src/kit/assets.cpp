@@ -71,7 +71,7 @@ QStringList assetFileNames() {
 QString unreadableAssetsMessage() {
     const Assets& assets = Assets::instance();
     const QString folder = QDir::toNativeSeparators(assets.folder());
-    const QString goingOn = QStringLiteral("絵は白紙、音はなしで続けます。");
+    const QString goingOn = QStringLiteral("絵は白紙、音はビープ音で続けます。");
     if (!QDir(assets.folder()).isReadable())
         return QStringLiteral("次のフォルダを読めません。") + goingOn + QLatin1Char('\n') + folder;
     QStringList unreadable;

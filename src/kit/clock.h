@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "kit/replaceable.h"
@@ -37,18 +39,28 @@ private:
 
 // The clock stands until advanced; with stepMs set, every reading of the
 // elapsed time first moves it on by that much, as time passes while the
-// program works.
+// program works. Read from any thread (the sound player's reads it too).
 class FakeClock : public Clock {
 public:
     qint64 elapsedMs() const override {
-        if (stepMs) advanceMs(stepMs);
+        if (const qint64 step = stepMs) advanceMs(step);
         return ms;
     }
-    QDateTime now() const override { return wall; }
-    void advanceMs(qint64 d) const { ms += d; wall = wall.addMSecs(d); }
-    mutable qint64 ms = 0;
-    qint64 stepMs = 0;
-    mutable QDateTime wall{QDate(2026, 1, 2), QTime(3, 4, 5)};
+    QDateTime now() const override {
+        std::lock_guard lock(wallMutex_);
+        return wall_;
+    }
+    void advanceMs(qint64 d) const {
+        std::lock_guard lock(wallMutex_);
+        ms += d;
+        wall_ = wall_.addMSecs(d);
+    }
+    mutable std::atomic<qint64> ms{0};
+    std::atomic<qint64> stepMs{0};
+
+private:
+    mutable std::mutex wallMutex_;
+    mutable QDateTime wall_{QDate(2026, 1, 2), QTime(3, 4, 5)};
 };
 
 using ScopedFakeClock = ScopedStandIn<Clock, FakeClock, setClock>;

@@ -1,7 +1,6 @@
 #include "kit/sound.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHash>
 
 #include <pulse/context.h>
@@ -14,108 +13,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "kit/assets.h"
 #include "kit/clock.h"
+#include "kit/sound_testing.h"
+#include "kit/wav.h"
 
 namespace kit {
 
-// ---------------------------------------------------------------- samples
-
-namespace {
-
-quint32 le32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (quint32(u[3]) << 24);
-}
-quint16 le16(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<quint16>(u[0] | (u[1] << 8));
-}
-
-// One sample of a PCM frame's channel as a value in [-1, 1].
-double sampleAt(const char* p, int bits, bool isFloat) {
-    if (isFloat) {
-        float f;
-        std::memcpy(&f, p, sizeof f);
-        return std::isfinite(f) ? std::clamp(static_cast<double>(f), -1.0, 1.0) : 0.0;
-    }
-    switch (bits) {
-    case 8: return (static_cast<unsigned char>(p[0]) - 128) / 128.0;
-    case 16: return static_cast<qint16>(le16(p)) / 32768.0;
-    case 24: {
-        const auto* u = reinterpret_cast<const unsigned char*>(p);
-        const auto top = static_cast<qint32>((quint32(u[0]) << 8) | (quint32(u[1]) << 16) | (quint32(u[2]) << 24));
-        return (top >> 8) / 8388608.0;
-    }
-    default: return static_cast<qint32>(le32(p)) / 2147483648.0;
-    }
-}
-
-qint16 toSample(double v) { return static_cast<qint16>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0)); }
-
-}  // namespace
-
-std::vector<qint16> wavSamples(const QByteArray& wav) {
-    const char* b = wav.constData();
-    const qsizetype size = wav.size();
-    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return {};
-    int format = 0, channels = 0, bits = 0;
-    quint32 rate = 0;
-    const char* data = nullptr;
-    qsizetype dataSize = 0;
-    for (qsizetype at = 12; at + 8 <= size;) {
-        const quint32 chunk = le32(b + at + 4);
-        const qsizetype body = at + 8;
-        const qsizetype inFile = std::min<qsizetype>(chunk, size - body);
-        if (std::memcmp(b + at, "fmt ", 4) == 0 && inFile >= 16) {
-            format = le16(b + body);
-            channels = le16(b + body + 2);
-            rate = le32(b + body + 4);
-            bits = le16(b + body + 14);
-            if (format == 0xFFFE && inFile >= 26) format = le16(b + body + 24);  // the extensible form's sub-format
-        } else if (std::memcmp(b + at, "data", 4) == 0) {
-            data = b + body;
-            dataSize = inFile;
-        }
-        at = body + chunk + (chunk & 1);
-    }
-    const bool isFloat = format == 3 && bits == 32;
-    const bool isInt = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-    if (!data || channels < 1 || rate < 1000 || rate > 384000 || !(isFloat || isInt)) return {};
-    const int frameBytes = channels * bits / 8;
-    const qsizetype frames = dataSize / frameBytes;
-    // One channel: the mean of the frame's channels.
-    std::vector<double> mono(static_cast<size_t>(frames));
-    for (qsizetype f = 0; f < frames; ++f) {
-        double sum = 0;
-        for (int c = 0; c < channels; ++c) sum += sampleAt(data + f * frameBytes + c * bits / 8, bits, isFloat);
-        mono[static_cast<size_t>(f)] = sum / channels;
-    }
-    std::vector<qint16> out;
-    if (rate == static_cast<quint32>(kSoundRate)) {
-        out.reserve(mono.size());
-        for (double v : mono) out.push_back(toSample(v));
-        return out;
-    }
-    // Another rate: read between the samples, in a straight line.
-    const double step = static_cast<double>(rate) / kSoundRate;
-    const auto count = static_cast<size_t>(static_cast<double>(frames) / step);
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const double at = static_cast<double>(i) * step;
-        const auto lo = static_cast<size_t>(at);
-        const double frac = at - static_cast<double>(lo);
-        const double next = lo + 1 < mono.size() ? mono[lo + 1] : mono[lo];
-        out.push_back(toSample(mono[lo] * (1 - frac) + next * frac));
-    }
-    return out;
-}
+// ---------------------------------------------------------------- the beep
 
 std::vector<qint16> beepSamples() {
     constexpr int kLength = kSoundRate * 120 / 1000;
@@ -125,7 +36,7 @@ std::vector<qint16> beepSamples() {
     for (int i = 0; i < kLength; ++i) {
         const double fade = std::min({1.0, static_cast<double>(i) / kFade, static_cast<double>(kLength - 1 - i) / kFade});
         out[static_cast<size_t>(i)] =
-            toSample(kLevel * fade * std::sin(2 * std::numbers::pi * kHz * i / kSoundRate));
+            static_cast<qint16>(std::lround(kLevel * fade * std::sin(2 * std::numbers::pi * kHz * i / kSoundRate) * 32767.0));
     }
     return out;
 }
@@ -133,14 +44,16 @@ std::vector<qint16> beepSamples() {
 // ---------------------------------------------------------------- the output
 
 // The player's own thread and everything it owns: a PulseAudio main loop,
-// and while sounds play a connection to the server with one stream. The
-// stream asks for samples as it plays them; it is fed the current sound and
-// then silence, and closed once the silence has lasted kIdleMs. A new sound
-// drops what the stream still holds and starts at once.
+// and while sounds play a connection to the server with one stream. A sound
+// is handed to the server whole as it starts, so no lateness of this thread
+// can starve it; a new sound first drops what the server still holds of the
+// last one. In between the thread sleeps: it wakes for a sound handed over,
+// for the server, and for the next thing due on the kit's clock (the retry
+// of an output refused, the close of one quiet for kQuietMs).
 class SystemSound::Output {
 public:
     // A sound handed over: a file's path, or empty for the beep; with the
-    // kit's clock at the moment, which paces the attempts to open.
+    // kit's clock at the moment, by which it grows stale.
     struct Request {
         QString path;
         qint64 atMs = 0;
@@ -150,15 +63,27 @@ public:
     Output() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), madeOn_(std::this_thread::get_id()) {}
     ~Output() { stop(); }
 
-    // Latest wins: a sound not yet taken up by the thread is replaced.
+    // Latest wins: a sound not yet taken up by the thread is replaced. When
+    // the thread cannot be started, the sound goes unheard and the next one
+    // tries again.
     void hand(Request r) {
         if (wakeFd_ < 0) return;
         {
             std::lock_guard lock(mutex_);
             request_ = std::move(r);
         }
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        if (!thread_.joinable() && !startThread()) return;
         wake();
+    }
+    // A wake that a test waits to see answered (its number).
+    qint64 askWake() {
+        const qint64 n = ++wakesAsked_;
+        wake();
+        return n;
+    }
+    void wake() {
+        const quint64 one = 1;
+        if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);  // never blocks; a full count is awake anyway
     }
     void stop() {
         if (thread_.joinable()) {
@@ -173,12 +98,23 @@ public:
         wakeFd_ = -1;
     }
 
-    void addCounts(Counts& c) const {
+    void setThreadStarter(vp::sim::ThreadStarter start) { start_ = std::move(start); }
+    void setTakeUpWatch(SoundProbe::TakeUpWatch watch) {
+        std::lock_guard lock(mutex_);
+        watch_ = std::move(watch);
+    }
+
+    void addCounts(SoundCounts& c) const {
         c.opens = opens_;
         c.opensOnGuiThread = opensOnGuiThread_;
         c.opened = opened_;
+        c.started = started_;
+        c.stale = stale_;
         c.closed = closed_;
         c.failed = failed_;
+        c.noMemory = noMemory_;
+        c.refusedStarts = refusedStarts_;
+        c.wakesAnswered = wakesAnswered_;
         c.takenUpTo = takenUpTo_;
         c.outputOpen = outputOpen_;
         c.running = thread_.joinable();
@@ -186,55 +122,115 @@ public:
 
 private:
     // Long enough that a player's pauses between clicks keep the output
-    // open: a sink woken from idle may take a while to start a new stream
-    // (PulseAudio's null sink up to 2 s), and a sound asked for meanwhile
-    // would only replace the one waiting.
-    static constexpr int kIdleMs = 5000;
-    static constexpr qint64 kFirstRetryMs = 250, kLongestRetryMs = 8000;
-    static constexpr size_t kFrameBytes = sizeof(qint16);
+    // open: a sink woken from idle may take a while to start a new stream,
+    // and a sound asked for meanwhile would only replace the one waiting.
+    static constexpr qint64 kQuietMs = 5000;
+    // A sound waiting for the output (a server slow to answer, or away) is
+    // played once it opens only if asked for this recently; an older one
+    // would sound out of its place.
+    static constexpr qint64 kFreshMs = 500;
+    static constexpr qint64 kFirstRetryMs = 250, kLongestRetryMs = 1000;
     using Samples = std::shared_ptr<const std::vector<qint16>>;
+    struct Wanted {
+        Samples samples;
+        qint64 atMs = 0;
+    };
 
-    void wake() {
-        const quint64 one = 1;
-        if (wakeFd_ >= 0) (void)!::write(wakeFd_, &one, sizeof one);  // never blocks; a full count is awake anyway
+    bool startThread() {
+        try {
+            std::function<void()> body = [this] { run(); };
+            thread_ = start_ ? start_(std::move(body)) : std::thread(std::move(body));
+            return true;
+        } catch (const std::system_error&) {
+        } catch (const std::bad_alloc&) {
+        }
+        ++refusedStarts_;
+        return false;
     }
 
     void run() {
         loop_ = pa_mainloop_new();
-        if (loop_) {
-            pa_mainloop_api* api = pa_mainloop_get_api(loop_);
-            pa_io_event* woken = api->io_new(api, wakeFd_, PA_IO_EVENT_INPUT, &Output::onWake, this);
-            for (;;) {
-                settle();  // what the last pass left to do
-                std::optional<Request> next;
-                {
-                    std::lock_guard lock(mutex_);
-                    if (quit_) break;
-                    next.swap(request_);
-                }
-                if (next) {
-                    begin(*next);
-                    takenUpTo_ = next->number;
-                    settle();  // an opening refused at once
-                }
-                if (pa_mainloop_iterate(loop_, 1, nullptr) < 0) break;
+        if (!loop_) return;  // silent from now on
+        pa_mainloop_api* api = pa_mainloop_get_api(loop_);
+        pa_io_event* woken = api->io_new(api, wakeFd_, PA_IO_EVENT_INPUT, &Output::onWake, this);
+        for (;;) {
+            const qint64 wakesAsked = wakesAsked_;  // before the clock is read
+            std::optional<Request> next;
+            SoundProbe::TakeUpWatch watch;
+            {
+                std::lock_guard lock(mutex_);
+                if (quit_) break;
+                next.swap(request_);
+                if (next) watch = watch_;
             }
-            close();
-            api->io_free(woken);
-            pa_mainloop_free(loop_);
-            loop_ = nullptr;
+            if (next) takeUp(*next, watch);
+            const qint64 now = clock().elapsedMs();
+            step(now);
+            if (next) takenUpTo_ = next->number;
+            wakesAnswered_ = wakesAsked;
+            if (!waitForEvents(untilNext(now))) break;
         }
-    }
-
-    // An output lost is let go; one quiet long enough is closed.
-    void settle() {
-        if (lost_) fail();
-        else if (idle_) close();
+        close();
+        api->io_free(woken);
+        pa_mainloop_free(loop_);
+        loop_ = nullptr;
     }
 
     static void onWake(pa_mainloop_api*, pa_io_event*, int fd, pa_io_event_flags_t, void*) {
         quint64 count;
         (void)!::read(fd, &count, sizeof count);
+    }
+
+    // Sleeps until an event, or for at most ms (none: no limit); false once
+    // the main loop cannot go on.
+    bool waitForEvents(qint64 ms) {
+        const int timeoutUs = ms < 0 ? -1 : static_cast<int>(std::min<qint64>(ms, 1000000) * 1000);
+        return pa_mainloop_prepare(loop_, timeoutUs) >= 0 && pa_mainloop_poll(loop_) >= 0 &&
+               pa_mainloop_dispatch(loop_) >= 0;
+    }
+
+    // The sound's samples, read now unless read before; without memory for
+    // them the sound goes unheard.
+    void takeUp(const Request& r, const SoundProbe::TakeUpWatch& watch) {
+        wanted_.reset();
+        try {
+            if (watch) watch(r.path);
+            wanted_ = Wanted{samplesFor(r.path), r.atMs};
+        } catch (const std::bad_alloc&) {
+            ++noMemory_;
+        }
+    }
+
+    // Does what is due: lets a lost output go; starts the sound wanted on
+    // the open output, opens one for it, or lets it go once stale; closes
+    // an output quiet for long enough.
+    void step(qint64 now) {
+        if (lost_) fail();
+        if (wanted_ && now - wanted_->atMs > kFreshMs) {
+            wanted_.reset();
+            ++stale_;
+        }
+        if (wanted_ && ready_) {
+            start(*wanted_->samples, now);
+            wanted_.reset();
+        } else if (wanted_ && !context_ && now >= nextOpenMs_) {
+            open(now);
+            if (lost_) fail();  // refused at once: tried again when due
+        }
+        if (ready_ && !wanted_ && now >= quietFromMs_ + kQuietMs) {
+            ++closed_;
+            close();
+        }
+    }
+
+    // How long the thread may sleep before the next thing due: the retry
+    // of an output for the sound wanted, or the close of a quiet one; -1
+    // when nothing is due but what an event brings.
+    qint64 untilNext(qint64 now) const {
+        if (lost_) return 0;
+        if (wanted_ && !context_) return std::max<qint64>(0, nextOpenMs_ - now);
+        if (ready_ && !wanted_) return std::max<qint64>(0, quietFromMs_ + kQuietMs - now);
+        return -1;
     }
 
     Samples samplesFor(const QString& path) {
@@ -244,34 +240,29 @@ private:
         }
         Samples& s = files_[path];
         if (!s) {
-            QFile file(path);
-            std::vector<qint16> samples;
-            if (file.open(QIODevice::ReadOnly)) samples = wavSamples(file.readAll());
+            std::vector<qint16> samples = wavFileSamples(path);
             s = samples.empty() ? samplesFor(QString()) : std::make_shared<const std::vector<qint16>>(std::move(samples));
         }
         return s;
     }
 
-    void begin(const Request& r) {
-        current_ = samplesFor(r.path);
-        at_ = 0;
-        silentBytes_ = 0;
-        idle_ = false;
-        if (!context_) {
-            open(r.atMs);
+    // Cuts what the server still holds of the sound before and hands it the
+    // whole new one.
+    void start(const std::vector<qint16>& samples, qint64 now) {
+        if (pa_operation* o = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(o);
+        if (pa_stream_write(stream_, samples.data(), samples.size() * sizeof(qint16), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            lost_ = true;
             return;
         }
-        if (stream_ && pa_stream_get_state(stream_) == PA_STREAM_READY) {
-            // Cut: what the server still holds of the last sound is dropped,
-            // and the new one follows at once.
-            if (pa_operation* o = pa_stream_flush(stream_, nullptr, nullptr)) pa_operation_unref(o);
-            feed(pa_stream_writable_size(stream_));
-        }
+        // Plays at once, however short the sound (the server would
+        // otherwise wait for as much as its start buffer holds).
+        if (pa_operation* o = pa_stream_trigger(stream_, nullptr, nullptr)) pa_operation_unref(o);
+        ++started_;
+        quietFromMs_ = now + static_cast<qint64>(samples.size()) * 1000 / kSoundRate;
     }
 
-    void open(qint64 atMs) {
-        if (atMs < nextOpenMs_) return;  // refused a moment ago: this sound goes unheard
-        lastOpenMs_ = atMs;
+    void open(qint64 now) {
+        lastOpenMs_ = now;
         ++opens_;
         if (std::this_thread::get_id() == madeOn_) ++opensOnGuiThread_;
         context_ = pa_context_new(pa_mainloop_get_api(loop_), "Velmora3");
@@ -301,8 +292,10 @@ private:
             lost_ = true;
             return;
         }
-        // A short buffer, so a cut is heard at once.
-        const auto bytesOf = [](int ms) { return static_cast<uint32_t>(kSoundRate * ms / 1000 * kFrameBytes); };
+        // The server holds as much as it can (megabytes, more than the
+        // longest sound); the short target only asks the sink for a short
+        // latency, so that a sound handed over is soon heard.
+        const auto bytesOf = [](int ms) { return static_cast<uint32_t>(kSoundRate * ms / 1000 * sizeof(qint16)); };
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = bytesOf(40);
@@ -310,7 +303,6 @@ private:
         attr.minreq = bytesOf(10);
         attr.fragsize = static_cast<uint32_t>(-1);
         pa_stream_set_state_callback(stream_, &Output::onStreamState, this);
-        pa_stream_set_write_callback(stream_, &Output::onWritable, this);
         if (pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
             lost_ = true;
     }
@@ -319,10 +311,12 @@ private:
         auto* o = static_cast<Output*>(self);
         switch (pa_stream_get_state(s)) {
         case PA_STREAM_READY:
+            o->ready_ = true;
             o->outputOpen_ = true;
             ++o->opened_;
             o->backoffMs_ = kFirstRetryMs;
             o->nextOpenMs_ = 0;
+            o->quietFromMs_ = clock().elapsedMs();
             break;
         case PA_STREAM_FAILED:
         case PA_STREAM_TERMINATED: o->lost_ = true; break;
@@ -330,47 +324,9 @@ private:
         }
     }
 
-    static void onWritable(pa_stream*, size_t bytes, void* self) { static_cast<Output*>(self)->feed(bytes); }
-
-    // Writes what the stream asks for: the rest of the current sound, then
-    // silence, counted towards closing.
-    void feed(size_t bytes) {
-        while (bytes > 0 && stream_) {
-            void* buffer = nullptr;
-            size_t n = bytes;
-            if (pa_stream_begin_write(stream_, &buffer, &n) < 0 || !buffer || n == 0) return;
-            n -= n % kFrameBytes;
-            if (n == 0) {
-                pa_stream_cancel_write(stream_);
-                return;
-            }
-            auto* out = static_cast<qint16*>(buffer);
-            const size_t frames = n / kFrameBytes;
-            size_t done = 0;
-            if (current_) {
-                done = std::min(frames, current_->size() - at_);
-                std::copy_n(current_->data() + at_, done, out);
-                at_ += done;
-                if (at_ >= current_->size()) current_.reset();
-            }
-            std::fill(out + done, out + frames, qint16{0});
-            silentBytes_ += (frames - done) * kFrameBytes;
-            if (pa_stream_write(stream_, buffer, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-                lost_ = true;
-                return;
-            }
-            bytes -= std::min(bytes, n);
-        }
-        if (silentBytes_ >= static_cast<size_t>(kSoundRate) * kIdleMs / 1000 * kFrameBytes) idle_ = true;
-    }
-
-    // Closes the output after a silence; the next sound opens it again.
     void close() {
-        if (context_ && outputOpen_ && idle_) ++closed_;
-        idle_ = false;
         if (stream_) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;
@@ -381,19 +337,19 @@ private:
             pa_context_unref(context_);
             context_ = nullptr;
         }
+        ready_ = false;
         outputOpen_ = false;
     }
 
-    // No server, or the one there went away: silent until the next attempt,
-    // each refusal doubling the wait before it (up to kLongestRetryMs).
+    // No server, or the one there went away. The sound wanted is kept; an
+    // output lost while open is tried again at once, a refused one after a
+    // wait that doubles with each refusal up to kLongestRetryMs.
     void fail() {
         ++failed_;
-        const bool wasPlaying = outputOpen_;
+        const bool wasOpen = ready_;
         lost_ = false;
-        idle_ = false;
-        current_.reset();
         close();
-        if (wasPlaying) {
+        if (wasOpen) {
             nextOpenMs_ = 0;
             backoffMs_ = kFirstRetryMs;
         } else {
@@ -404,23 +360,27 @@ private:
 
     int wakeFd_;
     const std::thread::id madeOn_;  // the thread the player was made on
+    vp::sim::ThreadStarter start_;
     std::thread thread_;
     std::mutex mutex_;
     std::optional<Request> request_;  // guarded by mutex_
     bool quit_ = false;               // guarded by mutex_
+    SoundProbe::TakeUpWatch watch_;   // guarded by mutex_
 
     // The thread's own.
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    Samples current_, beep_;
+    std::optional<Wanted> wanted_;  // taken up, not yet started
+    Samples beep_;
     QHash<QString, Samples> files_;
-    size_t at_ = 0, silentBytes_ = 0;
-    bool lost_ = false, idle_ = false;
+    bool lost_ = false, ready_ = false;
+    qint64 quietFromMs_ = 0;  // when the last sound handed to the server ends
     qint64 lastOpenMs_ = 0, nextOpenMs_ = 0, backoffMs_ = kFirstRetryMs;
 
     // Read by counts() from any thread.
-    std::atomic<qint64> opens_{0}, opensOnGuiThread_{0}, opened_{0}, closed_{0}, failed_{0}, takenUpTo_{0};
+    std::atomic<qint64> opens_{0}, opensOnGuiThread_{0}, opened_{0}, started_{0}, stale_{0}, closed_{0}, failed_{0},
+        noMemory_{0}, refusedStarts_{0}, takenUpTo_{0}, wakesAsked_{0}, wakesAnswered_{0};
     std::atomic<bool> outputOpen_{false};
 };
 
@@ -495,15 +455,25 @@ void SystemSound::handOut() {
     output_->hand(std::move(r));
 }
 
-SystemSound::Counts SystemSound::counts() const {
-    Counts c;
-    c.posted = posted_;
-    c.handedOut = handedOut_;
-    c.lastHandedOut = lastHandedOut_;
-    c.ended = !receiver_;
-    if (output_) output_->addCounts(c);
+SoundCounts SoundProbe::counts(const SystemSound& player) {
+    SoundCounts c;
+    c.posted = player.posted_;
+    c.handedOut = player.handedOut_;
+    c.lastHandedOut = player.lastHandedOut_;
+    c.ended = !player.receiver_;
+    if (player.output_) player.output_->addCounts(c);
     return c;
 }
+
+void SoundProbe::setThreadStarter(SystemSound& player, vp::sim::ThreadStarter start) {
+    if (player.output_) player.output_->setThreadStarter(std::move(start));
+}
+
+void SoundProbe::setTakeUpWatch(SystemSound& player, TakeUpWatch watch) {
+    if (player.output_) player.output_->setTakeUpWatch(std::move(watch));
+}
+
+qint64 SoundProbe::wake(SystemSound& player) { return player.output_ ? player.output_->askWake() : 0; }
 
 // ---------------------------------------------------------------- the slot
 

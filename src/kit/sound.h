@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/replaceable.h"
+#include "kit/wav.h"
 
 namespace kit {
 
@@ -30,15 +31,21 @@ std::unique_ptr<SoundPlayer> makeSystemSound();
 // The real player. A call to play() or beep() only notes the sound wanted
 // (the latest wins) and, when none is noted yet, queues one call to the
 // event loop; that call hands the sound wanted to the player's own thread,
-// which cuts the sound playing and starts it. That thread alone talks to the
-// sound server: it opens the output when a sound comes, closes it after a
-// short silence, never starts a server, and when no server answers stays
-// silent and tries again later, ever less often. The six WAVs are read once
-// each, at first use; the beep is a short tone made here.
+// which cuts the sound playing and hands the new one whole to the sound
+// server. That thread alone talks to the server: it opens the output when a
+// sound comes, closes it after a quiet time, and never starts a server.
+// While no server answers it stays silent, keeps the latest sound wanted
+// and tries again, ever less often but never more than a second apart; a
+// sound that waited for the output longer than half a second is let go
+// unheard. Each file is read once, at first use (a file too large or too
+// long for a sound gives the beep, as a missing one does); the beep is a
+// short tone made here. The thread reads the kit's clock: a test's fake
+// clock must outlive the player.
 //
 // Made while an application object exists; it ends with that application
 // (when it is about to quit, or as it goes without an event loop) and plays
-// nothing from then on. Without an application object it plays nothing.
+// nothing from then on. Without an application object it plays nothing, and
+// so it does when its thread cannot be started or has no memory for a sound.
 class SystemSound : public SoundPlayer {
 public:
     SystemSound();
@@ -49,25 +56,8 @@ public:
     void play(const QString& fileName) override;
     void beep() override;
 
-    // What the player has done so far, for tests and benchmarks.
-    struct Counts {
-        qint64 posted = 0;        // calls queued to the event loop
-        qint64 handedOut = 0;     // sounds handed to the player's thread
-        qint64 takenUpTo = 0;     // the last one it acted on, by its number in that count
-                                  // (those handed meanwhile are passed over)
-        QString lastHandedOut;    // the last one's file name ("beep" for the beep)
-        qint64 opens = 0;         // openings of the output begun
-        qint64 opensOnGuiThread = 0;  // ... of them on the thread that made the player
-        qint64 opened = 0;        // outputs that came to play
-        qint64 closed = 0;        // outputs closed after a silence
-        qint64 failed = 0;        // openings refused and outputs lost
-        bool outputOpen = false;  // an output plays now
-        bool running = false;     // the player's thread runs
-        bool ended = false;       // let go with the application
-    };
-    Counts counts() const;
-
 private:
+    friend class SoundProbe;  // what tests see of it (sound_testing.h)
     class Output;
     void post();
     void handOut();
@@ -83,13 +73,8 @@ private:
     std::unique_ptr<Output> output_;
 };
 
-// What the real player plays: 16-bit mono samples at kSoundRate. A WAV
-// (PCM of 8 to 32 bits, or 32-bit float, any rate and number of channels)
-// is mixed down to one channel and brought to that rate; bytes that are no
-// such WAV give no samples.
-inline constexpr int kSoundRate = 44100;
-std::vector<qint16> wavSamples(const QByteArray& wav);
-// The beep: a short tone (880 Hz, 120 ms) faded in and out.
+// The beep: a short tone (880 Hz, 120 ms) faded in and out, 16-bit mono
+// samples at kSoundRate (kit/wav.h).
 std::vector<qint16> beepSamples();
 
 // Plays nothing; records what would have sounded ("beep" for the beep).

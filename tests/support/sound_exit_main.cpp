@@ -12,10 +12,11 @@
 
 #include "kit/assets.h"
 #include "kit/sound.h"
+#include "kit/sound_testing.h"
 
 namespace {
 void print(const char* when, const kit::SystemSound& player) {
-    const kit::SystemSound::Counts c = player.counts();
+    const kit::SoundCounts c = kit::SoundProbe::counts(player);
     std::printf("%s: posted=%lld handed=%lld last=%s running=%d ended=%d\n", when, static_cast<long long>(c.posted),
                 static_cast<long long>(c.handedOut), qPrintable(c.lastHandedOut), c.running ? 1 : 0, c.ended ? 1 : 0);
 }

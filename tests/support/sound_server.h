@@ -4,7 +4,9 @@
 // nothing as its default, and a recorder of that sink's monitor. While it
 // lives, this process's sound clients are pointed at it; at its end both
 // processes are killed (and they die with the test program, should it die
-// first). A test marks the recording, makes a sound, and waits to hear it.
+// first). A test marks the recording, makes a sound, and waits to hear it,
+// sample for sample: the sink plays 16-bit mono at the recording's rate, so
+// what is recorded is what was played.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <vector>
@@ -66,6 +69,11 @@ public:
         conf.close();
         QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, &recorder_,
                          [this] { recorded_ += recorder_.readAllStandardOutput(); });
+        // What the recorder says: that its stream is made (then the times
+        // it prints on and on, let go).
+        QObject::connect(&recorder_, &QProcess::readyReadStandardError, &recorder_, [this] {
+            if (recorder_.readAllStandardError().contains("Stream successfully created")) recording_ = true;
+        });
         pointedAt_.emplace("PULSE_SERVER", server().toLocal8Bit());
         configured_.emplace("PULSE_CLIENTCONFIG", conf.fileName().toLocal8Bit());
         start();
@@ -79,8 +87,14 @@ public:
     std::string failure() const { return "no private sound server: " + failure_.toStdString(); }
     QString server() const { return QStringLiteral("unix:") + socket_; }
 
+    // Stops the server as a hung one (it takes connections and answers
+    // nothing), and lets it go on.
+    void freeze() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
+    void thaw() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+
     // Kills the server and the recorder (a server gone during a session).
     void stop() {
+        thaw();
         for (QProcess* p : {&recorder_, &server_}) {
             if (p->state() == QProcess::NotRunning) continue;
             p->kill();
@@ -105,7 +119,7 @@ public:
         server_.start(QStringLiteral("pulseaudio"),
                       {"--daemonize=no", "--system=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
                        "--use-pid-file=no", "--log-target=stderr", "--log-level=error",
-                       "-L", "module-null-sink sink_name=velmora_test_sink",
+                       "-L", "module-null-sink sink_name=velmora_test_sink format=s16le rate=44100 channels=1",
                        "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_});
         if (!waitForStarted(server_)) {
             failure_ = "pulseaudio did not start (" + server_.errorString() +
@@ -118,17 +132,33 @@ public:
             return;
         }
         recorded_.clear();
+        recording_ = false;
         recorder_.start(QStringLiteral("parec"),
-                        {"--server=" + server(), "--device=velmora_test_sink.monitor", "--raw", "--format=s16le",
+                        {"-v", "--server=" + server(), "--device=velmora_test_sink.monitor", "--raw", "--format=s16le",
                          "--rate=44100", "--channels=1", "--latency-msec=10"});
         if (!waitForStarted(recorder_)) {
             failure_ = "parec did not start (" + recorder_.errorString() + "); ./test.sh installs pulseaudio-utils";
             return;
         }
+        if (!waitUntil([this] { return recording_ || recorder_.state() == QProcess::NotRunning; }) || !recording_) {
+            failure_ = "parec made no recording stream";
+            return;
+        }
+        // The sink, idle since it started, renders in blocks of 2 s and
+        // takes up the recorder's short latency only after the block under
+        // way: suspended and resumed, it starts anew at that latency.
+        for (const char* suspend : {"1", "0"}) {
+            QProcess pactl;
+            pactl.start(QStringLiteral("pactl"), {"--server=" + server(), "suspend-sink", "velmora_test_sink", suspend});
+            if (!waitForFinished(pactl) || pactl.exitCode() != 0) {
+                failure_ = "pactl cannot wake the sink: " + QString::fromLocal8Bit(pactl.readAllStandardError());
+                return;
+            }
+        }
         // Recording: the sink's silence comes in.
         if (!waitUntil([this] { return !recorded_.isEmpty() || recorder_.state() == QProcess::NotRunning; }) ||
             recorded_.isEmpty())
-            failure_ = "parec records nothing: " + QString::fromLocal8Bit(recorder_.readAllStandardError());
+            failure_ = "parec records nothing";
     }
 
     // The number of samples recorded so far: a mark to hear from.
@@ -151,33 +181,89 @@ public:
                firstHeard(from) >= 0;
     }
 
-    // A sound heard after the mark and the quiet after it, as samples from
-    // its first loud sample to its last; none when the hang limit came
-    // first. The sound has ended once quietMs of quiet follow it.
-    std::optional<std::vector<qint16>> hearWhole(qint64 from, int quietMs = 400) {
-        const qint64 quiet = qint64(kRate) * quietMs / 1000;
-        qint64 scanned = from, first = -1, last = -1;
+    // A sink that rewinds to start a stream at once (the null sink does, by
+    // a block of the recorder's latency) may start a sound up to that block
+    // into its samples; from there on the server plays every sample as it
+    // is. A sound heard whole is its samples from at most this far after its
+    // first loud one to its last loud one, sample for sample.
+    static constexpr qint64 kLeadSamples = kRate * 10 / 1000;
+
+    // Waits for the first sound after the mark and tells how it differs
+    // from `sound` heard whole: empty when it does not.
+    std::string hearFirst(qint64 from, const std::vector<qint16>& sound) {
+        const Loud loud(sound);
+        if (loud.empty()) return "nothing loud to listen for";
+        qint64 start = -1;
         const bool done = waitUntil([&] {
-            for (; scanned < mark(); ++scanned) {
-                if (std::abs(sample(scanned)) < kHeardLevel) continue;
-                if (first < 0) first = scanned;
-                last = scanned;
-            }
-            return (first >= 0 && mark() - last > quiet) || recorder_.state() == QProcess::NotRunning;
+            if (start < 0) start = firstHeard(from);
+            return (start >= 0 && mark() - start >= loud.length()) || recorder_.state() == QProcess::NotRunning;
         });
-        if (!done || first < 0 || mark() - last <= quiet) return std::nullopt;
-        std::vector<qint16> out;
-        for (qint64 i = first; i <= last; ++i) out.push_back(sample(i));
-        return out;
+        if (start < 0) return "nothing heard";
+        if (!done) return "heard only " + std::to_string(mark() - start) + " samples";
+        qint64 longest = -1, longestFrom = loud.first;
+        for (qint64 j = loud.first; j <= loud.first + kLeadSamples && j <= loud.last; ++j) {
+            const qint64 same = sameFor(start, sound, j, loud.last);
+            if (same > loud.last - j) return {};
+            if (same > longest) longest = same, longestFrom = j;
+        }
+        return "heard as played from its sample " + std::to_string(longestFrom) + " on for " + std::to_string(longest) +
+               " samples of " + std::to_string(loud.last - longestFrom + 1) + ", then " +
+               std::to_string(sample(start + longest)) + " where it has " +
+               std::to_string(sound[static_cast<size_t>(longestFrom + longest)]);
+    }
+
+    // Waits until `sound` is heard whole anywhere after the mark; where its
+    // samples from kLeadSamples after its first loud one are heard, or -1
+    // when the hang limit came first or the recorder stopped.
+    qint64 waitToHearWhole(qint64 from, const std::vector<qint16>& sound) {
+        const Loud loud(sound);
+        if (loud.empty()) return -1;
+        const qint64 anchor = std::min(loud.first + kLeadSamples, loud.last);
+        qint64 at = from, found = -1;
+        waitUntil([&] {
+            for (; at < mark(); ++at) {
+                const qint64 same = sameFor(at, sound, anchor, loud.last);
+                if (same > loud.last - anchor) {
+                    found = at;
+                    return true;
+                }
+                if (at + same == mark()) break;  // the same so far: wait for more
+            }
+            return recorder_.state() == QProcess::NotRunning;
+        });
+        return found;
     }
 
 private:
+    // Where a sound's loud part lies: its first and last sample this loud.
+    struct Loud {
+        explicit Loud(const std::vector<qint16>& s) {
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (std::abs(s[i]) < kHeardLevel) continue;
+                if (first < 0) first = static_cast<qint64>(i);
+                last = static_cast<qint64>(i);
+            }
+        }
+        bool empty() const { return first < 0; }
+        qint64 length() const { return last - first + 1; }
+        qint64 first = -1, last = -1;
+    };
+
+    // For how many samples the recording from `at` on is the sound's from
+    // `from` on, up to its sample `last`, as far as recorded.
+    qint64 sameFor(qint64 at, const std::vector<qint16>& sound, qint64 from, qint64 last) const {
+        qint64 k = 0;
+        while (from + k <= last && at + k < mark() && sample(at + k) == sound[static_cast<size_t>(from + k)]) ++k;
+        return k;
+    }
+
     QTemporaryDir dir_;
     QString socket_;
     QString failure_;
     std::optional<ScopedEnv> pointedAt_, configured_;  // this process's clients pointed at the server
     QProcess server_, recorder_;
     QByteArray recorded_;
+    bool recording_ = false;  // the recorder's stream is made
 };
 
 }  // namespace testing_support

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "kit/assets.h"
 #include "kit/sound.h"
+#include "kit/sound_testing.h"
 #include "screens/play/play_screen_test.h"
 #include "screens/play/practical.h"
 #include "screens/sim/strategy_simulation.h"
@@ -24,10 +26,11 @@ protected:
         kit::Registry::instance().unload(QStringLiteral("Jitusen"));
         PlayScreenTest::TearDown();
     }
+    kit::SoundCounts counts() { return kit::SoundProbe::counts(player.get()); }
     // Waits for a sound after the mark; fails the test when none comes.
     void expectHeard(qint64 mark, const char* what) {
-        EXPECT_TRUE(server.waitToHear(mark)) << what << ": no sound heard (output opened " << player->counts().opened
-                                             << " times, failed " << player->counts().failed << " times)";
+        EXPECT_TRUE(server.waitToHear(mark)) << what << ": no sound heard (output opened " << counts().opened
+                                             << " times, failed " << counts().failed << " times)";
     }
 
     testing_support::PrivateSoundServer server;
@@ -44,12 +47,17 @@ TEST_F(SimSoundTest, ARunOfTenThousandHandsIsHeardAndThePracticalScreenAfterIt) 
     w<QCheckBox>("Check4")->setChecked(false);
     clock->stepMs = 1;  // time passes as the run reads the clock: it lets events through
     const qint64 beforeRun = server.mark();
-    const qint64 handedBefore = player->counts().handedOut;
+    const qint64 handedBefore = counts().handedOut;
     click("Command4");
     ASSERT_EQ(screen->machine().runHandIndex(), 10000);
-    EXPECT_GT(player->counts().handedOut - handedBefore, 100);  // each hand's sound cut the last at each pass
+    EXPECT_GT(counts().handedOut - handedBefore, 100);  // each hand's sound cut the last at each pass
     expectHeard(beforeRun, "the run");
-    ASSERT_TRUE(server.hearWhole(beforeRun).has_value());  // and its end, so the next sound stands apart
+    // A beep of the test's own cuts what the run left playing; heard whole,
+    // it leaves the output quiet, so the next sound stands apart.
+    const qint64 afterRun = server.mark();
+    kit::sound().beep();
+    QCoreApplication::processEvents();
+    ASSERT_GE(server.waitToHearWhole(afterRun, kit::beepSamples()), 0);
 
     closeScreen();
     auto* practical = qobject_cast<screens::PracticalScreen*>(kit::Registry::instance().show(QStringLiteral("Jitusen")));
@@ -59,8 +67,9 @@ TEST_F(SimSoundTest, ARunOfTenThousandHandsIsHeardAndThePracticalScreenAfterIt) 
     EXPECT_FALSE(mute->isChecked());  // unticked as the screen loads
     const qint64 beforeDeal = server.mark();
     QTest::mouseClick(practical->findChild<QWidget*>(QStringLiteral("Command1")), Qt::LeftButton);
-    expectHeard(beforeDeal, "the practical screen's deal");
-    EXPECT_EQ(player->counts().failed, 0);
+    const std::vector<qint16> deal = kit::wavFileSamples(kit::Assets::instance().findFile(QString::fromLatin1(kit::kDealSound)));
+    EXPECT_EQ(server.hearFirst(beforeDeal, deal), "") << "the practical screen's deal";
+    EXPECT_EQ(counts().failed, 0);
 }
 
 }  // namespace
