@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "kit/files/data_file.h"
 #include "kit/files/file_steps.h"
@@ -108,17 +109,27 @@ constexpr uid_t kNobody = 65534;
 // In a child run as root: from here on the rights of nobody (65534).
 inline bool dropRights() { return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0); }
 
-// The lines written as one save: whole, or streamed line by line through
-// one writer (the large differing-hands file).
-inline FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
-    if (!streamed) return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
+// The lines, each without its line end (CR LF), as a streamed save writes them.
+inline std::vector<std::string> splitLines(const QByteArray& lines) {
+    std::vector<std::string> out;
+    for (const QByteArray& line : lines.split('\n'))
+        if (!line.isEmpty()) out.emplace_back(line.constData(), static_cast<std::size_t>(line.size() - 1));
+    return out;
+}
+
+// The lines written line by line through one writer (the large
+// differing-hands file).
+inline FileFailure saveStreamed(const QString& target, Mode mode, const std::vector<std::string>& lines) {
     DataFileWriter w;
     bool ok = w.open(target, mode);
-    for (const QByteArray& line : lines.split('\n')) {
-        if (!ok || line.isEmpty()) continue;
-        ok = w.writeLine(std::string_view(line.constData(), static_cast<std::size_t>(line.size() - 1)));
-    }
+    for (const std::string& line : lines) ok = ok && w.writeLine(line);
     return ok && w.commit() ? FileFailure::None : w.failure();
+}
+
+// The lines written as one save: whole, or streamed line by line.
+inline FileFailure save(const QString& target, Mode mode, const QByteArray& lines, bool streamed) {
+    if (!streamed) return mode == Mode::Replace ? kit::replaceFile(target, lines) : kit::appendLines(target, lines);
+    return saveStreamed(target, mode, splitLines(lines));
 }
 
 // Where a killed append stops: in the middle of its write call `atWrite`

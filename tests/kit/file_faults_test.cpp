@@ -110,15 +110,8 @@ FaultySave savedAs(Mode mode, const QByteArray& lines, bool streamed) {
     if (!streamed) {
         return [mode, lines](const QString& p) { return data_file_testing::save(p, mode, lines, false); };
     }
-    auto split = std::make_shared<std::vector<std::string>>();
-    for (const QByteArray& line : lines.split('\n'))
-        if (!line.isEmpty()) split->emplace_back(line.constData(), static_cast<std::size_t>(line.size() - 1));
-    return [mode, split](const QString& p) {
-        DataFileWriter w;
-        bool ok = w.open(p, mode);
-        for (const std::string& line : *split) ok = ok && w.writeLine(line);
-        return ok && w.commit() ? FileFailure::None : w.failure();
-    };
+    auto split = std::make_shared<const std::vector<std::string>>(splitLines(lines));
+    return [mode, split](const QString& p) { return saveStreamed(p, mode, *split); };
 }
 
 FaultySave appendOf(const QByteArray& lines, bool streamed) { return savedAs(Mode::Append, lines, streamed); }
@@ -321,7 +314,7 @@ const FaultMode kModes[] = {
     {Fault::Full, "DiskFull", "filling the disk"},
     {Fault::Kill, "Killed", "killed at"},
     {Fault::PowerCut, "PowerCut", "with the power cut at"},
-    {Fault::PowerCutDataLanded, "PowerCutDataLanded", "with the power cut at, the data file's bytes landed,"},
+    {Fault::PowerCutDataLanded, "PowerCutDataLanded", "with the power cut, the data file's bytes landed, at"},
 };
 
 class EveryCall : public DataFileTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
@@ -358,12 +351,19 @@ protected:
         if (start_.setting) start_.setting();
     }
 
-    // The layer of a trial: faults at the calls given, on the scenario's disk.
-    std::shared_ptr<FaultyCalls> layer(std::vector<FaultyCalls::Fault> faults) {
-        auto calls = std::make_shared<FaultyCalls>(std::move(faults));
+    // A trial: the starting state again, then the save through a layer with
+    // faults at the calls given, on the scenario's disk; what it reported.
+    FileFailure tried(const std::shared_ptr<FaultyCalls>& calls) {
+        restore();
         calls->setDataFile(local(path()));
         if (start_.disk) start_.disk(*calls);
-        return calls;
+        const auto previous = kit::file_calls::install(calls);
+        const FileFailure saved = start_.save(path());
+        kit::file_calls::install(previous);
+        return saved;
+    }
+    static std::shared_ptr<FaultyCalls> faultsAt(std::vector<FaultyCalls::Fault> faults) {
+        return std::make_shared<FaultyCalls>(std::move(faults));
     }
 
     // After the trial: the next save, then the file and the folder as they
@@ -414,13 +414,10 @@ protected:
     // The save with the calls given failed; its calls, or none once it ends
     // without reaching the last of them.
     std::shared_ptr<FaultyCalls> failAt(std::vector<long long> at) {
-        restore();
         std::vector<FaultyCalls::Fault> faults;
         for (const long long n : at) faults.push_back({n, FaultyCalls::Action::Fail});
-        const std::shared_ptr<FaultyCalls> calls = layer(faults);
-        const auto previous = kit::file_calls::install(calls);
-        const FileFailure saved = start_.save(path());
-        kit::file_calls::install(previous);
+        const std::shared_ptr<FaultyCalls> calls = faultsAt(faults);
+        const FileFailure saved = tried(calls);
         if (!calls->reached()) return {};
         // An append that failed here, and one that went on, are both told
         // by the next save's outcome.
@@ -432,11 +429,8 @@ protected:
     // a page boundary, every later one refused. False once the save ends
     // without reaching n.
     bool fillAt(long long n) {
-        restore();
-        const std::shared_ptr<FaultyCalls> calls = layer({{n, FaultyCalls::Action::Full}});
-        const auto previous = kit::file_calls::install(calls);
-        const FileFailure saved = start_.save(path());
-        kit::file_calls::install(previous);
+        const std::shared_ptr<FaultyCalls> calls = faultsAt({{n, FaultyCalls::Action::Full}});
+        const FileFailure saved = tried(calls);
         if (!calls->reached()) return false;
         check("the disk full at " + calls->what(), saved == FileFailure::None, true);
         return true;
@@ -447,16 +441,11 @@ protected:
     // no sync made the disk's what `loss` says; how many boundaries that call
     // crossed, or -1 once the save ends without reaching n.
     int killAt(long long n, FaultyCalls::Cut cut, Loss loss, const std::vector<long long>& failed = {}) {
-        restore();
         std::vector<FaultyCalls::Fault> faults;
         for (const long long f : failed) faults.push_back({f, FaultyCalls::Action::Fail});
         faults.push_back({n, FaultyCalls::Action::Kill, cut, loss});
-        const std::shared_ptr<FaultyCalls> calls = layer(faults);
-        {
-            const auto previous = kit::file_calls::install(calls);
-            start_.save(path());
-            kit::file_calls::install(previous);
-        }
+        const std::shared_ptr<FaultyCalls> calls = faultsAt(faults);
+        tried(calls);
         if (!calls->killed()) return -1;  // ended without reaching n
         const char* cutName = cut == FaultyCalls::Cut::Nothing     ? ""
                               : cut == FaultyCalls::Cut::FirstPage ? ", cut at its first page boundary"
@@ -479,15 +468,9 @@ protected:
 TEST_P(EveryCall, TheNextSaveKeepsEveryByteAndWholeLines) {
     // With no fault: the save's lines land (but where a mark not ours stands
     // in the way, as it is).
-    restore();
-    const std::shared_ptr<FaultyCalls> plain = layer({});
-    {
-        const auto previous = kit::file_calls::install(plain);
-        const FileFailure saved = start_.save(path());
-        kit::file_calls::install(previous);
-        ASSERT_EQ(saved, FileFailure::None);
-        check("no fault", true, false);
-    }
+    const std::shared_ptr<FaultyCalls> plain = faultsAt({});
+    ASSERT_EQ(tried(plain), FileFailure::None);
+    check("no fault", true, false);
     // A kill leaves the disk as a kill at the next call that changes it.
     const auto killEach = [this](const FaultyCalls& calls, long long from, Loss loss, long long failed) {
         long long trials = 0;

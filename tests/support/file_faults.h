@@ -148,7 +148,7 @@ public:
             lose(keyOf(fd));
             return failed();
         }
-        unsynced_.erase(keyOf(fd), true);  // a good sync: the bytes are the file's for good
+        forget(keyOf(fd));  // a good sync
         return 0;
     }
     int ftruncate(int fd, off_t size) override {
@@ -202,16 +202,13 @@ private:
         int fd = -1;
         bool data = false;
     };
-    // The files given bytes since their last good sync.
-    class Unsynced : public std::map<Key, Kept> {
-    public:
-        void erase(const Key& key, bool closing) {
-            const auto it = find(key);
-            if (it == end()) return;
-            if (closing) ::close(it->second.fd);
-            std::map<Key, Kept>::erase(it);
-        }
-    };
+    // The file's bytes are the disk's for good: nothing is kept of them.
+    void forget(const Key& key) {
+        const auto it = unsynced_.find(key);
+        if (it == unsynced_.end()) return;
+        ::close(it->second.fd);
+        unsynced_.erase(it);
+    }
 
     static Key keyOf(int fd) {
         struct stat st {};
@@ -259,7 +256,7 @@ private:
             (!kept.bytes.empty() && ::pwrite(kept.fd, kept.bytes.data(), kept.bytes.size(), 0) !=
                                         static_cast<ssize_t>(kept.bytes.size())))
             fault("a file cannot be put back as it was at its last sync");
-        unsynced_.erase(key, true);
+        forget(key);
     }
 
     // Counts the call; the fault at it, if any.
@@ -356,5 +353,5 @@ private:
     bool dead_ = false;
     int crossed_ = 0;
     std::string what_, dataFile_;
-    Unsynced unsynced_;
+    std::map<Key, Kept> unsynced_;  // the files given bytes since their last good sync
 };

@@ -177,8 +177,7 @@ bool DataFileWriter::openAppend() {
         // ended before the first new line.
         char last = 0;
         if (os().pread(fd_, &last, 1, static_cast<off_t>(oldSize_ - 1)) != 1) return fail(FileFailure::Open);
-        if (last == '\r') lineEnd_ = "\n";
-        else if (last != '\n') lineEnd_ = "\r\n";
+        lineEnd_ = file_calls::lineEndAfter(last);
     }
     return true;
 }

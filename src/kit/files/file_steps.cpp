@@ -61,6 +61,8 @@ bool cutBackTo(int fd, long long size) {
     return os().fstat(fd, &st) == 0 && (st.st_size <= size || os().ftruncate(fd, static_cast<off_t>(size)) == 0);
 }
 
+std::string_view lineEndAfter(char last) { return last == '\n' ? "" : last == '\r' ? "\n" : "\r\n"; }
+
 bool writeAllTo(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         errno = 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kit::file_calls {
 
@@ -42,6 +43,11 @@ int renameNoReplace(const char* from, const char* to);
 // a zero byte that was not there), so a file another program cut shorter
 // meanwhile stays as it is.
 bool cutBackTo(int fd, long long size);
+
+// What ends a file's last line when its last byte is `last` before more
+// lines go after it (an editor's save leaves it unended): LF after a lone
+// CR, CR LF after any other byte, nothing after a line end.
+std::string_view lineEndAfter(char last);
 
 // All `size` bytes written at the descriptor's place (its end, with
 // O_APPEND); false when a write fails or makes no progress.

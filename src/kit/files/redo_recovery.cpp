@@ -74,7 +74,7 @@ Outcome putBack(int fd, const Mark& redo, Pieces& pieces) {
 Outcome appendBack(int fd, const Mark& mark, long long size, Pieces& pieces) {
     char last = '\n';
     if (size > 0 && !readAt(fd, size - 1, &last, 1)) return Outcome::CutFailed;
-    const std::string_view ending = last == '\n' ? "" : last == '\r' ? "\n" : "\r\n";
+    const std::string_view ending = file_calls::lineEndAfter(last);
     if (!file_calls::writeAllTo(fd, ending.data(), ending.size())) {
         file_calls::cutBackTo(fd, size);
         return Outcome::CutFailed;
